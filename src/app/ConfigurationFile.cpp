@@ -1,0 +1,86 @@
+#include "app/ConfigurationFile.h"
+
+#include "app/CommonMethods.h"
+#include "common/IniFile.h"
+#include "common/Logger.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool FileExists(const std::string& _FileName) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(_FileName, ignored);
+}
+
+} // namespace
+
+TConfigurationFile::TConfigurationFile(std::string _BaseName) : m_BaseName(std::move(_BaseName)) {}
+
+std::string TConfigurationFile::FileName() const {
+    return GetAppdataPath() + m_BaseName + ".ini";
+}
+
+std::string TConfigurationFile::CommonFileName() const {
+    return GetCommonAppdataPath() + m_BaseName + ".ini";
+}
+
+bool TConfigurationFile::Exists() const {
+    return FileExists(FileName());
+}
+
+void TConfigurationFile::CheckIniFile() const {
+    const std::string own = FileName();
+    const std::string common = CommonFileName();
+    if (FileExists(own) || !FileExists(common)) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::copy_file(common, own, error);
+    if (error) {
+        AppLog(ltError, "CheckIniFile # Failed", "Copy of " + common + " failed: " + error.message());
+    }
+}
+
+void TConfigurationFile::SaveSettingValue(const std::string& _Section, const std::string& _Key,
+                                          const std::string& _Value) const {
+    TIniFile file(FileName());
+    if (!Exists()) {
+        return;
+    }
+    std::string error;
+    if (!file.Load(&error)) {
+        AppLog(ltError, "SaveSettingValue # Failed", error);
+        return;
+    }
+    file.WriteString(_Section, _Key, _Value);
+    if (!file.Save(&error)) {
+        AppLog(ltError, "SaveSettingValue # Failed", error);
+    }
+}
+
+bool TConfigurationFile::LoadSettingValue(const std::string& _Section, const std::string& _Key,
+                                          std::string& _Value, const std::string& _Default) const {
+    TIniFile file(FileName());
+    if (!Exists()) {
+        return false;
+    }
+    std::string error;
+    if (!file.Load(&error)) {
+        AppLog(ltError, "LoadSettingValue # Failed", error);
+        return false;
+    }
+    _Value = file.ReadString(_Section, _Key, _Default);
+    return true;
+}
+
+void TConfigurationFile::LoadWorkDirectory() {
+    m_WorkDirectory = GetAppdataPath();
+    LoadSettingValue("Common", "Work.Directory", m_WorkDirectory, m_WorkDirectory);
+}
+
+void TConfigurationFile::SetWorkDirectory(const std::string& _Folder) {
+    m_WorkDirectory = _Folder;
+    SaveSettingValue("Common", "Work.Directory", _Folder);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+// The program's INI file in the per-user data folder, named after the executable. It is looked up
+// afresh on every access and never created from scratch: it exists only when an installer seeded it
+// (CheckIniFile copies the all-users file) or the user put it there. Without it, reads give the caller's
+// value and writes do nothing.
+class TConfigurationFile {
+public:
+    explicit TConfigurationFile(std::string _BaseName);
+
+    std::string FileName() const;
+    std::string CommonFileName() const;
+    bool Exists() const;
+
+    // Copies the all-users file to the per-user name when only the former exists.
+    void CheckIniFile() const;
+    void SaveSettingValue(const std::string& _Section, const std::string& _Key,
+                          const std::string& _Value) const;
+    // Stores the value (or _Default when the key is missing) in _Value and returns true when the file
+    // exists; leaves _Value as the caller set it otherwise.
+    bool LoadSettingValue(const std::string& _Section, const std::string& _Key, std::string& _Value,
+                          const std::string& _Default) const;
+
+    // The folder in which file dialogs open: Common/Work.Directory, the per-user data folder by default.
+    void LoadWorkDirectory();
+    void SetWorkDirectory(const std::string& _Folder);
+    const std::string& WorkDirectory() const { return m_WorkDirectory; }
+
+private:
+    std::string m_BaseName;
+    std::string m_WorkDirectory;
+};

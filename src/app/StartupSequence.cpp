@@ -1,0 +1,56 @@
+#include "app/StartupSequence.h"
+
+#include "app/CommonMethods.h"
+#include "common/LanguageManager.h"
+#include "common/Logger.h"
+
+#include <cstdio>
+#include <exception>
+
+TStartupSequence::TStartupSequence(std::string _ExecutableBaseName)
+    : m_Configuration(std::move(_ExecutableBaseName)) {}
+
+TStartupSequence::~TStartupSequence() {
+    Shutdown();
+}
+
+std::string TStartupSequence::LogFolder() {
+    return GetAppdataPath() + "Logs/";
+}
+
+std::string TStartupSequence::LanguageFolder() {
+    return GetExecutableFolder() + "Localization";
+}
+
+void TStartupSequence::Start() {
+    m_Logger = std::make_unique<TLogger>(LogFolder(), "remoter", m_Configuration.FileName());
+    g_Logger = m_Logger.get();
+
+    m_LanguageManager = std::make_unique<TLanguageManager>();
+    m_LanguageManager->ScanForLangFiles(LanguageFolder());
+    g_LanguageManager = m_LanguageManager.get();
+}
+
+void TStartupSequence::Shutdown() {
+    if (m_LanguageManager) {
+        g_LanguageManager = nullptr;
+        m_LanguageManager.reset();
+    }
+    if (m_Logger) {
+        g_Logger = nullptr;
+        m_Logger.reset();
+    }
+}
+
+int TStartupSequence::Run(const std::function<int()>& _FrontEnd) {
+    int exitCode = 1;
+    try {
+        Start();
+        exitCode = _FrontEnd();
+    } catch (const std::exception& error) {
+        AppLog(ltError, "Run (StartupSequence)", error.what());
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    Shutdown();
+    return exitCode;
+}

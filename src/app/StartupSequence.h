@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/ConfigurationFile.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TLanguageManager;
+class TLogger;
+
+// The program's long-lived objects, created in their fixed order and freed in the reverse one, each step
+// only for what was created: the application logger first (freed last), then the language manager. The
+// front end (windows or command line) runs between the two halves.
+class TStartupSequence {
+public:
+    // _ExecutableBaseName names the configuration file (<name>.ini in the per-user data folder).
+    explicit TStartupSequence(std::string _ExecutableBaseName);
+    ~TStartupSequence();
+    TStartupSequence(const TStartupSequence&) = delete;
+    TStartupSequence& operator=(const TStartupSequence&) = delete;
+
+    void Start();
+    void Shutdown();
+    // Start, the front end, Shutdown. An error escaping a step is logged and reported on standard error;
+    // the shutdown still runs for what exists. Returns the front end's exit code, 1 after an error.
+    int Run(const std::function<int()>& _FrontEnd);
+
+    TConfigurationFile& Configuration() { return m_Configuration; }
+    static std::string LogFolder();
+    static std::string LanguageFolder();
+
+private:
+    TConfigurationFile m_Configuration;
+    std::unique_ptr<TLogger> m_Logger;
+    std::unique_ptr<TLanguageManager> m_LanguageManager;
+};

@@ -1,0 +1,125 @@
+#include "common/IniFile.h"
+
+#define SI_CONVERT_ICU
+#include <SimpleIni.h>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+struct TIniFile::TState {
+    TState() {
+        Ini.SetUnicode(true);
+        Ini.SetMultiKey(false);
+        Ini.SetQuotes(true);
+    }
+    CSimpleIniA Ini;
+};
+
+namespace {
+
+std::string Trimmed(const std::string& _Text) {
+    const auto first = _Text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    const auto last = _Text.find_last_not_of(" \t");
+    return _Text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+TIniFile::TIniFile(std::string _FileName)
+    : m_FileName(std::move(_FileName)), m_State(std::make_unique<TState>()) {}
+
+TIniFile::~TIniFile() = default;
+
+bool TIniFile::Load(std::string* _Error) {
+    m_State->Ini.Reset();
+    std::ifstream file(m_FileName, std::ios::binary);
+    if (!file) {
+        if (_Error) {
+            *_Error = "cannot open " + m_FileName;
+        }
+        return false;
+    }
+    const std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad() || m_State->Ini.LoadData(data) < 0) {
+        m_State->Ini.Reset();
+        if (_Error) {
+            *_Error = "cannot read " + m_FileName;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool TIniFile::Save(std::string* _Error) const {
+    std::string data;
+    if (m_State->Ini.Save(data) < 0) {
+        if (_Error) {
+            *_Error = "cannot render " + m_FileName;
+        }
+        return false;
+    }
+    const std::filesystem::path target(m_FileName);
+    auto temporary = target;
+    temporary += ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << data;
+        file.close();
+        if (!file) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            if (_Error) {
+                *_Error = "cannot write " + temporary.string();
+            }
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, target, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        if (_Error) {
+            *_Error = "cannot replace " + m_FileName + ": " + error.message();
+        }
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> TIniFile::ReadString(const std::string& _Section, const std::string& _Key) const {
+    const char* value = m_State->Ini.GetValue(_Section.c_str(), _Key.c_str(), nullptr);
+    if (!value) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+std::string TIniFile::ReadString(const std::string& _Section, const std::string& _Key,
+                                 const std::string& _Default) const {
+    return ReadString(_Section, _Key).value_or(_Default);
+}
+
+int TIniFile::ReadInteger(const std::string& _Section, const std::string& _Key, int _Default) const {
+    const auto text = ReadString(_Section, _Key);
+    if (!text) {
+        return _Default;
+    }
+    const std::string number = Trimmed(*text);
+    int value = 0;
+    const auto* begin = number.data() + (number.starts_with('+') ? 1 : 0);
+    const auto* end = number.data() + number.size();
+    const auto [next, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || next != end || begin == end) {
+        return _Default;
+    }
+    return value;
+}
+
+void TIniFile::WriteString(const std::string& _Section, const std::string& _Key, const std::string& _Value) {
+    m_State->Ini.SetValue(_Section.c_str(), _Key.c_str(), _Value.c_str());
+}

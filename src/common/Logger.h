@@ -1,0 +1,88 @@
+#pragma once
+
+#include "common/Clock.h"
+#include "common/LogType.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// Collects log lines in memory and appends them, about once a second, to a daily file
+// <Path>YYYYMMDD_<FileName>.log. Log and LogSimple may be called from any thread and never touch the disk.
+class TLogger {
+public:
+    static constexpr std::size_t BufferLimit = 0x80000;
+
+    TLogger(std::string _Path, std::string _FileName, const std::string& _ConfigurationFileName,
+            std::shared_ptr<const TClock> _Clock = TSystemClock::Instance());
+    ~TLogger();
+    TLogger(const TLogger&) = delete;
+    TLogger& operator=(const TLogger&) = delete;
+
+    void Log(TLogType _LogType, std::string_view _Sender, std::string_view _Text);
+    void LogSimple(std::string_view _Text);
+    void SetParameters(bool _LogInfo, bool _LogWarning, bool _LogError, bool _LogDebug, bool _LogEvent,
+                       bool _LogStatus);
+
+    bool Terminated() const { return m_Terminated; }
+    const std::string& Path() const { return m_Path; }
+    const std::string& FileName() const { return m_FileName; }
+    const std::string& ApplicationVersion() const { return m_ApplicationVersion; }
+    // The file that lines queued now would go to.
+    std::string CurrentFileName() const;
+
+    // Runs one pass of the thread body on the logger's own thread and returns when it has finished.
+    void RunPass();
+
+private:
+    void Execute();
+    void Pass();
+    void Flush();
+    bool Open();
+    void Close();
+    void CloseFile();
+    void Queue(std::string _Line);
+    void ReadConfiguration(const std::string& _ConfigurationFileName);
+    void QueueBanner();
+    std::string TimeStamp() const;
+    std::string FileNameFor(TDateTime _Day) const;
+
+    const std::string m_Path;
+    const std::string m_FileName;
+    const std::shared_ptr<const TClock> m_Clock;
+    const std::string m_ApplicationVersion;
+
+    std::mutex m_CriticalSection; // guards m_Buffer
+    std::vector<std::string> m_Buffer;
+
+    std::atomic<bool> m_LogInfo{true}, m_LogWarning{true}, m_LogError{true}, m_LogDebug{true},
+        m_LogEvent{true}, m_LogStatus{false};
+
+    // Owned by whichever thread does the file work: the logger thread, then the destructor.
+    int m_FileHandle = -1;
+    std::chrono::sys_days m_TimeOfOpen{};
+    TDateTime m_TimeToFlush;
+
+    std::mutex m_WakeMutex; // guards the pass requests below and the wake-up wait
+    std::condition_variable m_Wake;
+    std::condition_variable m_PassDone;
+    std::uint64_t m_PassesRequested = 0;
+    std::uint64_t m_PassesDone = 0;
+    bool m_DoTerminate = false;
+
+    std::atomic<bool> m_Terminated{false};
+    std::thread m_Thread;
+};
+
+// The application log, created first at start-up and freed last.
+extern TLogger* g_Logger;
+
+// Writes to the application log when there is one.
+void AppLog(TLogType _LogType, std::string_view _Sender, std::string_view _Text);
+void AppLogSimple(std::string_view _Text);

@@ -1,0 +1,63 @@
+#include "app/StartupSequence.h"
+
+#include "app/CommonMethods.h"
+#include "common/LanguageManager.h"
+#include "common/Logger.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+std::string TodaysLog() {
+    for (const auto& entry : std::filesystem::directory_iterator(TStartupSequence::LogFolder())) {
+        if (entry.path().string().ends_with("_remoter.log")) {
+            return ReadWholeFile(entry.path());
+        }
+    }
+    return {};
+}
+
+TEST(StartupSequenceTest, RunsTheFrontEndBetweenStartAndShutdown) {
+    TStartupSequence sequence("remoter");
+    const int exitCode = sequence.Run([] {
+        EXPECT_NE(g_Logger, nullptr);
+        EXPECT_NE(g_LanguageManager, nullptr);
+        AppLog(ltInfo, "FrontEnd (Test)", "running");
+        return 7;
+    });
+    EXPECT_EQ(exitCode, 7);
+    EXPECT_EQ(g_Logger, nullptr);
+    EXPECT_EQ(g_LanguageManager, nullptr);
+    const std::string log = TodaysLog();
+    EXPECT_NE(log.find("-------------------------------------- start ---"), std::string::npos);
+    EXPECT_NE(log.find("FrontEnd (Test)"), std::string::npos) << "the logger is freed last and flushes";
+}
+
+TEST(StartupSequenceTest, AnEscapingErrorIsLoggedAndStillShutsDown) {
+    TStartupSequence sequence("remoter");
+    const int exitCode = sequence.Run([]() -> int { throw std::runtime_error("the front end failed"); });
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(g_Logger, nullptr);
+    EXPECT_EQ(g_LanguageManager, nullptr);
+    const std::string log = TodaysLog();
+    EXPECT_NE(log.find("| ltError  | Run (StartupSequence)"), std::string::npos);
+    EXPECT_NE(log.find("the front end failed"), std::string::npos);
+}
+
+TEST(StartupSequenceTest, TheLoggerTakesItsSwitchesFromTheConfigurationFile) {
+    TStartupSequence sequence("remoter");
+    WriteWholeFile(sequence.Configuration().FileName(), "[Logging]\nDebug=0\n");
+    sequence.Run([] {
+        AppLog(ltDebug, "FrontEnd (Test)", "debug entry");
+        AppLog(ltStatus, "FrontEnd (Test)", "status entry");
+        return 0;
+    });
+    const std::string log = TodaysLog();
+    EXPECT_EQ(log.find("debug entry"), std::string::npos);
+    EXPECT_NE(log.find("status entry"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "common/Logger.h"
+
+#include "app/CommonMethods.h"
+#include "support/ManualClock.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::vector<std::string> Lines(const std::filesystem::path& _File) {
+    std::vector<std::string> lines;
+    const std::string text = ReadWholeFile(_File);
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size()) << "the file must end with CR LF";
+    return lines;
+}
+
+class LoggerTest : public ::testing::Test {
+protected:
+    std::shared_ptr<TManualClock> m_Clock =
+        std::make_shared<TManualClock>(LocalDateTime(2024, 1, 31, 13, 5, 7, 89));
+    TTempFolder m_Folder;
+    std::string LogFolder() const { return m_Folder.Folder() + "Logs/"; }
+    std::filesystem::path LogFile(const std::string& _Date) const {
+        return LogFolder() + _Date + "_remoter.log";
+    }
+    std::unique_ptr<TLogger> MakeLogger(const std::string& _Configuration = "") {
+        return std::make_unique<TLogger>(LogFolder(), "remoter", _Configuration, m_Clock);
+    }
+};
+
+TEST_F(LoggerTest, WritesTheBannerAndTheFixedWidthColumnsByteForByte) {
+    {
+        auto logger = MakeLogger();
+        logger->Log(ltWarning, "Execute (ConnectionManager)", "first\r\nstack\rlone CR\nlone LF");
+        logger->Log(ltInfo, "A sender that is far longer than forty-five characters in all", "x");
+        logger->Log(ltError, "Küldő", "ő");
+        logger->Log(ltEvent, "", "");
+        logger->LogSimple("simple\r\ntext");
+    }
+    const std::string rule(83, '-');
+    const std::string expected =
+        "13:05:07:089 | " + rule + "\r\n" +
+        "13:05:07:089 | -------------------------------------- start "
+        "--------------------------------------\r\n" +
+        "13:05:07:089 | " + rule + "\r\n" + "13:05:07:089 | -> " + GetExecutablePath() + "\r\n" +
+        "13:05:07:089 | -> v5.0.3.897\r\n"
+        "13:05:07:089 | ltWarnin | Execute (ConnectionManager)                   | "
+        "first\\r\\nstack\rlone CR\nlone LF\r\n"
+        "13:05:07:089 | ltInfo   | A sender that is far longer than forty-five c | x\r\n"
+        "13:05:07:089 | ltError  | Küldő                                         | ő\r\n"
+        "13:05:07:089 | ltEvent  |                                               | \r\n"
+        "13:05:07:089 | simple\\r\\ntext\r\n";
+    EXPECT_EQ(ReadWholeFile(LogFile("20240131")), expected);
+}
+
+struct TFlagCase {
+    const char* Configuration; // content of the configuration file, nullptr for none
+    TLogType Type;
+    bool Written;
+};
+
+class LoggerFlagTest : public LoggerTest, public ::testing::WithParamInterface<TFlagCase> {};
+
+TEST_P(LoggerFlagTest, TypeFlagsComeFromTheLoggingSection) {
+    const TFlagCase& c = GetParam();
+    const std::string configuration = m_Folder.Folder() + "remoter.ini";
+    if (c.Configuration) {
+        WriteWholeFile(configuration, c.Configuration);
+    }
+    MakeLogger(configuration)->Log(c.Type, "Sender", "the entry");
+    EXPECT_EQ(ReadWholeFile(LogFile("20240131")).find("the entry") != std::string::npos, c.Written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoggerFlagTest,
+                         ::testing::Values(TFlagCase{nullptr, ltStatus, false},
+                                           TFlagCase{nullptr, ltDebug, true},
+                                           TFlagCase{"[Logging]\nInfo=1\n", ltStatus, true},
+                                           TFlagCase{"[USB]\nAuto=True\n", ltStatus, true},
+                                           TFlagCase{"[Logging]\nStatus=0\n", ltStatus, false},
+                                           TFlagCase{"[logging]\ndebug=2\n", ltDebug, false},
+                                           // not a number: the default, 1
+                                           TFlagCase{"[Logging]\nWarning=yes\n", ltWarning, true},
+                                           TFlagCase{"[Logging]\nError= 1 \n", ltError, true}));
+
+TEST_F(LoggerTest, FirstWriteComesTenSecondsAfterStartThenEverySecond) {
+    auto logger = MakeLogger();
+    logger->Log(ltInfo, "S", "early");
+    m_Clock->Advance(std::chrono::seconds(9));
+    logger->RunPass();
+    EXPECT_FALSE(std::filesystem::exists(LogFile("20240131")));
+    m_Clock->Advance(std::chrono::milliseconds(1500));
+    logger->RunPass();
+    EXPECT_EQ(Lines(LogFile("20240131")).size(), 6u);
+    logger->Log(ltInfo, "S", "later");
+    m_Clock->Advance(std::chrono::milliseconds(500));
+    logger->RunPass();
+    EXPECT_EQ(Lines(LogFile("20240131")).size(), 6u) << "no flush within the second";
+    m_Clock->Advance(std::chrono::milliseconds(600));
+    logger->RunPass();
+    EXPECT_EQ(Lines(LogFile("20240131")).size(), 7u);
+}
+
+TEST_F(LoggerTest, ContinuesInANewFileAfterMidnight) {
+    m_Clock->Set(LocalDateTime(2024, 2, 28, 23, 59, 40));
+    {
+        auto logger = MakeLogger();
+        logger->Log(ltInfo, "S", "a");
+        m_Clock->Set(LocalDateTime(2024, 2, 28, 23, 59, 55));
+        logger->RunPass();
+        logger->Log(ltInfo, "S", "b");
+        m_Clock->Set(LocalDateTime(2024, 2, 29, 0, 0, 1));
+        logger->RunPass(); // the old day's file takes what was queued up to this pass
+        logger->Log(ltInfo, "S", "c");
+        m_Clock->Set(LocalDateTime(2024, 2, 29, 0, 0, 3));
+        logger->RunPass();
+        logger->Log(ltInfo, "S", "d");
+    }
+    const auto oldDay = Lines(LogFile("20240228"));
+    ASSERT_EQ(oldDay.size(), 7u);
+    EXPECT_TRUE(oldDay[5].ends_with("| a"));
+    EXPECT_TRUE(oldDay[6].ends_with("| b"));
+    const auto newDay = Lines(LogFile("20240229"));
+    ASSERT_EQ(newDay.size(), 2u);
+    EXPECT_TRUE(newDay[0].starts_with("00:00:01:000 | ltInfo ") && newDay[0].ends_with("| c"));
+    EXPECT_TRUE(newDay[1].ends_with("| d"));
+}
+
+TEST_F(LoggerTest, AFullBufferIsEmptiedAndMarked) {
+    {
+        auto logger = MakeLogger();
+        for (std::size_t i = 5; i < TLogger::BufferLimit; ++i) { // the banner holds five lines
+            logger->LogSimple("filler");
+        }
+        logger->LogSimple("one line more than the limit, still queued");
+        logger->LogSimple("last");
+    }
+    const auto lines = Lines(LogFile("20240131"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(
+        std::regex_match(lines[0], std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\dTLog\.Buffer\.Clear\.\.\.)")))
+        << lines[0];
+    EXPECT_EQ(lines[1], "13:05:07:089 | last");
+}
+
+TEST_F(LoggerTest, KeepsEveryLineOfConcurrentWritersInTheirOrder) {
+    constexpr int Writers = 6;
+    constexpr int LinesEach = 4000;
+    {
+        auto logger = MakeLogger();
+        std::atomic<bool> writing{true};
+        std::thread flusher([&] {
+            while (writing) {
+                m_Clock->Advance(std::chrono::seconds(11));
+                logger->RunPass();
+            }
+        });
+        std::vector<std::thread> writers;
+        for (int w = 0; w < Writers; ++w) {
+            writers.emplace_back([&, w] {
+                for (int i = 0; i < LinesEach; ++i) {
+                    logger->Log(ltDebug, "Writer " + std::to_string(w), std::to_string(i));
+                }
+            });
+        }
+        for (auto& writer : writers) {
+            writer.join();
+        }
+        writing = false;
+        flusher.join();
+    }
+    const std::regex entry(R"(\d\d:\d\d:\d\d:\d{3} \| ltDebug  \| Writer (\d) +\| (\d+))");
+    std::vector<int> next(Writers, 0);
+    std::size_t entries = 0;
+    for (const auto& folderEntry : std::filesystem::directory_iterator(LogFolder())) {
+        for (const auto& line : Lines(folderEntry.path())) {
+            std::smatch match;
+            if (std::regex_match(line, match, entry)) {
+                const int writer = std::stoi(match[1]);
+                EXPECT_EQ(std::stoi(match[2]), next[writer]++) << "writer " << writer;
+                ++entries;
+            }
+        }
+    }
+    EXPECT_EQ(entries, std::size_t{Writers * LinesEach});
+}
+
+TEST_F(LoggerTest, KeepsLinesQueuedWhileTheFolderCannotBeOpened) {
+    WriteWholeFile(m_Folder.Path() / "Logs", "a file where the log folder should be");
+    auto logger = MakeLogger();
+    logger->Log(ltError, "S", "while blocked");
+    m_Clock->Advance(std::chrono::seconds(11));
+    logger->RunPass();
+    EXPECT_FALSE(logger->Terminated());
+    std::filesystem::remove(m_Folder.Path() / "Logs");
+    logger->Log(ltError, "S", "after");
+    m_Clock->Advance(std::chrono::seconds(2));
+    logger->RunPass();
+    const auto lines = Lines(LogFile("20240131"));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_TRUE(lines[0].ends_with(std::string(83, '-')));
+    EXPECT_TRUE(lines[5].ends_with("| while blocked"));
+    EXPECT_TRUE(lines[6].ends_with("| after"));
+}
+
+TEST_F(LoggerTest, CreatingAndDestroyingAtOnceStillWritesTheBanner) {
+    MakeLogger();
+    EXPECT_EQ(Lines(LogFile("20240131")).size(), 5u);
+}
+
+} // namespace
