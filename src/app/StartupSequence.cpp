@@ -1,14 +1,16 @@
 #include "app/StartupSequence.h"
 
 #include "app/CommonMethods.h"
+#include "common/Dispatcher.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
+#include "connection/ConnectionManager.h"
 
 #include <cstdio>
 #include <exception>
 
-TStartupSequence::TStartupSequence(std::string _ExecutableBaseName)
-    : m_Configuration(std::move(_ExecutableBaseName)) {}
+TStartupSequence::TStartupSequence(std::string _ExecutableBaseName, TDispatcher& _MainThread)
+    : m_Configuration(std::move(_ExecutableBaseName)), m_MainThread(_MainThread) {}
 
 TStartupSequence::~TStartupSequence() {
     Shutdown();
@@ -29,9 +31,20 @@ void TStartupSequence::Start() {
     m_LanguageManager = std::make_unique<TLanguageManager>();
     m_LanguageManager->ScanForLangFiles(LanguageFolder());
     g_LanguageManager = m_LanguageManager.get();
+
+    g_MainThread = &m_MainThread;
+    m_ConnectionManager = std::make_unique<TConnectionManager>(false);
+    g_ConnectionManager = m_ConnectionManager.get();
+    m_ConnectionManager->Start();
 }
 
 void TStartupSequence::Shutdown() {
+    if (m_ConnectionManager) {
+        m_ConnectionManager->DoBeforeDestroy();
+        g_ConnectionManager = nullptr;
+        m_ConnectionManager.reset();
+    }
+    g_MainThread = nullptr;
     if (m_LanguageManager) {
         g_LanguageManager = nullptr;
         m_LanguageManager.reset();

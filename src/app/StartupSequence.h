@@ -6,16 +6,21 @@
 #include <memory>
 #include <string>
 
+class TConnectionManager;
+class TDispatcher;
 class TLanguageManager;
 class TLogger;
 
 // The program's long-lived objects, created in their fixed order and freed in the reverse one, each step
-// only for what was created: the application logger first (freed last), then the language manager. The
-// front end (windows or command line) runs between the two halves.
+// only for what was created: the application logger first (freed last), the language manager, then the
+// connection manager with its slots (freed first, after saying goodbye to a connected module). The front
+// end (windows or command line) runs between the two halves on the main thread, whose dispatcher serves
+// the workers' calls.
 class TStartupSequence {
 public:
-    // _ExecutableBaseName names the configuration file (<name>.ini in the per-user data folder).
-    explicit TStartupSequence(std::string _ExecutableBaseName);
+    // _ExecutableBaseName names the configuration file (<name>.ini in the per-user data folder);
+    // _MainThread is the front end's dispatcher, which must outlive the sequence.
+    TStartupSequence(std::string _ExecutableBaseName, TDispatcher& _MainThread);
     ~TStartupSequence();
     TStartupSequence(const TStartupSequence&) = delete;
     TStartupSequence& operator=(const TStartupSequence&) = delete;
@@ -32,6 +37,8 @@ public:
 
 private:
     TConfigurationFile m_Configuration;
+    TDispatcher& m_MainThread;
     std::unique_ptr<TLogger> m_Logger;
     std::unique_ptr<TLanguageManager> m_LanguageManager;
+    std::unique_ptr<TConnectionManager> m_ConnectionManager;
 };

@@ -3,6 +3,7 @@
 #include "app/StartupSequence.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
+#include "common/QueueDispatcher.h"
 
 #include <cstdio>
 #include <string>
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [about]\n", argv[0]);
         return 2;
     }
-    TStartupSequence sequence(GetExecutableBaseName());
+    TQueueDispatcher mainThread;
+    TStartupSequence sequence(GetExecutableBaseName(), mainThread);
     return sequence.Run([&] { return PrintAbout(sequence); });
 }

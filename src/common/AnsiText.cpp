@@ -79,3 +79,25 @@ std::string Utf8ToAnsi(std::string_view _Text) {
     }
     return result;
 }
+
+std::string ValidUtf8(std::string_view _Text) {
+    std::string result;
+    result.reserve(_Text.size());
+    std::size_t pos = 0;
+    while (pos < _Text.size()) {
+        if (static_cast<std::uint8_t>(_Text[pos]) < 0x80) {
+            result += _Text[pos++];
+            continue;
+        }
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeSequence(_Text, pos, codePoint);
+        if (length == 0) {
+            result += "\xEF\xBF\xBD";
+            ++pos;
+            continue;
+        }
+        result.append(_Text.substr(pos, length));
+        pos += length;
+    }
+    return result;
+}

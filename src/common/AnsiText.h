@@ -7,3 +7,6 @@
 // U+0000..U+00FF becomes that byte; any other code point, and every byte that is not part of a
 // well-formed UTF-8 sequence, becomes '?'. The result thus has one byte per character.
 std::string Utf8ToAnsi(std::string_view _Text);
+
+// The text with every byte that is not part of a well-formed UTF-8 sequence replaced by U+FFFD.
+std::string ValidUtf8(std::string_view _Text);

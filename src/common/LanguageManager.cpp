@@ -210,3 +210,13 @@ std::string TLanguageManager::Translated(std::string_view _Section, std::string_
     const auto text = m_Languages[m_Current].File.Value(_Section, _Name);
     return std::string(text && !text->empty() ? *text : _Builtin);
 }
+
+std::string LangConstant(std::string_view _Name) {
+    if (const TLanguageManager* manager = g_LanguageManager) {
+        return manager->Constant(_Name);
+    }
+    if (const auto builtin = TBuiltinTexts::Constant(_Name)) {
+        return std::string(*builtin);
+    }
+    throw ELanguageError("Constant \"" + std::string(_Name) + "\" not found");
+}

@@ -75,3 +75,7 @@ private:
 
 // The program's language manager, set up at start.
 extern TLanguageManager* g_LanguageManager;
+
+// The current language's text of a constant (the built-in one before the language manager exists);
+// an unknown name throws ELanguageError.
+std::string LangConstant(std::string_view _Name);

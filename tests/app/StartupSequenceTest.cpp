@@ -3,6 +3,8 @@
 #include "app/CommonMethods.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
+#include "common/QueueDispatcher.h"
+#include "connection/ConnectionManager.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -20,24 +22,34 @@ std::string TodaysLog() {
     return {};
 }
 
-TEST(StartupSequenceTest, RunsTheFrontEndBetweenStartAndShutdown) {
-    TStartupSequence sequence("remoter");
+class StartupSequenceTest : public ::testing::Test {
+protected:
+    TQueueDispatcher m_MainThread;
+};
+
+TEST_F(StartupSequenceTest, RunsTheFrontEndBetweenStartAndShutdown) {
+    TStartupSequence sequence("remoter", m_MainThread);
     const int exitCode = sequence.Run([] {
         EXPECT_NE(g_Logger, nullptr);
         EXPECT_NE(g_LanguageManager, nullptr);
+        EXPECT_NE(g_ConnectionManager, nullptr);
         AppLog(ltInfo, "FrontEnd (Test)", "running");
         return 7;
     });
     EXPECT_EQ(exitCode, 7);
     EXPECT_EQ(g_Logger, nullptr);
     EXPECT_EQ(g_LanguageManager, nullptr);
+    EXPECT_EQ(g_ConnectionManager, nullptr);
     const std::string log = TodaysLog();
     EXPECT_NE(log.find("-------------------------------------- start ---"), std::string::npos);
+    EXPECT_NE(log.find("DoBeforeDestroy (ConnectionManager)" + std::string(10, ' ') + " | Finalize ready"),
+              std::string::npos)
+        << "the connection manager is freed before the logger";
     EXPECT_NE(log.find("FrontEnd (Test)"), std::string::npos) << "the logger is freed last and flushes";
 }
 
-TEST(StartupSequenceTest, AnEscapingErrorIsLoggedAndStillShutsDown) {
-    TStartupSequence sequence("remoter");
+TEST_F(StartupSequenceTest, AnEscapingErrorIsLoggedAndStillShutsDown) {
+    TStartupSequence sequence("remoter", m_MainThread);
     const int exitCode = sequence.Run([]() -> int { throw std::runtime_error("the front end failed"); });
     EXPECT_EQ(exitCode, 1);
     EXPECT_EQ(g_Logger, nullptr);
@@ -47,8 +59,8 @@ TEST(StartupSequenceTest, AnEscapingErrorIsLoggedAndStillShutsDown) {
     EXPECT_NE(log.find("the front end failed"), std::string::npos);
 }
 
-TEST(StartupSequenceTest, TheLoggerTakesItsSwitchesFromTheConfigurationFile) {
-    TStartupSequence sequence("remoter");
+TEST_F(StartupSequenceTest, TheLoggerTakesItsSwitchesFromTheConfigurationFile) {
+    TStartupSequence sequence("remoter", m_MainThread);
     WriteWholeFile(sequence.Configuration().FileName(), "[Logging]\nDebug=0\n");
     sequence.Run([] {
         AppLog(ltDebug, "FrontEnd (Test)", "debug entry");

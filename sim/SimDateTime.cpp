@@ -1,0 +1,64 @@
+#include "sim/SimDateTime.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+constexpr std::string_view PATTERN = "0000.00.00. 00:00:00";
+
+std::optional<int> DigitsAt(std::string_view _Text, std::size_t _Position, std::size_t _Count) {
+    int value = 0;
+    const char* first = _Text.data() + _Position;
+    const char* last = first + _Count;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool HasPatternShape(std::string_view _Text) {
+    if (_Text.size() != PATTERN.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < PATTERN.size(); ++i) {
+        const bool digit = _Text[i] >= '0' && _Text[i] <= '9';
+        if ((PATTERN[i] == '0') != digit || (PATTERN[i] != '0' && _Text[i] != PATTERN[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<TDateTime> ParseModuleDateTime(std::string_view _Text) {
+    using namespace std::chrono;
+    if (!HasPatternShape(_Text)) {
+        return std::nullopt;
+    }
+    const year_month_day date{year(*DigitsAt(_Text, 0, 4)),
+                              month(static_cast<unsigned>(*DigitsAt(_Text, 5, 2))),
+                              day(static_cast<unsigned>(*DigitsAt(_Text, 8, 2)))};
+    const int hour = *DigitsAt(_Text, 12, 2);
+    const int minute = *DigitsAt(_Text, 15, 2);
+    const int second = *DigitsAt(_Text, 18, 2);
+    if (!date.ok() || hour > 23 || minute > 59 || second > 59) {
+        return std::nullopt;
+    }
+    return sys_days(date) + hours(hour) + minutes(minute) + seconds(second);
+}
+
+std::string FormatModuleDateTime(TDateTime _Time) {
+    using namespace std::chrono;
+    const auto day = floor<days>(_Time);
+    const year_month_day date{day};
+    const hh_mm_ss clock{floor<seconds>(_Time - day)};
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d.%02u.%02u. %02d:%02d:%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()));
+    return text;
+}

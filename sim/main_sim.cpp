@@ -1,0 +1,228 @@
+// remoter-sim: serves one simulated module until SIGINT or SIGTERM.
+
+#include "sim/ModuleSimulator.h"
+#include "sim/ReportSocketServer.h"
+#include "sim/SimOptions.h"
+#include "sim/SimulatedHidDevice.h"
+
+#include <charconv>
+#include <csignal>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <pthread.h>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int ExitBadArguments = 2;
+constexpr int ExitFailure = 1;
+
+struct TSimProgramOptions {
+    std::string UsbSocket;
+    TModuleSimOptions Module;
+    TLinkSimOptions Link;
+    bool Help = false;
+};
+
+class TUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::uint64_t ParseNumber(std::string_view _Option, std::string_view _Text, std::uint64_t _Lowest,
+                          std::uint64_t _Highest) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(_Text.data(), _Text.data() + _Text.size(), value);
+    if (_Text.empty() || error != std::errc() || end != _Text.data() + _Text.size() || value < _Lowest ||
+        value > _Highest) {
+        throw TUsageError(std::string(_Option) + " needs a whole number from " + std::to_string(_Lowest) +
+                          " to " + std::to_string(_Highest) + ", not '" + std::string(_Text) + "'");
+    }
+    return value;
+}
+
+int ParseCount(std::string_view _Option, std::string_view _Text, int _Lowest) {
+    return static_cast<int>(ParseNumber(_Option, _Text, static_cast<std::uint64_t>(_Lowest),
+                                        static_cast<std::uint64_t>(std::numeric_limits<int>::max())));
+}
+
+std::chrono::milliseconds ParseMilliseconds(std::string_view _Option, std::string_view _Text) {
+    return std::chrono::milliseconds(ParseCount(_Option, _Text, 0));
+}
+
+using TValueOption =
+    std::function<void(TSimProgramOptions&, std::string_view _Option, std::string_view _Value)>;
+using TFlagOption = std::function<void(TSimProgramOptions&)>;
+
+const std::map<std::string_view, TValueOption>& ValueOptions() {
+    static const std::map<std::string_view, TValueOption> options = {
+        {"--usb-socket", [](auto& _O, auto, auto _V) { _O.UsbSocket = _V; }},
+        {"--hw", [](auto& _O, auto, auto _V) { _O.Module.HardwareDescription = _V; }},
+        {"--uid", [](auto& _O, auto, auto _V) { _O.Module.Uid = _V; }},
+        {"--users", [](auto& _O, auto _N, auto _V) { _O.Module.SeedUsers = ParseCount(_N, _V, 0); }},
+        {"--events", [](auto& _O, auto _N, auto _V) { _O.Module.SeedEvents = ParseCount(_N, _V, 0); }},
+        {"--days", [](auto& _O, auto _N, auto _V) { _O.Module.SeedEventDays = ParseCount(_N, _V, 1); }},
+        {"--log-interval-ms",
+         [](auto& _O, auto _N, auto _V) { _O.Module.LogLineInterval = ParseMilliseconds(_N, _V); }},
+        {"--no-answer",
+         [](auto& _O, auto _N, auto _V) { _O.Module.NoAnswerTo.insert(ParseCount(_N, _V, 1)); }},
+        {"--error", [](auto& _O, auto _N, auto _V) { _O.Module.ErrorTo.insert(ParseCount(_N, _V, 1)); }},
+        {"--drop-after",
+         [](auto& _O, auto _N, auto _V) { _O.Module.DropLinkAfter.insert(ParseCount(_N, _V, 1)); }},
+        {"--latency-ms", [](auto& _O, auto _N, auto _V) { _O.Link.Latency = ParseMilliseconds(_N, _V); }},
+        {"--replug-ms", [](auto& _O, auto _N, auto _V) { _O.Link.ReplugDelay = ParseMilliseconds(_N, _V); }},
+        {"--seed",
+         [](auto& _O, auto _N, auto _V) {
+             _O.Link.RandomSeed = static_cast<std::uint32_t>(
+                 ParseNumber(_N, _V, 0, std::numeric_limits<std::uint32_t>::max()));
+         }},
+    };
+    return options;
+}
+
+const std::map<std::string_view, TFlagOption>& FlagOptions() {
+    static const std::map<std::string_view, TFlagOption> options = {
+        {"--garbage", [](auto& _O) { _O.Link.Garbage = true; }},
+        {"--random-split", [](auto& _O) { _O.Link.RandomSplit = true; }},
+        {"--usb-pacing", [](auto& _O) { _O.Link.UsbPacing = true; }},
+        {"--help", [](auto& _O) { _O.Help = true; }},
+    };
+    return options;
+}
+
+TSimProgramOptions ParseArguments(const std::vector<std::string_view>& _Arguments) {
+    TSimProgramOptions options;
+    for (std::size_t i = 0; i < _Arguments.size(); ++i) {
+        const std::string_view argument = _Arguments[i];
+        if (const auto flag = FlagOptions().find(argument); flag != FlagOptions().end()) {
+            flag->second(options);
+        } else if (const auto valued = ValueOptions().find(argument); valued != ValueOptions().end()) {
+            if (i + 1 == _Arguments.size()) {
+                throw TUsageError(std::string(argument) + " needs a value");
+            }
+            valued->second(options, argument, _Arguments[++i]);
+        } else {
+            throw TUsageError("unknown argument '" + std::string(argument) + "'");
+        }
+    }
+    if (!options.Help && options.UsbSocket.empty()) {
+        throw TUsageError("--usb-socket PATH is required");
+    }
+    return options;
+}
+
+void PrintHelp() {
+    const TModuleSimOptions module;
+    const TLinkSimOptions link;
+    std::cout << "Usage: remoter-sim --usb-socket PATH [options]\n"
+                 "Serves one simulated Brenlo module until interrupted (SIGINT or SIGTERM).\n"
+                 "\n"
+                 "Link end:\n"
+                 "  --usb-socket PATH      the module's USB link as a report socket at PATH\n"
+                 "                         (65 bytes per report each way, report id first)\n"
+                 "Module:\n"
+                 "  --hw TEXT              hardware description (default "
+              << module.HardwareDescription
+              << ")\n"
+                 "  --uid TEXT             module UID (default "
+              << module.Uid
+              << ")\n"
+                 "  --users N              users in USER besides the REMOTER row (default "
+              << module.SeedUsers
+              << ")\n"
+                 "  --events M             rows in the event log (default "
+              << module.SeedEvents
+              << ")\n"
+                 "  --days D               days up to today over which the events spread (default "
+              << module.SeedEventDays
+              << ")\n"
+                 "  --log-interval-ms T    a module log line every T ms, 0 for none (default "
+              << module.LogLineInterval.count()
+              << ")\n"
+                 "Request faults (K numbers the requests from 1 over all channels; each may be repeated):\n"
+                 "  --no-answer K          request K gets no answer\n"
+                 "  --error K              request K is answered with ERROR\n"
+                 "  --drop-after K         the link drops after the answer to request K\n"
+                 "Link faults:\n"
+                 "  --latency-ms L         every answer comes L ms late (default "
+              << link.Latency.count()
+              << ")\n"
+                 "  --garbage              garbage bytes and bad-CRC frames between good frames\n"
+                 "  --random-split         frames split across input reports at random points\n"
+                 "  --usb-pacing           one report per millisecond each way\n"
+                 "  --replug-ms R          a dropped link is back after R ms (default "
+              << link.ReplugDelay.count()
+              << ")\n"
+                 "  --seed S               seed of the link faults (default "
+              << link.RandomSeed
+              << ")\n"
+                 "  --help                 this text\n";
+}
+
+// The signals are blocked before any thread starts, so that every thread leaves them to sigwait here.
+sigset_t BlockStopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+void PrintFramingSummary(const TSimFramingCounters& _Counters) {
+    std::cout << "remoter-sim: " << _Counters.Reports << " reports in, " << _Counters.Frames << " frames";
+    if (_Counters.MalformedReports + _Counters.MalformedFrames + _Counters.CounterBreaks +
+            _Counters.CrcErrors + _Counters.StrayBytes !=
+        0) {
+        std::cout << "; framing faults from the tool: " << _Counters.MalformedReports
+                  << " malformed reports, " << _Counters.MalformedFrames << " malformed frames, "
+                  << _Counters.CounterBreaks << " counter breaks, " << _Counters.CrcErrors << " CRC errors, "
+                  << _Counters.StrayBytes << " stray bytes";
+    }
+    std::cout << '\n';
+}
+
+int Serve(const TSimProgramOptions& _Options) {
+    const sigset_t signals = BlockStopSignals();
+    TModuleSimulator module(_Options.Module);
+    TSimulatedHIDDevice device(module, _Options.Link);
+    TReportSocketServer server(device, _Options.UsbSocket);
+    std::cout << "remoter-sim: module " << _Options.Module.HardwareDescription << " (UID "
+              << _Options.Module.Uid << ") on USB report socket " << server.Path().string() << std::endl;
+    int received = 0;
+    sigwait(&signals, &received);
+    server.Stop();
+    device.Close();
+    PrintFramingSummary(device.InboundCounters());
+    return 0;
+}
+
+} // namespace
+
+int main(int _Argc, char** _Argv) {
+    TSimProgramOptions options;
+    try {
+        options = ParseArguments(std::vector<std::string_view>(_Argv + 1, _Argv + _Argc));
+    } catch (const TUsageError& _Error) {
+        std::cerr << "remoter-sim: " << _Error.what() << "\nTry 'remoter-sim --help'.\n";
+        return ExitBadArguments;
+    }
+    if (options.Help) {
+        PrintHelp();
+        return 0;
+    }
+    try {
+        return Serve(options);
+    } catch (const std::exception& _Error) {
+        std::cerr << "remoter-sim: " << _Error.what() << '\n';
+        return ExitFailure;
+    }
+}

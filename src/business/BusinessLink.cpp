@@ -1,0 +1,3 @@
+#include "business/BusinessLink.h"
+
+std::atomic<TBusinessLink*> g_BusinessManager{nullptr};

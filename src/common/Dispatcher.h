@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+// Runs a call on the program's main thread and waits until it has returned. The windows implement it
+// with the Qt event loop, the command line with a queue that its main loop pumps.
+class TDispatcher {
+public:
+    virtual ~TDispatcher() = default;
+    virtual void CallAndWait(const std::function<void()>& _Call) = 0;
+    // On the main thread: runs the workers' calls while waiting until _Done returns true or _Timeout has
+    // passed; returns _Done().
+    virtual bool ServeUntil(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout) = 0;
+};
+
+// The main thread's dispatcher, set up at start. Without one, calls run on the calling thread.
+extern TDispatcher* g_MainThread;
+
+void CallOnMainThread(const std::function<void()>& _Call);
+// Waits until _Done returns true or _Timeout has passed, serving the main thread's calls meanwhile when
+// there is a dispatcher, so that a worker waiting for the main thread can finish.
+bool ServeMainThreadUntil(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout);

@@ -1,0 +1,535 @@
+#include "connection/ConnectionManager.h"
+
+#include "app/CommonMethods.h"
+#include "business/BusinessLink.h"
+#include "common/Dispatcher.h"
+#include "common/LanguageManager.h"
+#include "common/Logger.h"
+#include "connection/DataSlot.h"
+#include "connection/InformationSlot.h"
+#include "transport/HIDConnector.h"
+#include "transport/TCPConnector.h"
+
+#include <cctype>
+#include <exception>
+#include <utility>
+
+std::atomic<TConnectionManager*> g_ConnectionManager{nullptr};
+
+namespace {
+
+constexpr auto PassPeriod = std::chrono::milliseconds(50);
+constexpr auto ReplacementNotice = std::chrono::milliseconds(100);
+constexpr auto StopWait = std::chrono::milliseconds(3000);
+constexpr const char* ManagerSender = "Execute (ConnectionManager)";
+
+const char* ModeName(TConnectionMode _Mode) {
+    switch (_Mode) {
+    case cmUSB:
+        return "USB";
+    case cmTCP:
+        return "TCP";
+    default:
+        return "None";
+    }
+}
+
+TJob SilentPropertyJob(TJobType _JobType, std::string _Todo, TCallbackProcedure _Callback) {
+    TJob job;
+    job.JobType = _JobType;
+    job.Todo = std::move(_Todo);
+    job.CallbackProcedure = std::move(_Callback);
+    job.SilentMode = true;
+    job.ForcedCallback = static_cast<bool>(job.CallbackProcedure);
+    job.Recursion = 2;
+    return job;
+}
+
+void RunDirectJob(const TJob& _Job, int _UnansweredTries = 255) {
+    if (TDataSlot* slot = g_DataSlot) {
+        slot->ExecuteJob(_Job, true, _UnansweredTries);
+    }
+}
+
+// The firmware generation of a hardware description such as BRM2L*#5; 4 without "*#".
+int FirmwareGeneration(const std::string& _Description) {
+    const auto marker = _Description.find("*#");
+    if (marker == std::string::npos) {
+        return 4;
+    }
+    int generation = 0;
+    for (std::size_t i = marker + 2;
+         i < _Description.size() && std::isdigit(static_cast<unsigned char>(_Description[i])); ++i) {
+        generation = generation * 10 + (_Description[i] - '0');
+    }
+    return generation;
+}
+
+std::string WithParameter(std::string _Text, const std::string& _Parameter) {
+    const auto placeholder = _Text.find("%s");
+    if (placeholder != std::string::npos) {
+        _Text.replace(placeholder, 2, _Parameter);
+    }
+    return _Text;
+}
+
+} // namespace
+
+TConnectionManager::TConnectionManager(bool _Autoconnect) {
+    AppLog(ltEvent, "Create (ConnectionManager)", "Create..");
+    AppLog(ltInfo, "Create (ConnectionManager)", "Created.");
+    if (_Autoconnect) {
+        Connect();
+    }
+}
+
+TConnectionManager::~TConnectionManager() {
+    AppLog(ltEvent, "Destroy (ConnectionManager)", "Destroy..");
+    DoBeforeDestroy();
+    AppLog(ltInfo, "Destroy (ConnectionManager)", "Destroyed.");
+}
+
+void TConnectionManager::Start() {
+    std::scoped_lock lock(m_StartMutex); // the thread sees its own id
+    m_Thread = std::thread([this] {
+        { std::scoped_lock started(m_StartMutex); }
+        Execute();
+    });
+    m_ThreadId = m_Thread.get_id();
+}
+
+std::shared_ptr<TConnector> TConnectionManager::Connector() const {
+    std::scoped_lock lock(m_ConnectorMutex);
+    return m_Connector;
+}
+
+std::string TConnectionManager::ProgressbarText() const {
+    std::scoped_lock lock(const_cast<std::mutex&>(m_CriticalSection));
+    return m_ProgressbarText;
+}
+
+void TConnectionManager::Connect() {
+    LogRemoterEvent("ReConnecting", false);
+    AppLog(ltInfo, "Connect (ConnectionManager)", "Connecting..");
+    m_Connect = true;
+    m_Cancel = false;
+    m_Signal.Notify();
+}
+
+void TConnectionManager::Connect(const TConnectorConfig& _ConnectorConfig) {
+    {
+        std::scoped_lock lock(m_ConfigMutex);
+        m_ConnectorConfig = _ConnectorConfig;
+    }
+    m_FirstConnection = true;
+    Connect();
+}
+
+void TConnectionManager::Disconnect() {
+    if (m_IsIdentifiedModuleType == miYes) {
+        LogRemoterEvent("ReDisconnecting", false);
+    }
+    if (TDataSlot* slot = g_DataSlot) {
+        slot->SetCancel(true);
+    }
+    m_Connect = false;
+    m_Cancel = true;
+    SetConnecting(false);
+    SetDisconnecting(true);
+    m_Signal.Notify();
+}
+
+void TConnectionManager::LogRemoterEvent(const std::string& _Event, bool _ToScreen) {
+    if (m_DoTerminate) {
+        return;
+    }
+    if (_ToScreen) {
+        std::scoped_lock lock(m_CriticalSection);
+        m_RemoterEvent = _Event;
+    }
+    if (m_RemoterEventLogEnabeld) {
+        AppLog(ltInfo, "LogRemoterEvent (ConnectionManager)", _Event);
+    }
+}
+
+bool TConnectionManager::GetRemoterEvent(std::string& _Event) {
+    std::scoped_lock lock(m_CriticalSection);
+    _Event = std::exchange(m_RemoterEvent, std::string());
+    return !_Event.empty();
+}
+
+void TConnectionManager::SetConnectionMode(TConnectionMode _ConnectionMode) {
+    if (m_ConnectionMode.exchange(_ConnectionMode) == _ConnectionMode) {
+        return;
+    }
+    m_Refoctoring = true;
+    if (std::this_thread::get_id() == m_ThreadId) {
+        ReplaceConnector(_ConnectionMode);
+    } else {
+        // The replacement must not overlap a pass: the manager's thread does it first thing in its next one.
+        m_ModeChangePending = true;
+        m_Signal.Notify();
+    }
+}
+
+void TConnectionManager::ReplaceConnector(TConnectionMode _ConnectionMode) {
+    const char* sender = "SetConnectionMode (ConnectionManager)";
+    m_ModeChangePending = false;
+    try {
+        std::this_thread::sleep_for(ReplacementNotice);
+        if (const auto old = Connector()) {
+            if (old->IsConnected()) {
+                old->Close();
+            }
+            AppLog(ltInfo, sender, "Destroy connector..");
+            old->DoBeforeDestroy();
+        }
+        AppLog(ltInfo, sender, "Create connector..");
+        std::shared_ptr<TConnector> connector;
+        if (_ConnectionMode == cmUSB) {
+            connector = std::make_shared<THIDConnector>();
+        } else {
+            connector = std::make_shared<TTCPConnector>();
+        }
+        std::scoped_lock lock(m_ConnectorMutex);
+        m_Connector = std::move(connector);
+    } catch (const std::exception& error) {
+        AppLog(ltError, sender, error.what());
+    }
+    m_Refoctoring = false;
+    WakeSlots();
+    AppLog(ltInfo, sender, std::string("New connection mode is ") + ModeName(_ConnectionMode));
+    LogRemoterEvent(std::string("ReConnectionMode: ") + ModeName(_ConnectionMode), false);
+    InitSlots();
+}
+
+void TConnectionManager::InitSlots() {
+    const auto connector = Connector();
+    if (!g_InformationSlot) {
+        g_InformationSlot = new TInformationSlot(3, smLog);
+    }
+    if (!g_StatusSlot) {
+        g_StatusSlot = new TInformationSlot(4, smStatus);
+    }
+    if (!g_DataSlot) {
+        g_DataSlot = new TDataSlot(6, smData, connector);
+    }
+}
+
+void TConnectionManager::FinalizeSlots() {
+    const char* sender = "FinalizeSlots (ConnectionManager)";
+    const auto finalize = [sender](TSlot* _Slot, const char* _Name) {
+        if (!_Slot) {
+            return;
+        }
+        AppLog(ltInfo, sender, std::string("Finalize ") + _Name + "..");
+        _Slot->SetDoTerminate(true);
+        ServeMainThreadUntil([_Slot] { return _Slot->IsTerminated(); }, StopWait);
+        _Slot->Finalize();
+        AppLog(ltInfo, sender, std::string(_Name) + " is terminated");
+    };
+    finalize(g_StatusSlot, "StatusSlot");
+    finalize(g_InformationSlot, "InformationSlot");
+    finalize(g_DataSlot, "DataSlot");
+}
+
+// The stopped slots go only once no connector can deliver to them any more.
+void TConnectionManager::FreeSlots() {
+    delete g_StatusSlot.exchange(nullptr);
+    delete g_InformationSlot.exchange(nullptr);
+    delete g_DataSlot.exchange(nullptr);
+}
+
+void TConnectionManager::Execute() {
+    AppLog(ltInfo, ManagerSender, "Execute..");
+    SetConnectionMode(cmUSB);
+    InitSlots();
+    bool previousWish = false;
+    while (!m_DoTerminate) {
+        const auto generation = m_Signal.Generation();
+        const bool wish = m_Connect;
+        try {
+            Pass(wish, previousWish);
+        } catch (const std::exception& error) {
+            AppLog(ltError, ManagerSender, error.what());
+        }
+        previousWish = wish;
+        if (!m_DoTerminate) {
+            m_Signal.WaitFor(generation, PassPeriod);
+        }
+    }
+    m_Terminated = true;
+    AppLog(ltInfo, ManagerSender, "Terminated.");
+}
+
+void TConnectionManager::WithdrawRequest(const std::shared_ptr<TConnector>& _Connector, const char* _Event) {
+    LogRemoterEvent(_Event, true);
+    DoBeforeDisconnect();
+    Disconnect();
+    _Connector->Close();
+}
+
+void TConnectionManager::Pass(bool _Wish, bool _PreviousWish) {
+    if (m_ModeChangePending) {
+        ReplaceConnector(m_ConnectionMode);
+    }
+    const auto connector = Connector();
+    if (!connector) {
+        SetConnected(false);
+        return;
+    }
+    if (_Wish) {
+        if (m_Connecting) {
+            const std::string key = connector->CustomProgressbarTextConst();
+            if (!key.empty()) {
+                ModifyProgressbar(m_ProgressbarConnectingCommonText, key);
+            }
+        }
+        if (m_FirstConnection && m_ConnectionMode != cmUSB && m_Connecting && connector->ConnectionFailed()) {
+            WithdrawRequest(connector, "ReConenctionFailed");
+        } else if (m_Connecting && connector->AuthenticationFailed()) {
+            WithdrawRequest(connector, "ReAuthenticationFailed");
+        } else if (m_Connecting && connector->Blocked()) {
+            WithdrawRequest(connector, "ReBlockedByServer");
+        } else if (!m_Connecting && (!connector->IsConnected() || !m_Connected)) {
+            SetConnecting(true);
+            TConnectorConfig config;
+            {
+                std::scoped_lock lock(m_ConfigMutex);
+                config = m_ConnectorConfig;
+            }
+            connector->Open(config);
+        }
+    } else if (_PreviousWish || m_Connected || connector->IsConnected()) {
+        DoBeforeDisconnect();
+        if (TDataSlot* slot = g_DataSlot) {
+            slot->SetWaitingRequest(false);
+        }
+        connector->Close();
+    }
+    const bool isConnected = connector->IsConnected();
+    if (_Wish != _PreviousWish || isConnected != m_Connected) {
+        SetConnected(isConnected);
+    }
+}
+
+void TConnectionManager::WakeSlots() {
+    for (TSlot* slot : {static_cast<TSlot*>(g_DataSlot.load()), static_cast<TSlot*>(g_InformationSlot.load()),
+                        static_cast<TSlot*>(g_StatusSlot.load())}) {
+        if (slot) {
+            slot->Wake();
+        }
+    }
+}
+
+void TConnectionManager::SetConnected(bool _Value) {
+    const bool wasConnected = m_Connected.exchange(_Value);
+    WakeSlots();
+    const bool wasDisconnecting = m_Disconnecting;
+    m_Disconnecting = false;
+    if (!m_DoTerminate) {
+        if (wasDisconnecting || (wasConnected && !_Value)) {
+            DoAfterDisconnected();
+        } else if (!wasConnected && _Value) {
+            DoAfterConnected();
+        }
+    }
+    SetConnecting(false);
+}
+
+void TConnectionManager::SetConnecting(bool _Value) {
+    if (m_Connecting.exchange(_Value) != _Value) {
+        InitProgressbar();
+    }
+}
+
+void TConnectionManager::SetDisconnecting(bool _Value) {
+    if (m_Disconnecting.exchange(_Value) != _Value) {
+        InitProgressbar();
+    }
+}
+
+void TConnectionManager::InitProgressbar() {
+    if (m_Connecting) {
+        m_ProgressbarTransferMode = tmConnecting;
+        if (m_ConnectionMode == cmUSB) {
+            ModifyProgressbar(m_ProgressbarConnectingCommonText);
+        } else {
+            ModifyProgressbar(m_ProgressbarConnectingCommonText, "ConnectingConnectToServer");
+        }
+    } else if (m_Disconnecting) {
+        ModifyProgressbar("Disconnecting");
+    }
+}
+
+void TConnectionManager::ModifyProgressbar(const std::string& _Line1, const std::string& _Line2) {
+    std::scoped_lock lock(m_CriticalSection);
+    m_ProgressbarText = _Line2.empty() ? _Line1 : _Line1 + "\r\n" + _Line2;
+}
+
+void TConnectionManager::HideProgressbar() {
+    m_ProgressbarTransferMode = tmNone;
+}
+
+template <class TPredicate>
+void TConnectionManager::WaitFor(TPredicate _Done) {
+    for (;;) {
+        const auto generation = m_Signal.Generation();
+        if (_Done() || m_Cancel || m_DoTerminate) {
+            return;
+        }
+        m_Signal.WaitFor(generation, std::chrono::milliseconds(10));
+    }
+}
+
+void TConnectionManager::DoAfterConnected() {
+    if (TDataSlot* slot = g_DataSlot) {
+        slot->SetCancel(false);
+    }
+    m_FirstConnection = false;
+    GetModuleType();
+    WaitFor([this] { return m_IsIdentifiedModuleType != miNone; });
+    if (m_IsIdentifiedModuleType != miYes) {
+        Disconnect();
+    } else if (!m_Cancel) {
+        InitUID();
+        if (!m_Cancel) {
+            LogRemoterEvent("ReConnected", false);
+            if (TDataSlot* slot = g_DataSlot) {
+                AppLog(ltDebug, "DoAfterConnected (ConnectionManager)", "Waiting for NoWaiting operation..");
+                WaitFor([slot] { return !slot->WaitingOperationProgress(); });
+                AppLog(ltDebug, "DoAfterConnected (ConnectionManager)", "No NoWaiting operation.");
+                slot->SetWaitingRequest(false);
+                slot->SetTimeOfLastWrite(TDataSlot::TTime());
+            }
+        }
+    }
+    HideProgressbar();
+}
+
+void TConnectionManager::DoAfterDisconnected() {
+    LogRemoterEvent("ReDisconnected", false);
+    HideProgressbar();
+}
+
+void TConnectionManager::GetModuleType() {
+    ModifyProgressbar(m_ProgressbarConnectingCommonText, "ConnectingGetModuleType");
+    // Every module is judged afresh, never on the verdict of the one before.
+    m_IsIdentifiedModuleType = miNone;
+    RunDirectJob(SilentPropertyJob(jtRead, "Version:HW_Description?", [this] { GetModuleTypeSuccess(); }));
+}
+
+void TConnectionManager::InitUID() {
+    ModifyProgressbar(m_ProgressbarConnectingCommonText, "ConnectingInitUID");
+    RunDirectJob(SilentPropertyJob(jtRead, "ID:UID?", [] {
+        if (TBusinessLink* business = g_BusinessManager) {
+            business->InitUID();
+        } else if (TDataSlot* slot = g_DataSlot) {
+            slot->ResultText();
+        }
+    }));
+}
+
+void TConnectionManager::GetModuleTypeSuccess() {
+    const char* sender = "GetModuleTypeSuccess (ConnectionManager)";
+    TDataSlot* slot = g_DataSlot;
+    const std::string result = slot ? slot->ResultText() : std::string();
+    const std::string version = GetFileVersion("");
+    const int programMajor = std::stoi(version.substr(0, version.find('.')));
+    AppLog(ltDebug, sender, "Result = " + result);
+    std::vector<std::string> pieces;
+    Split('=', result, pieces);
+    if (pieces.size() < 2 || pieces[1].empty()) {
+        return;
+    }
+    const std::string& description = pieces[1];
+    std::string message;
+    if (description.find("BRM2L") != std::string::npos || description.find("BRM1") != std::string::npos) {
+        m_MaxUserCount = description.find("BRM2L") != std::string::npos ? 20 : 1000;
+        const int generation = FirmwareGeneration(description);
+        if (generation == programMajor) {
+            m_IsIdentifiedModuleType = miYes;
+            m_Signal.Notify();
+            return;
+        }
+        AppLog(ltInfo, sender,
+               "Different module version. (rem: " + std::to_string(programMajor) +
+                   ", module: " + std::to_string(generation) + ")");
+        message = WithParameter(LangConstant(generation < programMajor ? "OldFirmware" : "OldRemoter"),
+                                std::to_string(generation) + ".x");
+    } else {
+        std::string displayName;
+        try {
+            displayName = "(" + LangConstant(description.substr(0, description.find("*#"))) + ")";
+        } catch (const ELanguageError&) {
+            AppLog(ltInfo, sender, "Unknown ORVA module type: " + description);
+        }
+        message = WithParameter(LangConstant("KnownModuleType"), displayName);
+    }
+    m_IsIdentifiedModuleType = miNo;
+    LogRemoterEvent(message, true);
+    m_Signal.Notify();
+}
+
+void TConnectionManager::DoBeforeDisconnect() {
+    const char* sender = "DoBeforeDisconnect (ConnectionManager)";
+    const auto connector = Connector();
+    if (!connector || !connector->IsConnected()) {
+        AppLog(ltInfo, sender, "Connector is not assigned.");
+        return;
+    }
+    AppLog(ltInfo, sender, "Do before disconnect todos..");
+    TDataSlot* slot = g_DataSlot;
+    if (slot && slot->HasJob()) {
+        AppLog(ltInfo, sender, "Cancel actual job..");
+        slot->SetCancel(true);
+        slot->WaitUntilNoJob(std::chrono::hours(1));
+    }
+    if (m_ConnectionMode == cmUSB) {
+        AppLog(ltInfo, sender, "Say bye to module..");
+        TJob goodbye;
+        goodbye.JobType = jtWrite;
+        goodbye.Todo = "REM:STOP=1";
+        goodbye.SilentMode = true;
+        goodbye.Recursion = 2;
+        if (slot) {
+            slot->SetCancel(false);
+        }
+        // A module that does not answer its goodbye is not kept waiting for: the link closes anyway.
+        RunDirectJob(goodbye, 1);
+    }
+    AppLog(ltInfo, sender, "Success");
+}
+
+void TConnectionManager::DoBeforeDestroy() {
+    const char* sender = "DoBeforeDestroy (ConnectionManager)";
+    if (m_DoTerminate.exchange(true)) {
+        return;
+    }
+    m_Cancel = true;
+    if (TDataSlot* slot = g_DataSlot) {
+        slot->SetCancel(true);
+    }
+    m_Signal.Notify();
+    if (m_Thread.joinable()) {
+        ServeMainThreadUntil([this] { return m_Terminated.load(); }, StopWait);
+        m_Thread.join();
+    }
+    if (m_Connected) {
+        DoBeforeDisconnect();
+    }
+    AppLog(ltInfo, sender, "FinalizeSlots..");
+    FinalizeSlots();
+    if (const auto connector = Connector()) {
+        AppLog(ltInfo, sender, "Dispose connector..");
+        if (connector->IsConnected()) {
+            connector->Close();
+        }
+        connector->DoBeforeDestroy();
+        std::scoped_lock lock(m_ConnectorMutex);
+        m_Connector.reset();
+        AppLog(ltInfo, sender, "Connector disposed");
+    }
+    FreeSlots();
+    AppLog(ltInfo, sender, "Finalize ready");
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "common/WakeSignal.h"
+#include "connection/Connector.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+enum TConnectionMode { cmNone, cmUSB, cmTCP };
+enum TModuleIdentification { miNone, miYes, miNo };
+enum TTransferMode {
+    tmNone,
+    tmRead,
+    tmWrite,
+    tmExport,
+    tmImport,
+    tmConnecting,
+    tmDisconnecting,
+    tmReset,
+    tmDelete,
+    tmInitialize
+};
+
+// Owns the link to the module: the one current connector and the three slots. It turns the user's wish
+// to be connected into an open link, identifies the module and refuses the ones this program cannot
+// serve, reopens a lost link, says goodbye to a USB module before closing, and reports through a
+// one-event mailbox. The user interface only sets requests and reads flags; nothing here waits for it.
+class TConnectionManager {
+public:
+    explicit TConnectionManager(bool _Autoconnect);
+    ~TConnectionManager();
+    TConnectionManager(const TConnectionManager&) = delete;
+    TConnectionManager& operator=(const TConnectionManager&) = delete;
+
+    // The creator starts the thread.
+    void Start();
+    void Connect();
+    void Connect(const TConnectorConfig& _ConnectorConfig);
+    void Disconnect();
+    void SetConnectionMode(TConnectionMode _ConnectionMode);
+    // Says goodbye to a connected module, stops the thread and the slots and disposes of the connector.
+    void DoBeforeDestroy();
+
+    void LogRemoterEvent(const std::string& _Event, bool _ToScreen);
+    // Read-once: the event waiting for the screen.
+    bool GetRemoterEvent(std::string& _Event);
+    // Judges the identification answer; called on the main thread.
+    void GetModuleTypeSuccess();
+
+    bool DoTerminateThread() const { return m_DoTerminate; }
+    bool IsTerminated() const { return m_Terminated; }
+    bool Connecting() const { return m_Connecting; }
+    bool Connected() const { return m_Connected; }
+    bool Disconnecting() const { return m_Disconnecting; }
+    bool Refoctoring() const { return m_Refoctoring; }
+    bool Cancel() const { return m_Cancel; }
+    TConnectionMode ConnectionMode() const { return m_ConnectionMode; }
+    std::shared_ptr<TConnector> Connector() const;
+    TUserAccessLevel UserAccessLevel() const { return m_UserAccessLevel; }
+    int MaxUserCount() const { return m_MaxUserCount; }
+    TModuleIdentification IsIdentifiedModuleType() const { return m_IsIdentifiedModuleType; }
+    TTransferMode ProgressbarTransferMode() const { return m_ProgressbarTransferMode; }
+    bool ProgressbarCancelButtonIsEnabled() const { return m_ProgressbarCancelButtonIsEnabled; }
+    int ProgressbarPosition() const { return m_ProgressbarPosition; }
+    int ProgressbarMax() const { return m_ProgressbarMax; }
+    std::string ProgressbarText() const;
+
+private:
+    void Execute();
+    void Pass(bool _Wish, bool _PreviousWish);
+    void ReplaceConnector(TConnectionMode _ConnectionMode);
+    void WithdrawRequest(const std::shared_ptr<TConnector>& _Connector, const char* _Event);
+    void SetConnected(bool _Value);
+    void SetConnecting(bool _Value);
+    void SetDisconnecting(bool _Value);
+    void InitProgressbar();
+    void ModifyProgressbar(const std::string& _Line1, const std::string& _Line2 = "");
+    void HideProgressbar();
+    void DoAfterConnected();
+    void DoAfterDisconnected();
+    void DoBeforeDisconnect();
+    void GetModuleType();
+    void InitUID();
+    void InitSlots();
+    void WakeSlots();
+    void FinalizeSlots();
+    void FreeSlots();
+    // Waits, on this thread, until _Done returns true, the user cancels or the manager stops.
+    template <class TPredicate>
+    void WaitFor(TPredicate _Done);
+
+    std::atomic<bool> m_DoTerminate{false};
+    std::atomic<bool> m_Terminated{false};
+    std::atomic<bool> m_Connecting{false};
+    std::atomic<bool> m_Disconnecting{false};
+    std::atomic<bool> m_Connected{false};
+    std::atomic<TConnectionMode> m_ConnectionMode{cmNone};
+    std::mutex m_CriticalSection; // guards m_RemoterEvent and the progress text
+    std::string m_RemoterEvent;
+    std::atomic<bool> m_Connect{false};
+    mutable std::mutex m_ConnectorMutex; // guards m_Connector
+    std::shared_ptr<TConnector> m_Connector;
+    const bool m_RemoterEventLogEnabeld = true;
+    std::atomic<TUserAccessLevel> m_UserAccessLevel{ualNone};
+    std::atomic<int> m_MaxUserCount{0};
+    std::atomic<TModuleIdentification> m_IsIdentifiedModuleType{miNone};
+    std::atomic<TTransferMode> m_ProgressbarTransferMode{tmNone};
+    std::atomic<int> m_ProgressbarMax{0};
+    std::atomic<int> m_ProgressbarPosition{0};
+    std::atomic<bool> m_ProgressbarCancelButtonIsEnabled{true};
+    std::string m_ProgressbarText; // guarded by m_CriticalSection
+    const std::string m_ProgressbarConnectingCommonText = "Connecting";
+    std::mutex m_ConfigMutex; // guards m_ConnectorConfig
+    TConnectorConfig m_ConnectorConfig;
+    std::atomic<bool> m_Refoctoring{false};
+    std::atomic<bool> m_Cancel{false};
+    std::atomic<bool> m_FirstConnection{true};
+    std::atomic<bool> m_ModeChangePending{false};
+    TWakeSignal m_Signal; // requests, callbacks and stops wake the thread
+    std::mutex m_StartMutex;
+    std::atomic<std::thread::id> m_ThreadId;
+    std::thread m_Thread;
+};
+
+extern std::atomic<TConnectionManager*> g_ConnectionManager;

@@ -1,0 +1,117 @@
+#include "connection/Connector.h"
+
+#include "common/Logger.h"
+#include "connection/DataSlot.h"
+#include "connection/InformationSlot.h"
+
+#include <exception>
+#include <utility>
+
+TConnector::TConnector() : m_Identifier(NewIdentifier()) {
+    AppLog(ltDebug, "Create (Connector)", "Create..");
+    AppLog(ltDebug, "Create (Connector)", "Created.");
+}
+
+TConnector::~TConnector() {
+    DoBeforeDestroy();
+}
+
+std::uint64_t TConnector::NewIdentifier() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+void TConnector::StartThread() {
+    m_Thread = std::thread(&TConnector::Execute, this);
+}
+
+void TConnector::DoBeforeDestroy() {
+    if (!m_Thread.joinable()) {
+        return;
+    }
+    AppLog(ltDebug, "DoBeforeDestroy (Connector)", "Finalize connector..");
+    m_DoTerminate = true;
+    m_Signal.Notify();
+    m_Thread.join();
+    AppLog(ltDebug, "DoBeforeDestroy (Connector)", "Finalize ready.");
+}
+
+void TConnector::Open(const TConnectorConfig&) {
+    m_Active = true;
+    m_Signal.Notify();
+}
+
+void TConnector::Close() {
+    m_Active = false;
+}
+
+void TConnector::SetConnectionFailed(bool _Value) {
+    m_ConnectionFailed = _Value;
+    if (_Value) {
+        Close();
+    }
+}
+
+bool TConnector::GetConnectionFailed() {
+    return m_ConnectionFailed.exchange(false);
+}
+
+std::string TConnector::CustomProgressbarTextConst() {
+    std::scoped_lock lock(m_TextMutex);
+    return std::exchange(m_CustomProgressbarTextConst, std::string());
+}
+
+void TConnector::SetCustomProgressbarTextConst(std::string _Key) {
+    std::scoped_lock lock(m_TextMutex);
+    m_CustomProgressbarTextConst = std::move(_Key);
+}
+
+bool TConnector::WaitForStop(std::chrono::milliseconds _Timeout) {
+    const auto generation = m_Signal.Generation();
+    if (!m_DoTerminate) {
+        m_Signal.WaitFor(generation, _Timeout);
+    }
+    return m_DoTerminate;
+}
+
+void TConnector::Execute() {
+    AppLog(ltDebug, "Execute (Connector)", "Execute..");
+    unsigned passes = 0;
+    while (!m_DoTerminate) {
+        try {
+            if (m_Active) {
+                if (IsConnected()) {
+                    ReadDataFromUnderLayer();
+                }
+                DoOtherTodos();
+                if (++passes % 1000 == 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            } else {
+                WaitForStop(std::chrono::milliseconds(100));
+            }
+        } catch (const std::exception& error) {
+            AppLog(ltError, "Execute (Connector)", error.what());
+        }
+    }
+    m_Terminated = true;
+    AppLog(ltDebug, "Execute (Connector)", "Terminated.");
+}
+
+void TConnector::DispatcheOnReceiveEvent(std::uint16_t _Channel, std::span<const std::uint8_t> _Data) {
+    try {
+        AppLog(ltDebug, "DispatcheOnReceiveEvent (Connector)", "=>");
+        if (!IsConnected()) {
+            return;
+        }
+        for (TSlot* slot :
+             {static_cast<TSlot*>(g_DataSlot.load()), static_cast<TSlot*>(g_InformationSlot.load()),
+              static_cast<TSlot*>(g_StatusSlot.load())}) {
+            if (slot) {
+                slot->DeliverToChannel(Identifier(), _Channel, _Data);
+            }
+        }
+    } catch (const std::exception& error) {
+        AppLog(ltError, "DispatcheOnReceiveEvent (Connector)", error.what());
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "common/WakeSignal.h"
+#include "connection/LinkFrame.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// The rights the link grants the user.
+enum TUserAccessLevel { ualNone, ualAdmin, ualSuperAdmin };
+
+// Parameters of a relay-server connection.
+struct TConnectorConfig {
+    std::string ServerAddress;
+    std::uint32_t ServerPort = 0;
+    std::string UserName;
+    std::string Password;
+    std::string SimIdentifier;
+};
+
+// The transport between the program and one module: a worker thread that asks its transport for
+// incoming bytes and hands every packet (channel index, data) to the channels of the three slots; Write
+// carries one message to the module. Every instance has an identifier of its own, by which the slots
+// notice that the connection manager has replaced it.
+class TConnector {
+public:
+    virtual ~TConnector();
+    TConnector(const TConnector&) = delete;
+    TConnector& operator=(const TConnector&) = delete;
+
+    virtual std::string_view ClassName() const = 0;
+
+    virtual void Open(const TConnectorConfig& _ConnectorConfig);
+    virtual void Close();
+    virtual void Write(std::uint16_t _Index, const std::string& _Data) = 0;
+    // Stops the thread and waits for it; the owner calls it before freeing the connector.
+    virtual void DoBeforeDestroy();
+
+    bool IsConnected() const { return GetIsConnected(); }
+    // Read-and-clear.
+    bool ConnectionFailed() { return GetConnectionFailed(); }
+    void SetConnectionFailed(bool _Value);
+    bool Blocked() const { return GetBlocked(); }
+    TUserAccessLevel UserAccessLevel() const { return GetUserAccessLevel(); }
+    bool AuthenticationFailed() { return GetAuthenticationFailed(); }
+    // Read-and-clear: a progress-text key the transport posts for the connection manager.
+    std::string CustomProgressbarTextConst();
+
+    std::uint64_t Identifier() const { return m_Identifier; }
+    bool DoTerminate() const { return m_DoTerminate; }
+    bool Terminated() const { return m_Terminated; }
+    bool Active() const { return m_Active; }
+
+    // A fresh identity: connectors get one each, a slot without a connector takes one too.
+    static std::uint64_t NewIdentifier();
+
+protected:
+    TConnector();
+    // The most derived constructor calls it last, so that the thread never meets a half-made object.
+    void StartThread();
+
+    virtual void ReadDataFromUnderLayer() {}
+    virtual void DoOtherTodos() {}
+    virtual bool GetIsConnected() const { return false; }
+    virtual bool GetConnectionFailed();
+    virtual bool GetBlocked() const { return false; }
+    virtual TUserAccessLevel GetUserAccessLevel() const { return ualSuperAdmin; }
+    virtual bool GetAuthenticationFailed() { return false; }
+
+    // The frame parser, fed one received byte at a time.
+    bool CheckIncomingData(std::uint8_t _InData, std::uint16_t& _Channel,
+                           std::vector<std::uint8_t>& _OutData) {
+        return m_FrameParser.CheckIncomingData(_InData, _Channel, _OutData);
+    }
+    // Delivers one packet to the channels of the data, information and status slots.
+    void DispatcheOnReceiveEvent(std::uint16_t _Channel, std::span<const std::uint8_t> _Data);
+    void SetCustomProgressbarTextConst(std::string _Key);
+    // Waits until a stop request or _Timeout; true when the thread is to stop.
+    bool WaitForStop(std::chrono::milliseconds _Timeout);
+
+    std::atomic<bool> m_Active{false};
+    std::atomic<bool> m_ConnectionFailed{false};
+    std::mutex m_CriticalSection; // serialises the transport's writes and its close
+    TWakeSignal m_Signal;         // stop requests and Open wake the thread
+
+private:
+    void Execute();
+
+    const std::uint64_t m_Identifier;
+    std::atomic<bool> m_DoTerminate{false};
+    std::atomic<bool> m_Terminated{false};
+    TLinkFrameParser m_FrameParser;
+    std::mutex m_TextMutex; // guards m_CustomProgressbarTextConst
+    std::string m_CustomProgressbarTextConst;
+    std::thread m_Thread;
+};

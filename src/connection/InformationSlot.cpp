@@ -1,0 +1,61 @@
+#include "connection/InformationSlot.h"
+
+#include "business/BusinessLink.h"
+#include "common/Logger.h"
+#include "connection/ConnectionManager.h"
+
+#include <exception>
+
+std::atomic<TInformationSlot*> g_InformationSlot{nullptr};
+std::atomic<TInformationSlot*> g_StatusSlot{nullptr};
+
+TInformationSlot::TInformationSlot(std::uint8_t _Index, TSplitMode _SplitMode) : TSlot(_Index, _SplitMode) {
+    StartThread();
+}
+
+TInformationSlot::~TInformationSlot() {
+    Finalize();
+}
+
+void TInformationSlot::GetStatus() {
+    m_GetStatus = true;
+    m_Signal.Notify();
+}
+
+void TInformationSlot::Execute() {
+    while (!m_DoTerminateThread) {
+        const auto generation = m_Signal.Generation();
+        try {
+            Pass();
+        } catch (const std::exception& error) {
+            AppLog(ltError, "Execute (InformationSlot)", error.what());
+        }
+        Pause(generation, IdleWait);
+    }
+    m_Terminated = true;
+    AppLog(ltEvent, "Execute (InformationSlot)", "Terminated.");
+}
+
+void TInformationSlot::Pass() {
+    TConnectionManager* manager = g_ConnectionManager;
+    if (!manager || !manager->Connected() || manager->Refoctoring()) {
+        return;
+    }
+    FollowConnector();
+    const std::shared_ptr<TChannel> channel = Channel();
+    if (m_GetStatus.exchange(false)) {
+        channel->Write("get status");
+    }
+    std::string message;
+    while (channel->Read(message)) {
+        TBusinessLink* business = g_BusinessManager;
+        if (!business) {
+            continue;
+        }
+        if (m_SplitMode == smLog) {
+            business->RefreshModuleLog(message);
+        } else {
+            business->RefreshModuleStatus(message);
+        }
+    }
+}

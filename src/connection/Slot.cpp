@@ -1,0 +1,61 @@
+#include "connection/Slot.h"
+
+#include "connection/ConnectionManager.h"
+#include "connection/Connector.h"
+
+TSlot::TSlot(std::uint8_t _Index, TSplitMode _SplitMode)
+    : m_Index(_Index), m_SplitMode(_SplitMode), m_ConnectorIdentifier(TConnector::NewIdentifier()) {}
+
+TSlot::~TSlot() {
+    Finalize();
+}
+
+void TSlot::StartThread() {
+    m_Thread = std::thread([this] { Execute(); });
+}
+
+void TSlot::SetDoTerminate(bool _Value) {
+    m_DoTerminateThread = _Value;
+    m_Signal.Notify();
+}
+
+void TSlot::Finalize() {
+    SetDoTerminate(true);
+    if (m_Thread.joinable()) {
+        m_Thread.join();
+    }
+}
+
+void TSlot::DeliverToChannel(std::uint64_t _ConnectorIdentifier, std::uint16_t _Index,
+                             std::span<const std::uint8_t> _Data) {
+    std::scoped_lock lock(m_ChannelMutex);
+    if (m_Channel && _ConnectorIdentifier == m_ConnectorIdentifier) {
+        m_Channel->GetDataFromConnector(_Index, _Data);
+    }
+}
+
+bool TSlot::FollowConnector() {
+    TConnectionManager* manager = g_ConnectionManager;
+    const std::shared_ptr<TConnector> connector = manager ? manager->Connector() : nullptr;
+    {
+        std::scoped_lock lock(m_ChannelMutex);
+        if (connector && connector->Identifier() == m_ConnectorIdentifier) {
+            return false;
+        }
+        m_Channel = std::make_shared<TChannel>(m_Index, m_SplitMode, connector, &m_Signal);
+        m_ConnectorIdentifier = connector ? connector->Identifier() : TConnector::NewIdentifier();
+    }
+    ConnectorChanged(connector.get());
+    return true;
+}
+
+std::shared_ptr<TChannel> TSlot::Channel() {
+    std::scoped_lock lock(m_ChannelMutex);
+    return m_Channel;
+}
+
+void TSlot::Pause(std::uint64_t _Generation, std::chrono::milliseconds _Timeout) {
+    if (!m_DoTerminateThread) {
+        m_Signal.WaitFor(_Generation, _Timeout);
+    }
+}

@@ -1,0 +1,181 @@
+#include "transport/HIDConnector.h"
+
+#include "common/LogRedaction.h"
+#include "common/Logger.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr std::size_t ReportStreamOffset = 5;
+constexpr auto ScanPeriod = std::chrono::milliseconds(1000);
+constexpr auto ReadErrorPause = std::chrono::milliseconds(500);
+
+} // namespace
+
+THIDConnector::THIDConnector() {
+    AppLog(ltDebug, "Create (HID.Connector)", "Created.");
+    StartThread();
+}
+
+THIDConnector::~THIDConnector() {
+    DoBeforeDestroy();
+    AppLog(ltDebug, "Destroy (HID.Connector)", "Destroyed.");
+}
+
+void THIDConnector::Open(const TConnectorConfig& _ConnectorConfig) {
+    TConnector::Open(_ConnectorConfig);
+    if (m_IsConnected || m_InOpening.exchange(true)) {
+        return;
+    }
+    try {
+        OpenDevice();
+    } catch (...) {
+        m_InOpening = false;
+        throw;
+    }
+    m_InOpening = false;
+}
+
+void THIDConnector::OpenDevice() {
+    THIDDeviceList devices;
+    const auto now = std::chrono::steady_clock::now();
+    const bool scanned = now.time_since_epoch().count() > m_NextScanTime;
+    if (scanned) {
+        m_HIDControl.ScanForHIDdevices(devices, ModuleVID, ModulePID);
+        m_NextScanTime = (now + ScanPeriod).time_since_epoch().count();
+    }
+    if (devices.empty()) {
+        m_IsConnected = false;
+        m_ConnectionFailed = true;
+        if (scanned) {
+            AppLog(ltInfo, "Open (HID.Connector)", "Device not found");
+        }
+        return;
+    }
+    m_HIDControl.CloseHID();
+    m_HIDdeviceInfo = devices.front();
+    m_IsConnected = m_HIDControl.OpendHID(m_HIDdeviceInfo);
+    if (m_IsConnected) {
+        m_ConnectionFailed = false;
+        m_LastOpenProblem.clear();
+        AppLog(ltInfo, "Open (HID.Connector)", "Connection opened");
+    } else {
+        m_ConnectionFailed = true;
+        const std::string problem = m_HIDControl.LastOpenProblem();
+        if (problem != m_LastOpenProblem) {
+            AppLog(ltError, "Open (HID.Connector)", "Device found but not opened: " + problem);
+            m_LastOpenProblem = problem;
+        }
+    }
+}
+
+void THIDConnector::Close() {
+    TConnector::Close();
+    if (!m_IsConnected) {
+        return;
+    }
+    AppLog(ltInfo, "Close (HID.Connector)", "Connection closing..");
+    m_IsConnected = false;
+    { std::scoped_lock waitForWriter(m_CriticalSection); }
+    try {
+        m_HIDControl.CloseHID();
+    } catch (const std::exception& error) {
+        AppLog(ltError, "Close (HID.Connector)", error.what());
+    }
+    AppLog(ltInfo, "Close (HID.Connector)", "Connection closed.");
+}
+
+void THIDConnector::DoOtherTodos() {
+    if (!m_Active || (m_IsConnected && !m_ConnectionFailed)) {
+        return;
+    }
+    m_IsConnected = false;
+    Open(TConnectorConfig());
+    if (!m_IsConnected) {
+        // The module is away: no need to pass again before the next scan is due.
+        const std::chrono::steady_clock::time_point nextScan{
+            std::chrono::steady_clock::duration(m_NextScanTime)};
+        const auto wait = nextScan - std::chrono::steady_clock::now();
+        if (wait.count() > 0) {
+            WaitForStop(std::chrono::duration_cast<std::chrono::milliseconds>(wait) +
+                        std::chrono::milliseconds(1));
+        }
+    }
+}
+
+std::uint8_t THIDConnector::GetWriteCounter() {
+    const std::uint8_t counter = m_WriteCounter;
+    m_WriteCounter = m_WriteCounter >= 254 ? 1 : m_WriteCounter + 1;
+    return counter;
+}
+
+bool THIDConnector::WriteToHID(const THIDBuffer& _Buffer) {
+    std::uint32_t errorCode = 0;
+    if (m_HIDControl.IsOpened() && m_HIDControl.WriteHID(_Buffer, errorCode)) {
+        return true;
+    }
+    AppLog(ltError, "WriteToHID (HID.Connector)", "ErrorCode = " + std::to_string(errorCode));
+    return false;
+}
+
+void THIDConnector::Write(std::uint16_t _Index, const std::string& _Data) {
+    AppLog(ltDebug, "Write (HID.Connector)", "Data = " + WithoutSecrets(_Data));
+    std::scoped_lock lock(m_CriticalSection);
+    THIDBuffer report{};
+    const auto startReport = [&report] {
+        report.fill(0);
+        report[1] = 0x01;
+    };
+    startReport();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(_Data.data());
+    for (std::size_t offset = 0; offset < _Data.size(); offset += LinkFrameDataSize) {
+        const std::size_t length = std::min(LinkFrameDataSize, _Data.size() - offset);
+        const TLinkFrame frame = BuildLinkFrame(GetWriteCounter(), _Index, std::span(bytes + offset, length));
+        for (const std::uint8_t byte : frame) {
+            report[ReportStreamOffset + report[2]++] = byte;
+            if (report[2] == StreamBytesPerReport) {
+                WriteToHID(report);
+                startReport();
+            }
+        }
+    }
+    if (report[2] > 0) {
+        WriteToHID(report);
+    }
+    AppLog(ltDebug, "Write (HID.Connector)", "Ready.");
+}
+
+void THIDConnector::ReadDataFromUnderLayer() {
+    THIDBuffer report{};
+    std::uint32_t errorCode = 0;
+    if (m_HIDControl.ReadHID(report, errorCode)) {
+        if (report[0] == 0x00 && report[1] == 0x01) {
+            ParseReport(report);
+        }
+        m_ConnectionFailed = false;
+        return;
+    }
+    if (errorCode != 0) {
+        AppLog(ltError, "ReadDataFromUnderLayer (HID.Connector)", "ErrorCode = " + std::to_string(errorCode));
+        m_ConnectionFailed = errorCode == THIDControl::ErrorDeviceNotConnected;
+        WaitForStop(ReadErrorPause);
+    }
+}
+
+void THIDConnector::ParseReport(const THIDBuffer& _Buffer) {
+    const std::size_t count = std::min<std::size_t>(_Buffer[2], StreamBytesPerReport);
+    std::uint16_t channel = 0;
+    std::vector<std::uint8_t> data;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!CheckIncomingData(_Buffer[ReportStreamOffset + i], channel, data)) {
+            continue;
+        }
+        try {
+            DispatcheOnReceiveEvent(channel, data);
+        } catch (const std::exception& error) {
+            AppLog(ltError, "ReadDataFromUnderLayer (HID.Connector)", error.what());
+        }
+    }
+}

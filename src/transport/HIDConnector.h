@@ -1,0 +1,44 @@
+#pragma once
+
+#include "connection/Connector.h"
+#include "transport/HIDControl.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+// The connector of a module plugged in by USB: finds it by its ids, cuts every message into link frames
+// packed into 65-byte reports, feeds received reports to the frame parser, and after an unplug keeps
+// looking for the module (one scan a second) so that plugging it back restores the link.
+class THIDConnector final : public TConnector {
+public:
+    static constexpr std::uint16_t ModuleVID = 0x04D8;
+    static constexpr std::uint16_t ModulePID = 0x0054;
+    static constexpr std::size_t StreamBytesPerReport = 60;
+
+    THIDConnector();
+    ~THIDConnector() override;
+
+    std::string_view ClassName() const override { return "THIDConnector"; }
+    void Open(const TConnectorConfig& _ConnectorConfig) override;
+    void Close() override;
+    void Write(std::uint16_t _Index, const std::string& _Data) override;
+
+private:
+    void ReadDataFromUnderLayer() override;
+    void DoOtherTodos() override;
+    bool GetIsConnected() const override { return m_IsConnected; }
+
+    void OpenDevice();
+    std::uint8_t GetWriteCounter();
+    bool WriteToHID(const THIDBuffer& _Buffer);
+    void ParseReport(const THIDBuffer& _Buffer);
+
+    THIDControl m_HIDControl;
+    std::atomic<bool> m_InOpening{false};
+    THIDDeviceInfo m_HIDdeviceInfo;
+    std::string m_LastOpenProblem; // logged once until it changes; both guarded by m_InOpening
+    std::atomic<bool> m_IsConnected{false};
+    std::uint8_t m_WriteCounter = 1;                               // guarded by m_CriticalSection
+    std::atomic<std::chrono::steady_clock::rep> m_NextScanTime{0}; // earliest next scan, steady clock
+};

@@ -1,0 +1,158 @@
+#include "transport/HidapiBackend.h"
+
+#include "common/Logger.h"
+#include "transport/HIDControl.h"
+
+#include <cerrno>
+#include <hidapi/hidapi.h>
+#include <unistd.h>
+
+namespace {
+
+void AppendUTF8(std::string& _Text, char32_t _Code) {
+    if (_Code < 0x80) {
+        _Text += static_cast<char>(_Code);
+    } else if (_Code < 0x800) {
+        _Text += static_cast<char>(0xC0 | (_Code >> 6));
+        _Text += static_cast<char>(0x80 | (_Code & 0x3F));
+    } else if (_Code < 0x10000) {
+        _Text += static_cast<char>(0xE0 | (_Code >> 12));
+        _Text += static_cast<char>(0x80 | ((_Code >> 6) & 0x3F));
+        _Text += static_cast<char>(0x80 | (_Code & 0x3F));
+    } else {
+        _Text += static_cast<char>(0xF0 | (_Code >> 18));
+        _Text += static_cast<char>(0x80 | ((_Code >> 12) & 0x3F));
+        _Text += static_cast<char>(0x80 | ((_Code >> 6) & 0x3F));
+        _Text += static_cast<char>(0x80 | (_Code & 0x3F));
+    }
+}
+
+// hidapi's texts are wide strings: UTF-32, or UTF-16 where wchar_t has 16 bits.
+std::string ToUTF8(const wchar_t* _Text) {
+    std::string result;
+    for (; _Text && *_Text; ++_Text) {
+        char32_t code = static_cast<char32_t>(*_Text);
+        const char32_t next = static_cast<char32_t>(_Text[1]);
+        if (code >= 0xD800 && code < 0xDC00 && next >= 0xDC00 && next < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (next - 0xDC00);
+            ++_Text;
+        } else if ((code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) {
+            code = 0xFFFD;
+        }
+        AppendUTF8(result, code);
+    }
+    return result;
+}
+
+bool InitialiseHidapi() {
+    static const bool initialised = hid_init() == 0;
+    return initialised;
+}
+
+THIDDeviceInfo DeviceInfoOf(const hid_device_info& _Device) {
+    THIDDeviceInfo device;
+    device.SymLink = _Device.path ? _Device.path : "";
+    device.BufferSize = sizeof(THIDBuffer);
+    device.VID = _Device.vendor_id;
+    device.PID = _Device.product_id;
+    device.VersionNumber = _Device.release_number;
+    device.ManufacturerString = ToUTF8(_Device.manufacturer_string);
+    device.ProductString = ToUTF8(_Device.product_string);
+    device.SerialNumberString = ToUTF8(_Device.serial_number);
+    return device;
+}
+
+std::uint32_t WriteErrorCode(int _Error) {
+    const bool gone = _Error == 0 || _Error == ENODEV || _Error == EIO || _Error == ENXIO || _Error == EPIPE;
+    return gone ? THIDControl::ErrorDeviceNotConnected : static_cast<std::uint32_t>(_Error);
+}
+
+class THidapiHandle final : public THIDDeviceHandle {
+public:
+    explicit THidapiHandle(hid_device* _Device) : m_Device(_Device) {}
+    ~THidapiHandle() override { hid_close(m_Device); }
+    THidapiHandle(const THidapiHandle&) = delete;
+    THidapiHandle& operator=(const THidapiHandle&) = delete;
+
+    int Read(std::uint8_t* _Buffer, std::size_t _Size, int _TimeoutMs, std::uint32_t& _ErrorCode) override {
+        if (_Size == 0) {
+            return 0;
+        }
+        // hidapi hands over an unnumbered report without its id byte; put the id 0 back in front.
+        _Buffer[0] = 0;
+        errno = 0;
+        const int count = hid_read_timeout(m_Device, _Buffer + 1, _Size - 1, _TimeoutMs);
+        if (count > 0) {
+            return count + 1;
+        }
+        if (count == 0 || errno == EINTR) {
+            return 0;
+        }
+        // A read fails only when the device has gone (hidraw: ENODEV, EIO or a hang-up on the node).
+        _ErrorCode = THIDControl::ErrorDeviceNotConnected;
+        return -1;
+    }
+
+    int Write(const std::uint8_t* _Buffer, std::size_t _Size, std::uint32_t& _ErrorCode) override {
+        errno = 0;
+        const int count = hid_write(m_Device, _Buffer, _Size);
+        if (count < 0) {
+            _ErrorCode = WriteErrorCode(errno);
+        }
+        return count;
+    }
+
+private:
+    hid_device* const m_Device;
+};
+
+} // namespace
+
+THidapiBackend::THidapiBackend() {
+    if (!InitialiseHidapi()) {
+        AppLog(ltError, "Create (HidapiBackend)", "hidapi could not start: " + ToUTF8(hid_error(nullptr)));
+    }
+}
+
+THIDDeviceList THidapiBackend::Scan(std::uint16_t _VID, std::uint16_t _PID) {
+    THIDDeviceList devices;
+    if (!InitialiseHidapi()) {
+        return devices;
+    }
+    std::scoped_lock lock(m_Mutex);
+    hid_device_info* const first = hid_enumerate(_VID, _PID);
+    for (const hid_device_info* device = first; device; device = device->next) {
+        THIDDeviceInfo info = DeviceInfoOf(*device);
+        if (MatchesHIDIds(info, _VID, _PID)) {
+            devices.push_back(std::move(info));
+        }
+    }
+    hid_free_enumeration(first);
+    return devices;
+}
+
+std::unique_ptr<THIDDeviceHandle> THidapiBackend::Open(const THIDDeviceInfo& _Device, bool,
+                                                       std::string& _Problem) {
+    std::scoped_lock lock(m_Mutex);
+    const char* const path = _Device.SymLink.c_str();
+    // hidapi says no more than "failed to open": tell a missing access right apart.
+    if (::access(path, R_OK | W_OK) != 0 && errno == EACCES) {
+        _Problem = PermissionProblem(_Device.SymLink);
+        return nullptr;
+    }
+    hid_device* const device = InitialiseHidapi() ? hid_open_path(path) : nullptr;
+    if (!device) {
+        _Problem = "Cannot open " + _Device.SymLink + ": " + ToUTF8(hid_error(nullptr));
+        return nullptr;
+    }
+    return std::make_unique<THidapiHandle>(device);
+}
+
+std::string THidapiBackend::PermissionProblem(const std::string& _Path) {
+    const std::string problem = "No permission to open " + _Path + ": install the udev rule " + UdevRule +
+                                " (see the README), then plug the module in again";
+    if (m_ReportedPaths.insert(_Path).second) {
+        AppLog(ltError, "Open (HidapiBackend)", problem);
+    }
+    return problem;
+}

@@ -1,0 +1,214 @@
+#include "transport/ReportSocketBackend.h"
+
+#include "transport/HIDControl.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+using TSteadyClock = std::chrono::steady_clock;
+
+int MillisecondsUntil(TSteadyClock::time_point _Deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(_Deadline - TSteadyClock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// Waits for _Events on _Socket until _Deadline: above 0 when they came, 0 on time-out, below 0 on an
+// error (in errno).
+int WaitFor(int _Socket, short _Events, TSteadyClock::time_point _Deadline) {
+    for (;;) {
+        pollfd request{_Socket, _Events, 0};
+        const int result = ::poll(&request, 1, MillisecondsUntil(_Deadline));
+        if (result >= 0 || errno != EINTR) {
+            return result;
+        }
+    }
+}
+
+bool WouldBlock(int _Error) {
+    return _Error == EAGAIN || _Error == EWOULDBLOCK || _Error == EINTR;
+}
+
+// 0 stands for the peer having closed the connection.
+bool IsConnectionLoss(int _Error) {
+    return _Error == 0 || _Error == ECONNRESET || _Error == EPIPE || _Error == ENOTCONN;
+}
+
+} // namespace
+
+// One connection to the socket, shared by the read and the write handle. Reads collect bytes until a
+// whole report is in, across calls; once the connection is lost every call fails with 1167.
+class TReportSocketBackend::TConnection {
+public:
+    explicit TConnection(int _Socket) : m_Socket(_Socket) {}
+    ~TConnection() { ::close(m_Socket); }
+    TConnection(const TConnection&) = delete;
+    TConnection& operator=(const TConnection&) = delete;
+
+    bool IsLost() const { return m_Lost; }
+    int Read(std::uint8_t* _Buffer, std::size_t _Size, int _TimeoutMs, std::uint32_t& _ErrorCode);
+    int Write(const std::uint8_t* _Buffer, std::size_t _Size, std::uint32_t& _ErrorCode);
+
+private:
+    int Fail(int _Error, std::uint32_t& _ErrorCode);
+    bool ReceiveSome(std::uint32_t& _ErrorCode, int& _Result);
+
+    const int m_Socket;
+    std::atomic<bool> m_Lost{false};
+    std::mutex m_ReadMutex; // guards the partial report
+    THIDBuffer m_Partial{};
+    std::size_t m_PartialSize = 0;
+    std::mutex m_WriteMutex; // keeps the reports of two writers apart
+};
+
+int TReportSocketBackend::TConnection::Fail(int _Error, std::uint32_t& _ErrorCode) {
+    if (IsConnectionLoss(_Error)) {
+        m_Lost = true;
+    }
+    _ErrorCode = m_Lost ? THIDControl::ErrorDeviceNotConnected : static_cast<std::uint32_t>(_Error);
+    return -1;
+}
+
+// Takes what has arrived into the partial report. False when the read must end, with its _Result.
+bool TReportSocketBackend::TConnection::ReceiveSome(std::uint32_t& _ErrorCode, int& _Result) {
+    const auto received =
+        ::recv(m_Socket, m_Partial.data() + m_PartialSize, m_Partial.size() - m_PartialSize, 0);
+    if (received > 0) {
+        m_PartialSize += static_cast<std::size_t>(received);
+        return true;
+    }
+    if (received < 0 && WouldBlock(errno)) {
+        return true;
+    }
+    _Result = Fail(received == 0 ? 0 : errno, _ErrorCode);
+    return false;
+}
+
+int TReportSocketBackend::TConnection::Read(std::uint8_t* _Buffer, std::size_t _Size, int _TimeoutMs,
+                                            std::uint32_t& _ErrorCode) {
+    std::scoped_lock lock(m_ReadMutex);
+    if (m_Lost) {
+        return Fail(0, _ErrorCode);
+    }
+    const auto deadline = TSteadyClock::now() + std::chrono::milliseconds(_TimeoutMs);
+    while (m_PartialSize < m_Partial.size()) {
+        const int ready = WaitFor(m_Socket, POLLIN, deadline);
+        if (ready <= 0) {
+            return ready == 0 ? 0 : Fail(errno, _ErrorCode);
+        }
+        int result = 0;
+        if (!ReceiveSome(_ErrorCode, result)) {
+            return result;
+        }
+    }
+    m_PartialSize = 0;
+    const std::size_t count = std::min(_Size, m_Partial.size());
+    std::memcpy(_Buffer, m_Partial.data(), count);
+    return static_cast<int>(count);
+}
+
+int TReportSocketBackend::TConnection::Write(const std::uint8_t* _Buffer, std::size_t _Size,
+                                             std::uint32_t& _ErrorCode) {
+    std::scoped_lock lock(m_WriteMutex);
+    const auto deadline = TSteadyClock::now() + std::chrono::milliseconds(WriteWaitMs);
+    std::size_t sent = 0;
+    while (!m_Lost && sent < _Size) {
+        const auto result = ::send(m_Socket, _Buffer + sent, _Size - sent, MSG_NOSIGNAL);
+        if (result >= 0) {
+            sent += static_cast<std::size_t>(result);
+        } else if (!WouldBlock(errno)) {
+            return Fail(errno, _ErrorCode);
+        } else if (WaitFor(m_Socket, POLLOUT, deadline) <= 0) {
+            // A report cut short would put every later report out of step: the connection is done.
+            return Fail(0, _ErrorCode);
+        }
+    }
+    return m_Lost ? Fail(0, _ErrorCode) : static_cast<int>(sent);
+}
+
+class TReportSocketBackend::TConnectionHandle final : public THIDDeviceHandle {
+public:
+    explicit TConnectionHandle(std::shared_ptr<TConnection> _Connection)
+        : m_Connection(std::move(_Connection)) {}
+
+    int Read(std::uint8_t* _Buffer, std::size_t _Size, int _TimeoutMs, std::uint32_t& _ErrorCode) override {
+        return m_Connection->Read(_Buffer, _Size, _TimeoutMs, _ErrorCode);
+    }
+    int Write(const std::uint8_t* _Buffer, std::size_t _Size, std::uint32_t& _ErrorCode) override {
+        return m_Connection->Write(_Buffer, _Size, _ErrorCode);
+    }
+
+private:
+    const std::shared_ptr<TConnection> m_Connection;
+};
+
+TReportSocketBackend::TReportSocketBackend(std::string _Path) : m_Path(std::move(_Path)) {}
+
+THIDDeviceList TReportSocketBackend::Scan(std::uint16_t _VID, std::uint16_t _PID) {
+    THIDDeviceInfo device = ModuleDeviceInfo(m_Path, "Brenlo module (report socket)");
+    if (!MatchesHIDIds(device, _VID, _PID)) {
+        return {};
+    }
+    // An opened device is present without a second connection.
+    std::string ignored;
+    if (!LiveConnection() && !Connect(ignored)) {
+        return {};
+    }
+    return {device};
+}
+
+std::unique_ptr<THIDDeviceHandle> TReportSocketBackend::Open(const THIDDeviceInfo& _Device, bool,
+                                                             std::string& _Problem) {
+    if (_Device.SymLink != m_Path) {
+        _Problem = "No report socket at " + _Device.SymLink;
+        return nullptr;
+    }
+    std::scoped_lock lock(m_Mutex);
+    auto connection = m_Connection.lock();
+    if (!connection || connection->IsLost()) {
+        connection = Connect(_Problem);
+        if (!connection) {
+            return nullptr;
+        }
+        m_Connection = connection;
+    }
+    return std::make_unique<TConnectionHandle>(std::move(connection));
+}
+
+std::shared_ptr<TReportSocketBackend::TConnection> TReportSocketBackend::LiveConnection() {
+    std::scoped_lock lock(m_Mutex);
+    auto connection = m_Connection.lock();
+    return connection && !connection->IsLost() ? connection : nullptr;
+}
+
+std::shared_ptr<TReportSocketBackend::TConnection>
+TReportSocketBackend::Connect(std::string& _Problem) const {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (m_Path.empty() || m_Path.size() >= sizeof(address.sun_path)) {
+        _Problem = "The report socket path is empty or too long: " + m_Path;
+        return nullptr;
+    }
+    std::memcpy(address.sun_path, m_Path.c_str(), m_Path.size() + 1);
+    // Non-blocking, so that a server that accepts nobody cannot hold up a scan.
+    const int handle = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (handle < 0) {
+        _Problem = std::string("Cannot create a socket: ") + std::strerror(errno);
+        return nullptr;
+    }
+    if (::connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        _Problem = "Cannot connect to the report socket " + m_Path + ": " + std::strerror(errno);
+        ::close(handle);
+        return nullptr;
+    }
+    return std::make_shared<TConnection>(handle);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "transport/HIDBackend.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+// The module as a Unix-domain stream socket: the device is present while a connection to the path
+// succeeds, and exactly 65 bytes travel per report each way, report id first. A closed connection is
+// error 1167 (device not connected). The read and the write handle of an opened device share one
+// connection.
+class TReportSocketBackend final : public THIDBackend {
+public:
+    // A report the peer takes no byte of for this long ends the connection.
+    static constexpr int WriteWaitMs = 5000;
+
+    explicit TReportSocketBackend(std::string _Path);
+
+    const std::string& Path() const { return m_Path; }
+    THIDDeviceList Scan(std::uint16_t _VID, std::uint16_t _PID) override;
+    std::unique_ptr<THIDDeviceHandle> Open(const THIDDeviceInfo& _Device, bool _ForWriting,
+                                           std::string& _Problem) override;
+
+private:
+    class TConnection;
+    class TConnectionHandle;
+
+    std::shared_ptr<TConnection> LiveConnection();
+    std::shared_ptr<TConnection> Connect(std::string& _Problem) const;
+
+    const std::string m_Path;
+    std::mutex m_Mutex; // guards m_Connection
+    std::weak_ptr<TConnection> m_Connection;
+};

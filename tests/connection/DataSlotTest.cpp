@@ -1,0 +1,311 @@
+#include "common/MD5.h"
+#include "support/LinkFixture.h"
+
+#include <algorithm>
+
+namespace {
+
+class DataSlotTest : public TLinkFixture {
+protected:
+    void SetUp() override {
+        TDataSlot::SetTimeOutDivisor(50); // a silent module costs 100 ms a try instead of 5 s
+        CaptureLog();
+        StartLink(m_ModuleOptions);
+        ASSERT_TRUE(ConnectModule());
+        WaitForQuietLink();
+        m_Module->ClearJournal();
+    }
+    void TearDown() override { TDataSlot::SetTimeOutDivisor(1); }
+
+    static TJob Job(TJobType _Type, std::string _Todo, std::string _Table = "", std::string _Filter = "") {
+        TJob job;
+        job.JobType = _Type;
+        job.Todo = std::move(_Todo);
+        job.Table = std::move(_Table);
+        job.Filter = std::move(_Filter);
+        job.Recursion = 2;
+        return job;
+    }
+    std::string m_Result;
+    TCallbackProcedure KeepResult() {
+        return [this] { m_Result = g_DataSlot.load()->ResultText(); };
+    }
+
+    TModuleSimOptions m_ModuleOptions;
+};
+
+TEST_F(DataSlotTest, APropertyReadSendsALineAnItemAndJoinsTheAnswers) {
+    TJob job = Job(jtRead, "GATE:CMOD.MOD?\rGATE:CMOD.A?");
+    job.CallbackProcedure = KeepResult();
+    ASSERT_EQ(RunQueuedJob(job), crSuccess);
+    const std::vector<std::string> expected = {"PROP => GATE:CMOD.MOD?\r\n", "PROP => GATE:CMOD.A?\r\n"};
+    EXPECT_EQ(Commands(), expected);
+    EXPECT_EQ(m_Result, "GATE:CMOD.MOD=" + *m_Module->Property("GATE:CMOD.MOD") +
+                            "\rGATE:CMOD.A=" + *m_Module->Property("GATE:CMOD.A"));
+    EXPECT_EQ(g_DataSlot.load()->ResultText(), "") << "the result text is read once";
+}
+
+TEST_F(DataSlotTest, AnAssignedValueWithAQuestionMarkIsNotAwaitedAsAQuery) {
+    ASSERT_EQ(RunQueuedJob(Job(jtWrite, "GATE:IN1.SMS=Open?")), crSuccess);
+    EXPECT_EQ(Commands(), std::vector<std::string>{"PROP => GATE:IN1.SMS=Open?\r\n"});
+    EXPECT_EQ(m_Module->Property("GATE:IN1.SMS"), "Open?");
+}
+
+struct TRefusalCase {
+    int TryLimit;
+    std::size_t LinesSent;
+};
+
+class RefusalTest : public DataSlotTest, public ::testing::WithParamInterface<TRefusalCase> {};
+
+TEST_P(RefusalTest, ARefusedRequestIsTriedUpToTheJobsLimit) {
+    TJob job = Job(jtRead, "NO:SUCH.KEY?");
+    job.Recursion = static_cast<std::uint8_t>(GetParam().TryLimit);
+    EXPECT_EQ(RunQueuedJob(job), crFailure);
+    EXPECT_EQ(Commands().size(), GetParam().LinesSent);
+    EXPECT_EQ(m_Business.Messages(), std::vector<std::string>{"2:ReadFailure"});
+    const std::string log = LogText();
+    const auto entry = log.find("| ReadModuleProperties (DataSlot) ");
+    ASSERT_NE(entry, std::string::npos);
+    EXPECT_EQ(log.substr(log.find("| ", entry + 2), 18), "| Error code = 0\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, RefusalTest,
+                         ::testing::Values(TRefusalCase{2, 2}, TRefusalCase{1, 1}, TRefusalCase{0, 1}));
+
+TEST_F(DataSlotTest, AnErrorMarkerGivesItsOwnCode) {
+    ASSERT_TRUE(m_Module->SetProperty("GATE:IN2.SMS", "#ERROR#7#"));
+    EXPECT_EQ(RunQueuedJob(Job(jtRead, "GATE:IN2.SMS?")), crFailure);
+    EXPECT_NE(LogText().find("| Error code = 7"), std::string::npos);
+}
+
+TEST_F(DataSlotTest, AnUnansweredRequestIsRepeatedUntilAnAnswerComes) {
+    m_Module->SetFaultsFromNow({1, 2, 3}, {}, {});
+    TJob job = Job(jtRead, "GATE:CMOD.MOD?");
+    job.Recursion = 1;
+    ASSERT_EQ(RunQueuedJob(job), crSuccess);
+    EXPECT_EQ(Commands().size(), 4u) << "three tries without an answer, then one answered";
+    const std::string log = LogText();
+    EXPECT_NE(log.find("tries count = 4)"), std::string::npos);
+}
+
+TEST_F(DataSlotTest, CancelEndsAWaitWithinAPassAndCallsNoCallback) {
+    m_Module->SetFaultsFromNow({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, {});
+    TJob job = Job(jtRead, "GATE:CMOD.MOD?");
+    std::atomic<bool> called{false};
+    job.CallbackProcedure = [&] { called = true; };
+    job.CallbackProcedureCaseOfFailure = [&] { called = true; };
+    ASSERT_TRUE(g_DataSlot.load()->CreateJob(job));
+    ASSERT_TRUE(WaitFor([&] { return !Commands().empty(); }));
+    g_DataSlot.load()->SetCancel(true);
+    ASSERT_TRUE(WaitFor([&] { return !g_DataSlot.load()->HasJob() && !g_DataSlot.load()->Cancel(); },
+                        std::chrono::milliseconds(2000)));
+    WaitFor([&] { return called.load(); }, std::chrono::milliseconds(200));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(Commands().size(), 1u);
+    m_Module->SetFaultsFromNow({}, {}, {});
+}
+
+TEST_F(DataSlotTest, AForcedCallbackRunsForAFailedQueuedJob) {
+    TJob job = Job(jtRead, "NO:SUCH.KEY?");
+    job.ForcedCallback = true;
+    job.SilentMode = true;
+    EXPECT_EQ(RunQueuedJob(job), crSuccess);
+    EXPECT_TRUE(m_Business.Messages().empty()) << "a silent job posts nothing";
+}
+
+TEST_F(DataSlotTest, CreateJobRefusesWhileAJobIsHeldAndRefusesRecordCounts) {
+    m_Module->SetFaultsFromNow({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, {});
+    TDataSlot* slot = g_DataSlot;
+    ASSERT_TRUE(slot->CreateJob(Job(jtRead, "GATE:CMOD.MOD?")));
+    EXPECT_FALSE(slot->CreateJob(Job(jtWrite, "GATE:CMOD.MOD=2")));
+    slot->SetCancel(true);
+    ASSERT_TRUE(WaitFor([&] { return !slot->HasJob(); }));
+    EXPECT_FALSE(slot->CreateJob(Job(jtCount, "")));
+    m_Module->SetFaultsFromNow({}, {}, {});
+    EXPECT_EQ(RunQueuedJob(Job(jtNone, "")), crNone);
+}
+
+TEST_F(DataSlotTest, ADirectJobPausesTheQueuedOneWhichAsksAgain) {
+    m_Module->SetFaultsFromNow({1}, {}, {}); // the queued job's first line goes unanswered
+    TJob queued = Job(jtRead, "GATE:CMOD.MOD?");
+    queued.CallbackProcedure = KeepResult();
+    ASSERT_TRUE(g_DataSlot.load()->CreateJob(queued));
+    ASSERT_TRUE(WaitFor([&] { return Commands().size() == 1; }));
+    std::string direct;
+    std::thread manager([&] {
+        TJob job = Job(jtRead, "ID:UID?");
+        job.CallbackProcedure = [&] { direct = g_DataSlot.load()->ResultText(); };
+        g_DataSlot.load()->ExecuteJob(job, true);
+        g_DataSlot.load()->SetWaitingRequest(false);
+    });
+    ASSERT_TRUE(WaitFor([&] { return !direct.empty(); }));
+    manager.join();
+    ASSERT_TRUE(WaitFor([&] { return !m_Result.empty(); }));
+    EXPECT_EQ(direct, "ID:UID=SIM-0000-0001");
+    EXPECT_EQ(m_Result.rfind("GATE:CMOD.MOD=", 0), 0u) << m_Result;
+    const auto commands = Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "PROP => ID:UID?\r\n"), 1);
+    EXPECT_GE(std::count(commands.begin(), commands.end(), "PROP => GATE:CMOD.MOD?\r\n"), 2);
+}
+
+class DataSlotTableTest : public DataSlotTest {
+protected:
+    DataSlotTableTest() {
+        m_ModuleOptions.HardwareDescription = "BRM1L*#5";
+        m_ModuleOptions.SeedUsers = 45;
+    }
+};
+
+TEST_F(DataSlotTableTest, PagesOverIndexGapsTwentyRowsAtATime) {
+    for (const auto& row : m_Module->Rows("USER")) {
+        if (row.Index % 3 == 1) {
+            m_Module->Receive(6, "USER::<name=" + *row.Record.Value("name") + ">::[*]::{<DEL>}\r\n");
+        }
+    }
+    m_Module->ClearJournal();
+    const auto rows = m_Module->Rows("USER");
+    TJob job = Job(jtSelect, "", "USER");
+    job.CallbackProcedure = KeepResult();
+    ASSERT_EQ(RunQueuedJob(job), crSuccess);
+    const auto commands = Commands();
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0], "USER::::[*]::__ROWCNT?,__ROWMAX?\n");
+    EXPECT_EQ(commands[1], "USER::::[+0,20]::{<__INDEXL()?><()?>}\r\n");
+    EXPECT_EQ(commands[2],
+              "USER::::[+" + std::to_string(rows[19].Index + 1) + ",20]::{<__INDEXL()?><()?>}\r\n");
+    EXPECT_EQ(std::count(m_Result.begin(), m_Result.end(), '\r'), static_cast<long>(rows.size()));
+    EXPECT_EQ(m_Business.HighestTotal(), static_cast<int>(rows.size()));
+}
+
+TEST_F(DataSlotTableTest, ABatchStopsAtTheFailedItem) {
+    m_Module->SetFaultsFromNow({}, {2, 3}, {});
+    const std::string add1 = "ADD\x03<name=Uj Egy><phnr=+36301111111>";
+    const std::string add2 = "ADD\x03<name=Uj Ketto><phnr=+36302222222>";
+    const std::string add3 = "ADD\x03<name=Uj Harom><phnr=+36303333333>";
+    EXPECT_EQ(RunQueuedJob(Job(jtMultiTodo, add1 + "\r" + add2 + "\r" + add3, "USER")), crFailure);
+    EXPECT_EQ(Commands().size(), 3u) << "the first, then the second twice; the third is never sent";
+    const auto rows = m_Module->Rows("USER");
+    const auto named = [&](const char* _Name) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const auto& _Row) { return _Row.Record.Value("name") == _Name; });
+    };
+    EXPECT_TRUE(named("Uj Egy"));
+    EXPECT_FALSE(named("Uj Ketto"));
+    EXPECT_FALSE(named("Uj Harom"));
+    EXPECT_EQ(m_Business.Messages(), std::vector<std::string>{"2:ModifyFailure"});
+}
+
+TEST_F(DataSlotTableTest, AResetEmptiesTheTableAndAddsTheRecordWhoseOutcomeDoesNotCount) {
+    const std::string remoter =
+        "<mphnr=REMOTER><phnr=><name=REMOTER><schem=><master=A><callb=0><csmsr=0><out1=1>"
+        "<out2=1><ovrm=><ovrt=><ovrs=><ovre=><ring=0><cam1=0><cam2=0><pushe=0>";
+    m_Module->SetFaultsFromNow({}, {2, 3}, {});
+    EXPECT_EQ(RunQueuedJob(Job(jtReset, remoter, "USER")), crSuccess);
+    const std::vector<std::string> expected = {"USER::RESET\r\n", "USER::ADD::" + remoter + "\r\n",
+                                               "USER::ADD::" + remoter + "\r\n"};
+    EXPECT_EQ(Commands(), expected);
+    EXPECT_TRUE(m_Module->Rows("USER").empty()) << "both adds were refused";
+}
+
+TEST_F(DataSlotTest, APasswordChangeReplacesTheProgramsIdentifier) {
+    TJob job = Job(jtChangePasswords, "REMOTER\r1234\r98765");
+    job.CallbackProcedure = KeepResult();
+    ASSERT_EQ(RunQueuedJob(job), crSuccess);
+    const std::string appId = HashPassword("REMOTER:98765", true);
+    const std::vector<std::string> expected = {"APPIDS::<uname=REMOTER>::[*]::{<DEL>}\r\n",
+                                               "APPIDS::ADD::<uname=REMOTER><appid=" + appId +
+                                                   "><hwname=xxx><ring=0><pushe=0><pushd=0>\r\n"};
+    EXPECT_EQ(Commands(), expected);
+    EXPECT_EQ(m_Result, "CHANGE_PASSWORD_SUCCESS");
+    EXPECT_EQ(m_Module->RemoterAppId(), appId);
+}
+
+TEST_F(DataSlotTest, AFailedAddOfAPasswordChangePutsTheOldIdentifierBack) {
+    TJob job = Job(jtChangePasswords, "REMOTER\r1234\r98765");
+    job.CallbackProcedureCaseOfFailure = KeepResult();
+    m_Module->SetFaultsFromNow({}, {2, 3}, {});
+    ASSERT_EQ(RunQueuedJob(job), crFailure);
+    EXPECT_EQ(m_Result, "CHANGE_PASSWORD_FAILED");
+    EXPECT_EQ(m_Module->RemoterAppId(), HashPassword("REMOTER:1234", true)) << "the user is not locked out";
+    const std::string log = LogText();
+    EXPECT_NE(log.find("putting the old one back"), std::string::npos);
+    EXPECT_EQ(log.find(HashPassword("REMOTER:1234", true)), std::string::npos) << "no digest in the log";
+    EXPECT_EQ(log.find(HashPassword("REMOTER:98765", true)), std::string::npos);
+}
+
+TEST_F(DataSlotTest, AFirmwareImageGoesInFramesOfAKilobyteThenSizeAndChecksum) {
+    std::string image;
+    for (int i = 0; i < 3000; ++i) {
+        static constexpr char Digits[] = "0123456789ABCDEF";
+        image += Digits[(i * 7) % 16];
+        image += Digits[(i * 3) % 16];
+    }
+    ASSERT_EQ(RunQueuedJob(Job(jtFirmwareUpload, image)), crNone);
+    const auto commands = Commands();
+    ASSERT_EQ(commands.size(), 5u);
+    EXPECT_EQ(commands[0].substr(0, 26), "PROP => FLASH:WR=00000000|");
+    EXPECT_EQ(commands[1].substr(0, 26), "PROP => FLASH:WR=00000400|");
+    EXPECT_EQ(commands[2].substr(0, 26), "PROP => FLASH:WR=00000800|");
+    EXPECT_EQ(commands[2].size(), 26 + 1904 + 1 + 4 + 2);
+    EXPECT_EQ(commands[3], "PROP => FLASH:FWSIZ=3000\r\n");
+    EXPECT_EQ(commands[4].substr(0, 20), "PROP => FLASH:FWCRC=");
+    EXPECT_TRUE(m_Module->FirmwareVerified());
+}
+
+} // namespace
+
+namespace {
+
+constexpr const char* UserCount = "USER::::[*]::__ROWCNT?,__ROWMAX?\n";
+constexpr const char* FirstUserPage = "USER::::[+0,20]::{<__INDEXL()?><()?>}\r\n";
+
+struct TGarbledAnswerCase {
+    const char* Name;
+    const char* Request;
+    const char* Answer;
+    TCallbackRun Outcome;
+    const char* Message;
+};
+
+class GarbledAnswerTest : public DataSlotTest, public ::testing::WithParamInterface<TGarbledAnswerCase> {};
+
+TEST_P(GarbledAnswerTest, ASelectEndsInsteadOfRepeatingForEver) {
+    const TGarbledAnswerCase& c = GetParam();
+    m_Module->SetScriptedAnswer(c.Request, c.Answer);
+    EXPECT_EQ(RunQueuedJob(Job(jtSelect, "", "USER")), c.Outcome);
+    EXPECT_LE(Commands().size(), 3u);
+    EXPECT_EQ(m_Business.Messages(),
+              c.Message[0] ? std::vector<std::string>{c.Message} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GarbledAnswerTest,
+    ::testing::Values(TGarbledAnswerCase{"CountNotANumber", UserCount, "__ROWCNT=many,__ROWMAX=20\r\nOK\r\n",
+                                         crFailure, "2:SelectFailure"},
+                      TGarbledAnswerCase{"IndexNotANumber", FirstUserPage,
+                                         "<x1><REMOTER><><REMOTER>\r\r\nOK\r\n", crFailure,
+                                         "2:SelectFailure"},
+                      TGarbledAnswerCase{"FewerRowsThanCounted", UserCount,
+                                         "__ROWCNT=5,__ROWMAX=20\r\nOK\r\n", crSuccess, ""}),
+    [](const auto& _Info) { return std::string(_Info.param.Name); });
+
+TEST_F(DataSlotTest, LineFeedsLeaveTheAnswerAndCarriageReturnsStay) {
+    m_Module->SetScriptedAnswer("PROP => GATE:IN3.SMS?\r\n", "GATE:IN3.SMS=a\nb\rc\r\nOK\r\n");
+    TJob job = Job(jtRead, "GATE:IN3.SMS?");
+    job.CallbackProcedure = KeepResult();
+    ASSERT_EQ(RunQueuedJob(job), crSuccess);
+    EXPECT_EQ(m_Result, "GATE:IN3.SMS=ab\rc");
+}
+
+TEST_F(DataSlotTest, ALateAnswerOfAnEarlierQueryIsPassedOver) {
+    m_Module->SetScriptedAnswer("PROP => GATE:IN4.SMS?\r\n",
+                                "GATE:IN1.SMS=late\r\nOK\r\nGATE:IN4.SMS=mine\r\nOK\r\n");
+    TJob job = Job(jtRead, "GATE:IN4.SMS?");
+    job.CallbackProcedure = KeepResult();
+    ASSERT_EQ(RunQueuedJob(job), crSuccess);
+    EXPECT_EQ(m_Result, "GATE:IN4.SMS=mine");
+    EXPECT_EQ(Commands().size(), 1u);
+}
+
+} // namespace

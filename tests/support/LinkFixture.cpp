@@ -1,0 +1,122 @@
+#include "support/LinkFixture.h"
+
+#include "transport/HIDBackend.h"
+
+TLinkFixture::~TLinkFixture() {
+    StopLink();
+    LogText();
+}
+
+void TLinkFixture::CaptureLog() {
+    m_Logger = std::make_unique<TLogger>(m_LogFolder.Folder(), "remoter", "");
+    g_Logger = m_Logger.get();
+}
+
+std::string TLinkFixture::LogText() {
+    if (!m_Logger) {
+        return {};
+    }
+    StopLink(); // no worker may be logging while the logger goes
+    g_Logger = nullptr;
+    const std::string file = m_Logger->CurrentFileName();
+    m_Logger.reset();
+    return ReadWholeFile(file);
+}
+
+void TLinkFixture::WaitForQuietLink() {
+    // The status request after the connect sequence has gone out, and every status request so far has
+    // its 14 records back: nothing more comes for 50 seconds.
+    constexpr std::size_t RecordsPerStatus = 14;
+    ASSERT_TRUE(WaitFor([this] {
+        if (g_DataSlot.load()->TimeOfLastWrite() == TDataSlot::TTime()) {
+            return false;
+        }
+        std::size_t requests = 0;
+        for (const auto& entry : m_Module->Journal()) {
+            requests += entry.Channel == TModuleSimulator::STATUS_CHANNEL ? 1 : 0;
+        }
+        return requests > 0 && m_Business.Statuses().size() == RecordsPerStatus * requests;
+    }));
+}
+
+void TLinkFixture::StartLink(TModuleSimOptions _Module, TLinkSimOptions _Link) {
+    g_MainThread = &m_Dispatcher;
+    g_BusinessManager = &m_Business;
+    m_Module = std::make_unique<TModuleSimulator>(std::move(_Module));
+    m_Device = std::make_unique<TSimulatedHIDDevice>(*m_Module, _Link);
+    m_Endpoint = std::make_unique<TSimulatedHIDEndpoint>(*m_Device);
+    SetHIDBackend(std::make_shared<TSimulatedHIDBackend>(*m_Endpoint));
+    m_Manager = std::make_unique<TConnectionManager>(false);
+    g_ConnectionManager = m_Manager.get();
+    m_Manager->Start();
+    ASSERT_TRUE(WaitFor([this] { return g_DataSlot && m_Manager->Connector(); }));
+}
+
+bool TLinkFixture::ConnectModule() {
+    m_Manager->Connect();
+    return WaitFor([this] {
+        return m_Manager->Connected() && !m_Manager->Connecting() &&
+               m_Manager->IsIdentifiedModuleType() == miYes && g_DataSlot &&
+               !g_DataSlot.load()->WaitingRequest();
+    });
+}
+
+bool TLinkFixture::WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout) {
+    return m_Dispatcher.ServeUntil(_Done, _Timeout);
+}
+
+void TLinkFixture::StopLink() {
+    if (m_Manager) {
+        m_Manager->DoBeforeDestroy();
+        g_ConnectionManager = nullptr;
+        m_Manager.reset();
+    }
+    SetHIDBackend(nullptr);
+    if (m_Device) {
+        m_Device->Close();
+    }
+    m_Endpoint.reset();
+    m_Device.reset();
+    m_Module.reset();
+    g_BusinessManager = nullptr;
+    g_MainThread = nullptr;
+}
+
+TCallbackRun TLinkFixture::RunQueuedJob(TJob _Job) {
+    auto ran = std::make_shared<std::atomic<int>>(crNone);
+    auto success = _Job.CallbackProcedure;
+    auto failure = _Job.CallbackProcedureCaseOfFailure;
+    _Job.CallbackProcedure = [ran, success] {
+        *ran = crSuccess;
+        if (success) {
+            success();
+        }
+    };
+    _Job.CallbackProcedureCaseOfFailure = [ran, failure] {
+        *ran = crFailure;
+        if (failure) {
+            failure();
+        }
+    };
+    EXPECT_TRUE(g_DataSlot.load()->CreateJob(_Job));
+    // A job that ends without a callback shows as no callback within a moment after it is over.
+    WaitFor([&] { return *ran != crNone || !g_DataSlot.load()->HasJob(); }, std::chrono::seconds(60));
+    WaitFor([&] { return *ran != crNone; }, std::chrono::milliseconds(*ran != crNone ? 0 : 200));
+    return static_cast<TCallbackRun>(ran->load());
+}
+
+std::vector<std::string> TLinkFixture::Commands() const {
+    std::vector<std::string> commands;
+    for (const auto& entry : m_Module->Journal()) {
+        if (entry.Channel == TModuleSimulator::COMMAND_CHANNEL) {
+            commands.push_back(entry.Bytes);
+        }
+    }
+    return commands;
+}
+
+std::string TLinkFixture::ConnectionEvent() {
+    std::string event;
+    m_Manager->GetRemoterEvent(event);
+    return event;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/Logger.h"
+#include "common/QueueDispatcher.h"
+#include "connection/ConnectionManager.h"
+#include "connection/DataSlot.h"
+#include "sim/ModuleSimulator.h"
+#include "sim/SimulatedHIDEndpoint.h"
+#include "sim/SimulatedHidDevice.h"
+#include "support/FakeBusiness.h"
+#include "support/TempFolder.h"
+#include "transport/SimulatedHIDBackend.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+// Which of a job's callbacks ran.
+enum TCallbackRun { crNone, crSuccess, crFailure };
+
+// The whole link, as the program runs it, against an in-process simulated module on the USB path: the
+// test's thread is the main thread and serves the callbacks while it waits.
+class TLinkFixture : public ::testing::Test {
+protected:
+    ~TLinkFixture() override;
+
+    // Starts the connection manager (USB mode) with a module of these options.
+    void StartLink(TModuleSimOptions _Module = {}, TLinkSimOptions _Link = {});
+    // Connects and waits until the module is identified and the connect sequence is over.
+    bool ConnectModule();
+    bool WaitFor(const std::function<bool()>& _Done,
+                 std::chrono::milliseconds _Timeout = std::chrono::seconds(20));
+    void StopLink();
+
+    // Queues a job on the data slot and waits until it is over; tells which callback ran.
+    TCallbackRun RunQueuedJob(TJob _Job);
+    // The command-channel requests the module received, as text.
+    std::vector<std::string> Commands() const;
+    std::string ConnectionEvent();
+    // Writes the application log for this test (call it before StartLink); LogText stops the link, ends
+    // the log and returns what it wrote.
+    void CaptureLog();
+    std::string LogText();
+    // Waits until the module has had its status request, so the next request's number is known.
+    void WaitForQuietLink();
+
+    TQueueDispatcher m_Dispatcher;
+    TFakeBusiness m_Business;
+    std::unique_ptr<TModuleSimulator> m_Module;
+    std::unique_ptr<TSimulatedHIDDevice> m_Device;
+    std::unique_ptr<TSimulatedHIDEndpoint> m_Endpoint;
+    std::unique_ptr<TConnectionManager> m_Manager;
+    TTempFolder m_LogFolder;
+    std::unique_ptr<TLogger> m_Logger;
+};

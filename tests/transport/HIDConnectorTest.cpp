@@ -1,0 +1,142 @@
+#include "transport/HIDConnector.h"
+
+#include "support/HexBytes.h"
+#include "transport/HIDBackend.h"
+
+#include <condition_variable>
+#include <deque>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+
+// One device that keeps every output report and never sends anything.
+class TRecordingBackend final : public THIDBackend {
+public:
+    THIDDeviceList Scan(std::uint16_t, std::uint16_t) override {
+        THIDDeviceInfo device;
+        device.SymLink = "recording:0";
+        device.VID = THIDConnector::ModuleVID;
+        device.PID = THIDConnector::ModulePID;
+        return {device};
+    }
+    std::unique_ptr<THIDDeviceHandle> Open(const THIDDeviceInfo&, bool, std::string&) override {
+        return std::make_unique<THandle>(*this);
+    }
+    std::vector<std::string> Reports() {
+        std::scoped_lock lock(m_Mutex);
+        return m_Reports;
+    }
+
+private:
+    class THandle final : public THIDDeviceHandle {
+    public:
+        explicit THandle(TRecordingBackend& _Backend) : m_Backend(_Backend) {}
+        int Read(std::uint8_t*, std::size_t, int _TimeoutMs, std::uint32_t&) override {
+            std::unique_lock lock(m_Backend.m_Mutex);
+            m_Backend.m_Never.wait_for(lock, std::chrono::milliseconds(_TimeoutMs));
+            return 0;
+        }
+        int Write(const std::uint8_t* _Buffer, std::size_t _Size, std::uint32_t&) override {
+            std::scoped_lock lock(m_Backend.m_Mutex);
+            m_Backend.m_Reports.push_back(HexFromBytes(_Buffer, _Size));
+            return static_cast<int>(_Size);
+        }
+
+    private:
+        TRecordingBackend& m_Backend;
+    };
+
+    std::mutex m_Mutex; // guards m_Reports
+    std::condition_variable m_Never;
+    std::vector<std::string> m_Reports;
+};
+
+class HIDConnectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetHIDBackend(m_Backend);
+        m_Connector = std::make_unique<THIDConnector>();
+        m_Connector->Open(TConnectorConfig());
+        ASSERT_TRUE(m_Connector->IsConnected());
+    }
+    void TearDown() override {
+        m_Connector->Close();
+        m_Connector.reset();
+        SetHIDBackend(nullptr);
+    }
+    std::shared_ptr<TRecordingBackend> m_Backend = std::make_shared<TRecordingBackend>();
+    std::unique_ptr<THIDConnector> m_Connector;
+};
+
+struct TReportCase {
+    const char* Name;
+    std::uint16_t Channel;
+    std::string Message;
+    std::vector<std::string> Reports;
+};
+
+class HIDConnectorReportTest : public HIDConnectorTest, public ::testing::WithParamInterface<TReportCase> {};
+
+TEST_P(HIDConnectorReportTest, FirstMessageOfAConnectorIsFramedExactly) {
+    m_Connector->Write(GetParam().Channel, GetParam().Message);
+    EXPECT_EQ(m_Backend->Reports(), GetParam().Reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, HIDConnectorReportTest,
+                         ::testing::Values(TReportCase{"PropertyQuery",
+                                                       6,
+                                                       "PROP => GATE:CMOD.MOD?\r\n",
+                                                       {"000130000055AA0110060050524F50203D3E20474154453A434D"
+                                                        "4F12C955AA02080600442E4D4F443F0D0A0000000000"
+                                                        "000000C468000000000000000000000000"}},
+                                           TReportCase{"SixteenBytes",
+                                                       6,
+                                                       "0123456789ABCDEF",
+                                                       {"000118000055AA01100600303132333435363738394142434445"
+                                                        "4676AE0000000000000000000000000000000000000000"
+                                                        "00000000000000000000000000000000"}},
+                                           TReportCase{"SeventeenBytes",
+                                                       6,
+                                                       "0123456789ABCDEFG",
+                                                       {"000130000055AA01100600303132333435363738394142434445"
+                                                        "4676AE55AA020106004700000000000000000000000000"
+                                                        "000043BC000000000000000000000000"}},
+                                           TReportCase{"StatusRequest",
+                                                       4,
+                                                       "get status",
+                                                       {"000118000055AA010A0400676574207374617475730000000000"
+                                                        "002B480000000000000000000000000000000000000000"
+                                                        "00000000000000000000000000000000"}}),
+                         [](const auto& _Info) { return std::string(_Info.param.Name); });
+
+std::vector<int> StreamCounts(const std::vector<std::string>& _Reports) {
+    std::vector<int> counts;
+    for (const auto& report : _Reports) {
+        counts.push_back(BytesFromHex(report).at(2));
+    }
+    return counts;
+}
+
+TEST_F(HIDConnectorTest, ReportsAreFilledToSixtyStreamBytesBeforeTheNextBegins) {
+    m_Connector->Write(6, std::string(48, 'x'));
+    EXPECT_EQ(StreamCounts(m_Backend->Reports()), (std::vector<int>{60, 12}));
+    m_Connector->Write(6, std::string(80, 'y'));
+    EXPECT_EQ(StreamCounts(m_Backend->Reports()), (std::vector<int>{60, 12, 60, 60}));
+    m_Connector->Write(6, "");
+    EXPECT_EQ(m_Backend->Reports().size(), 4u) << "an empty message sends nothing";
+}
+
+TEST_F(HIDConnectorTest, TheFrameCounterRunsFromOneToTwoHundredFiftyFourAndAgain) {
+    for (int i = 0; i < 254; ++i) {
+        m_Connector->Write(6, "a");
+    }
+    m_Connector->Write(6, "b");
+    const auto reports = m_Backend->Reports();
+    ASSERT_EQ(reports.size(), 255u);
+    EXPECT_EQ(BytesFromHex(reports[253]).at(7), 254);
+    EXPECT_EQ(BytesFromHex(reports[254]).at(7), 1);
+    EXPECT_EQ(BytesFromHex(reports[254]).at(11), 'b');
+}
+
+} // namespace
