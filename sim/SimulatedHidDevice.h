@@ -32,11 +32,14 @@ class TSimulatedHIDDevice {
 public:
     using TClock = std::chrono::steady_clock;
 
-    static constexpr std::size_t InboundLimit = 64;    // output reports not yet taken; a write waits beyond
-    static constexpr std::size_t OutboundLimit = 4096; // input reports not yet read; the oldest go beyond
-    static constexpr std::chrono::milliseconds ReportPeriod{1}; // with USB pacing, each way
-    static constexpr std::chrono::milliseconds LogLinePollPeriod{
-        100}; // how often due log lines are asked for
+    // Output reports not yet taken by the worker; a write waits beyond.
+    static constexpr std::size_t InboundLimit = 64;
+    // Input reports not yet read; the oldest go beyond.
+    static constexpr std::size_t OutboundLimit = 4096;
+    // With USB pacing, one report per period each way.
+    static constexpr std::chrono::milliseconds ReportPeriod{1};
+    // How often the module is asked for due log lines while the device is plugged in.
+    static constexpr std::chrono::milliseconds LogLinePollPeriod{100};
 
     explicit TSimulatedHIDDevice(TModuleSimulator& _Module, TLinkSimOptions _Options = {});
     ~TSimulatedHIDDevice();
@@ -46,8 +49,9 @@ public:
     // Tool to module. Waits while the device is busy (and, with USB pacing, for the next millisecond);
     // false when the device is unplugged or closed.
     bool WriteReport(const TSimHidReport& _Report);
-    // Module to tool: waits up to _Timeout (a day at most) for an input report. Once the answer before an
-    // injected link drop has been read, the next read finds the device unplugged.
+    // Module to tool: waits up to _Timeout (a day at most) for an input report, or until _Stop is
+    // requested. Once the answer before an injected link drop has been read, the next read finds the
+    // device unplugged.
     TSimReadStatus ReadReport(TSimHidReport& _Report, std::chrono::milliseconds _Timeout,
                               std::stop_token _Stop = {});
 

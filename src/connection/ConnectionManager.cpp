@@ -308,7 +308,11 @@ void TConnectionManager::Pass(bool _Wish, bool _PreviousWish) {
         connector->Close();
     }
     const bool isConnected = connector->IsConnected();
-    if (_Wish != _PreviousWish || isConnected != m_Connected) {
+    if (isConnected && m_Connected && connector->ConnectionCount() != m_ConnectionSeen) {
+        // The link went down and came back between two passes: the module is lost all the same and
+        // is identified again on the next pass.
+        SetConnected(false);
+    } else if (_Wish != _PreviousWish || isConnected != m_Connected) {
         SetConnected(isConnected);
     }
 }
@@ -323,6 +327,11 @@ void TConnectionManager::WakeSlots() {
 }
 
 void TConnectionManager::SetConnected(bool _Value) {
+    if (_Value) {
+        if (const auto connector = Connector()) {
+            m_ConnectionSeen = connector->ConnectionCount();
+        }
+    }
     const bool wasConnected = m_Connected.exchange(_Value);
     WakeSlots();
     const bool wasDisconnecting = m_Disconnecting;

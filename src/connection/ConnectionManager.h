@@ -119,6 +119,8 @@ private:
     std::atomic<bool> m_Cancel{false};
     std::atomic<bool> m_FirstConnection{true};
     std::atomic<bool> m_ModeChangePending{false};
+    std::uint64_t m_ConnectionSeen =
+        0;                // the connector's connection count when the link came up; manager's thread
     TWakeSignal m_Signal; // requests, callbacks and stops wake the thread
     std::mutex m_StartMutex;
     std::atomic<std::thread::id> m_ThreadId;

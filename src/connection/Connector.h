@@ -53,6 +53,8 @@ public:
     std::string CustomProgressbarTextConst();
 
     std::uint64_t Identifier() const { return m_Identifier; }
+    // How many times the link has come up; a change shows a reconnection however quick it was.
+    std::uint64_t ConnectionCount() const { return m_ConnectionCount; }
     bool DoTerminate() const { return m_DoTerminate; }
     bool Terminated() const { return m_Terminated; }
     bool Active() const { return m_Active; }
@@ -81,6 +83,8 @@ protected:
     // Delivers one packet to the channels of the data, information and status slots.
     void DispatcheOnReceiveEvent(std::uint16_t _Channel, std::span<const std::uint8_t> _Data);
     void SetCustomProgressbarTextConst(std::string _Key);
+    // The transport calls it whenever its link has come up.
+    void ConnectionOpened() { ++m_ConnectionCount; }
     // Waits until a stop request or _Timeout; true when the thread is to stop.
     bool WaitForStop(std::chrono::milliseconds _Timeout);
 
@@ -93,6 +97,7 @@ private:
     void Execute();
 
     const std::uint64_t m_Identifier;
+    std::atomic<std::uint64_t> m_ConnectionCount{0};
     std::atomic<bool> m_DoTerminate{false};
     std::atomic<bool> m_Terminated{false};
     TLinkFrameParser m_FrameParser;

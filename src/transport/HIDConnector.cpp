@@ -58,6 +58,7 @@ void THIDConnector::OpenDevice() {
     m_HIDdeviceInfo = devices.front();
     m_IsConnected = m_HIDControl.OpendHID(m_HIDdeviceInfo);
     if (m_IsConnected) {
+        ConnectionOpened();
         m_ConnectionFailed = false;
         m_LastOpenProblem.clear();
         AppLog(ltInfo, "Open (HID.Connector)", "Connection opened");

@@ -71,7 +71,8 @@ TEST_P(RefusalTest, ARefusedRequestIsTriedUpToTheJobsLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, RefusalTest,
-                         ::testing::Values(TRefusalCase{2, 2}, TRefusalCase{1, 1}, TRefusalCase{0, 1}));
+                         ::testing::Values(TRefusalCase{2, 2}, TRefusalCase{1, 1}, TRefusalCase{0, 1}),
+                         [](const auto& _Info) { return "TryLimit" + std::to_string(_Info.param.TryLimit); });
 
 TEST_F(DataSlotTest, AnErrorMarkerGivesItsOwnCode) {
     ASSERT_TRUE(m_Module->SetProperty("GATE:IN2.SMS", "#ERROR#7#"));

@@ -341,23 +341,22 @@ TEST(SimulatedHidDeviceTest, InjectedDropUnplugsAfterTheAnswerAndReplugsLater) {
     TModuleSimulator module(moduleOptions);
     TLinkSimOptions linkOptions;
     linkOptions.ReplugDelay = 200ms;
-    TSimulatedHIDDevice device(module, linkOptions);
     std::atomic<int> changes{0};
+    TSimulatedHIDDevice device(module, linkOptions);
     device.SetPlugListener([&] { ++changes; });
 
     ASSERT_TRUE(device.WriteReport(PropertyQueryReport));
     EXPECT_THAT(ReadAnswer(device).Data[6], testing::EndsWith("\r\nOK\r\n"));
     TSimHidReport report{};
+    const auto beforeUnplug = TClock::now();
     EXPECT_EQ(device.ReadReport(report, Patience), rsUnplugged);
-    const auto unplugged = TClock::now();
     EXPECT_FALSE(device.IsPlugged());
 
     ASSERT_TRUE(Eventually([&] { return device.IsPlugged(); }));
-    EXPECT_GE(TClock::now() - unplugged, 200ms);
-    EXPECT_EQ(changes, 2);
+    EXPECT_GE(TClock::now() - beforeUnplug, 200ms);
+    EXPECT_TRUE(Eventually([&] { return changes == 2; }));
     WriteAll(device, ToolReports(6, "PROP => ID:UID?\r\n"));
     EXPECT_EQ(ReadAnswer(device).Data[6], "ID:UID=SIM-0000-0001\r\nOK\r\n");
-    device.SetPlugListener({});
 }
 
 TEST(SimulatedHidDeviceTest, ManualUnplugCallsOffTheAutomaticReplug) {

@@ -1,0 +1,85 @@
+#include "common/QueueDispatcher.h"
+#include "connection/ConnectionManager.h"
+#include "connection/DataSlot.h"
+#include "sim/ModuleSimulator.h"
+#include "sim/ReportSocketServer.h"
+#include "sim/SimulatedHidDevice.h"
+#include "support/FakeBusiness.h"
+#include "support/TempFolder.h"
+#include "transport/HIDBackend.h"
+#include "transport/ReportSocketBackend.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The whole program path of a module served by remoter-sim: report socket backend, USB connector,
+// connection manager and data slot, against the simulator's socket server.
+TEST(ReportSocketLinkTest, PagesThroughAThousandUsersAndComesBackAfterAnInjectedUnplug) {
+    TModuleSimOptions module;
+    module.HardwareDescription = "BRM1L*#5";
+    module.SeedUsers = 1000;
+    TModuleSimulator simulator(module);
+    TLinkSimOptions link;
+    link.ReplugDelay = std::chrono::milliseconds(200);
+    link.RandomSplit = true;
+    link.Garbage = true;
+    TSimulatedHIDDevice device(simulator, link);
+    TTempFolder folder;
+    TReportSocketServer server(device, folder.Path() / "module.sock");
+
+    TQueueDispatcher mainThread;
+    TFakeBusiness business;
+    g_MainThread = &mainThread;
+    g_BusinessManager = &business;
+    SetHIDBackend(std::make_shared<TReportSocketBackend>(server.Path().string()));
+    TConnectionManager manager(false);
+    g_ConnectionManager = &manager;
+    manager.Start();
+    ASSERT_TRUE(mainThread.ServeUntil([] { return g_DataSlot.load() != nullptr; }, std::chrono::seconds(10)));
+    manager.Connect();
+    const auto connected = [&] {
+        return manager.Connected() && !manager.Connecting() && manager.IsIdentifiedModuleType() == miYes &&
+               !g_DataSlot.load()->WaitingRequest();
+    };
+    ASSERT_TRUE(mainThread.ServeUntil(connected, std::chrono::seconds(20)));
+
+    std::string rows;
+    std::atomic<bool> done{false};
+    TJob select;
+    select.JobType = jtSelect;
+    select.Table = "USER";
+    select.Recursion = 2;
+    select.CallbackProcedure = [&] {
+        rows = g_DataSlot.load()->ResultText();
+        done = true;
+    };
+    ASSERT_TRUE(g_DataSlot.load()->CreateJob(select));
+    ASSERT_TRUE(mainThread.ServeUntil([&] { return done.load(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\r'), 1000)
+        << "the REMOTER row and 999 users fill the table";
+
+    simulator.SetFaultsFromNow({}, {}, {1});
+    done = false;
+    TJob query;
+    query.JobType = jtRead;
+    query.Todo = "GATE:CMOD.MOD?";
+    query.Recursion = 2;
+    query.CallbackProcedure = [&] { done = true; };
+    ASSERT_TRUE(g_DataSlot.load()->CreateJob(query));
+    ASSERT_TRUE(mainThread.ServeUntil([&] { return done.load(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(mainThread.ServeUntil([&] { return connected() && business.Uids().size() == 2; },
+                                      std::chrono::seconds(20)))
+        << "the link drops after the answer, the module is found and identified again";
+
+    manager.DoBeforeDestroy();
+    g_ConnectionManager = nullptr;
+    SetHIDBackend(nullptr);
+    server.Stop();
+    device.Close();
+    g_BusinessManager = nullptr;
+    g_MainThread = nullptr;
+}
+
+} // namespace
