@@ -213,8 +213,11 @@ void TDataSlot::KeepAlive() {
     if (std::chrono::steady_clock::now() - TimeOfLastWrite() < KeepAlivePeriod) {
         return;
     }
+    // The status slot listens once the manager sees the link up; asking earlier would lose the answer.
+    TConnectionManager* manager = g_ConnectionManager;
     const auto channel = Channel();
-    if (!channel || !channel->Connector() || !ConnectorIsUSB() || !channel->Connector()->IsConnected()) {
+    if (!manager || !manager->Connected() || !channel || !channel->Connector() || !ConnectorIsUSB() ||
+        !channel->Connector()->IsConnected()) {
         return;
     }
     channel->Connector()->Write(4, "get status");

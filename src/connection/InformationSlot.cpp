@@ -38,10 +38,15 @@ void TInformationSlot::Execute() {
 
 void TInformationSlot::Pass() {
     TConnectionManager* manager = g_ConnectionManager;
-    if (!manager || !manager->Connected() || manager->Refoctoring()) {
+    if (!manager || manager->Refoctoring()) {
         return;
     }
+    // Following the connector before the manager sees the link up keeps whatever the module sends
+    // in the first moments; it is read once the link counts as connected.
     FollowConnector();
+    if (!manager->Connected()) {
+        return;
+    }
     const std::shared_ptr<TChannel> channel = Channel();
     if (m_GetStatus.exchange(false)) {
         channel->Write("get status");

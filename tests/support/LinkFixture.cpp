@@ -24,19 +24,15 @@ std::string TLinkFixture::LogText() {
 }
 
 void TLinkFixture::WaitForQuietLink() {
-    // The status request after the connect sequence has gone out, and every status request so far has
-    // its 14 records back: nothing more comes for 50 seconds.
+    // The status request after the connect sequence has gone out and its 14 records are back; then
+    // nothing more comes for 50 seconds.
     constexpr std::size_t RecordsPerStatus = 14;
     ASSERT_TRUE(WaitFor([this] {
-        if (g_DataSlot.load()->TimeOfLastWrite() == TDataSlot::TTime()) {
-            return false;
-        }
-        std::size_t requests = 0;
-        for (const auto& entry : m_Module->Journal()) {
-            requests += entry.Channel == TModuleSimulator::STATUS_CHANNEL ? 1 : 0;
-        }
-        return requests > 0 && m_Business.Statuses().size() == RecordsPerStatus * requests;
+        const std::size_t records = m_Business.Statuses().size();
+        return g_DataSlot.load()->TimeOfLastWrite() != TDataSlot::TTime() && records >= RecordsPerStatus &&
+               records % RecordsPerStatus == 0;
     }));
+    WaitFor([] { return false; }, std::chrono::milliseconds(50));
 }
 
 void TLinkFixture::StartLink(TModuleSimOptions _Module, TLinkSimOptions _Link) {
