@@ -19,8 +19,6 @@ int PosOf(std::string_view _SubText, std::string_view _Text);
 // string (a doubled quote inside stands for one).
 void Split(char _Delimiter, std::string_view _Text, std::vector<std::string>& _List);
 
-// Full path of the running executable, its folder (with a trailing separator) and its name without
-// extension.
+// Full path of the running executable and its folder (with a trailing separator).
 std::string GetExecutablePath();
 std::string GetExecutableFolder();
-std::string GetExecutableBaseName();

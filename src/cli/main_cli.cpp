@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     TQueueDispatcher mainThread;
-    TStartupSequence sequence(GetExecutableBaseName(), mainThread);
+    // The command line shares the windows program's configuration file and logs.
+    TStartupSequence sequence("remoter", mainThread);
     return sequence.Run([&] { return PrintAbout(sequence); });
 }
