@@ -3,8 +3,6 @@
 #include "BuildSettings.h"
 #include "common/MD5.h"
 
-#include <array>
-
 namespace {
 
 constexpr std::string_view CONTROL_TAG = "SR";
@@ -21,11 +19,12 @@ constexpr std::string_view MODULE_ERROR = "\r\nERROR\r\n";
 constexpr std::string_view CLIENT_KIND = "CLIENT";
 constexpr std::string_view PRODUCT = "BrenloClassic";
 constexpr std::size_t IDENTIFICATION_FIELDS = 5;
+constexpr std::size_t SESSION_ID_SIZE = 8;
 
-enum TRelayStatus { rsDone, rsNotUnderstood, rsUnknownDevice, rsWrongAnswer, rsOutOfOrder };
+enum TStatusCode { scDone, scNotUnderstood, scUnknownDevice, scWrongAnswer, scOutOfOrder };
 
-std::string Status(TRelayStatus _Status) {
-    return "SRSTATUS=" + std::to_string(static_cast<int>(_Status));
+std::string Status(TStatusCode _Code) {
+    return "SRSTATUS=" + std::to_string(static_cast<int>(_Code));
 }
 
 std::vector<std::string_view> SplitFields(std::string_view _Text) {
@@ -40,7 +39,7 @@ std::vector<std::string_view> SplitFields(std::string_view _Text) {
 
 bool IsIdentification(const std::vector<std::string_view>& _Fields) {
     return _Fields.size() == IDENTIFICATION_FIELDS && _Fields[0] == CLIENT_KIND &&
-           _Fields[1].size() == TSimRelayHub::SEED_SIZE && _Fields[2] == PRODUCT && _Fields[4].starts_with('V');
+           _Fields[1].size() == SESSION_ID_SIZE && _Fields[2] == PRODUCT && _Fields[4].starts_with('V');
 }
 
 std::string ChallengeAnswer(const TSimRelaySeeds& _Seeds) {
@@ -84,7 +83,7 @@ std::string TSimRelayConversation::Control(std::string_view _Command) {
     const std::size_t equals = _Command.find('=');
     const auto control = Controls().find(_Command.substr(0, equals));
     if (equals == std::string_view::npos || control == Controls().end()) {
-        return Status(rsNotUnderstood);
+        return Status(scNotUnderstood);
     }
     return (this->*control->second)(_Command.substr(equals + 1));
 }
@@ -93,9 +92,9 @@ std::string TSimRelayConversation::Control(std::string_view _Command) {
 std::string TSimRelayConversation::Identify(std::string_view _Fields) {
     const std::vector<std::string_view> fields = SplitFields(_Fields);
     if (!IsIdentification(fields)) {
-        return Status(rsNotUnderstood);
+        return Status(scNotUnderstood);
     }
-    EndLogIn();
+    ForgetDevice();
     m_SessionId = m_Hub.SessionFor(fields[1]);
     m_Digest = fields[3];
     return "SRSID=" + m_SessionId;
@@ -103,14 +102,12 @@ std::string TSimRelayConversation::Identify(std::string_view _Fields) {
 
 std::string TSimRelayConversation::NameDevice(std::string_view _SimId) {
     if (m_SessionId.empty()) {
-        return Status(rsOutOfOrder);
+        return Status(scOutOfOrder);
     }
-    const std::string session = m_SessionId;
-    EndLogIn();
-    m_SessionId = session;
+    ForgetDevice();
     m_Module = m_Hub.FindModule(_SimId);
     if (m_Module == nullptr) {
-        return Status(rsUnknownDevice);
+        return Status(scUnknownDevice);
     }
     m_Seeds = m_Hub.NextSeeds();
     return "SRDEVSEED=" + m_Seeds->First + "," + m_Seeds->Second;
@@ -119,11 +116,11 @@ std::string TSimRelayConversation::NameDevice(std::string_view _SimId) {
 // Each pair of seeds takes one answer.
 std::string TSimRelayConversation::CheckChallenge(std::string_view _Answer) {
     if (!m_Seeds) {
-        return Status(rsOutOfOrder);
+        return Status(scOutOfOrder);
     }
     m_Authenticated = _Answer == ChallengeAnswer(*m_Seeds);
     m_Seeds.reset();
-    return Status(m_Authenticated ? rsDone : rsWrongAnswer);
+    return Status(m_Authenticated ? scDone : scWrongAnswer);
 }
 
 std::string TSimRelayConversation::OpenStream(std::string_view _Command, std::string_view _Stream) {
@@ -155,7 +152,7 @@ std::string TSimRelayConversation::EchoPing(std::string_view _Value) {
 
 TSimRelayReply TSimRelayConversation::CommandLine(std::string_view _Line) {
     const std::uint64_t number = m_Hub.NextCommandLine();
-    TSimRelayReply reply = m_CommandStreamOpen ? ModuleAnswer(_Line) : TSimRelayReply{{Status(rsOutOfOrder)}};
+    TSimRelayReply reply = m_CommandStreamOpen ? ModuleAnswer(_Line) : TSimRelayReply{{Status(scOutOfOrder)}};
     const TRelaySimOptions& options = m_Hub.Options();
     if (number == options.DropAfterCommandLine) {
         return {{}, true};
@@ -168,7 +165,7 @@ TSimRelayReply TSimRelayConversation::CommandLine(std::string_view _Line) {
 
 TSimRelayReply TSimRelayConversation::StatusLine(std::string_view _Line) {
     return m_StatusStreamOpen ? Forward(TModuleSimulator::STATUS_CHANNEL, _Line)
-                              : TSimRelayReply{{Status(rsOutOfOrder)}};
+                              : TSimRelayReply{{Status(scOutOfOrder)}};
 }
 
 // The permission query is the one command line that the relay answers for the module.
@@ -222,10 +219,8 @@ std::string TSimRelayConversation::PermissionAnswer() const {
     return std::string(PERMISSION_REFUSED);
 }
 
-// Forgets the log-in so far: a new one begins.
-void TSimRelayConversation::EndLogIn() {
-    m_SessionId.clear();
-    m_Digest.clear();
+// Forgets the module named so far and what depends on it: a new log-in or a new device begins.
+void TSimRelayConversation::ForgetDevice() {
     m_Module = nullptr;
     m_Seeds.reset();
     m_Authenticated = false;

@@ -47,7 +47,7 @@ private:
     TSimRelayReply Forward(std::uint16_t _Channel, std::string_view _Bytes);
     std::string WrapCommandAnswer(const std::string& _Answer) const;
     std::string PermissionAnswer() const;
-    void EndLogIn();
+    void ForgetDevice();
 
     TSimRelayHub& m_Hub;
     std::string m_SessionId;

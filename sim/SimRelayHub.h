@@ -31,6 +31,7 @@ public:
 
     const TRelaySimOptions& Options() const { return m_Options; }
     TSimRelayJournal& Journal() { return m_Journal; }
+    const TSimRelayJournal& Journal() const { return m_Journal; }
 
     void AddModule(std::string _SimId, TModuleSimulator& _Module);
     TModuleSimulator* FindModule(std::string_view _SimId) const;

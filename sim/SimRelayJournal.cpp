@@ -14,8 +14,3 @@ std::vector<TRelaySimJournalEntry> TSimRelayJournal::Entries() const {
     std::scoped_lock lock(m_Mutex);
     return {m_Entries.begin(), m_Entries.end()};
 }
-
-void TSimRelayJournal::Clear() {
-    std::scoped_lock lock(m_Mutex);
-    m_Entries.clear();
-}

@@ -25,7 +25,6 @@ public:
 
     void Add(std::uint64_t _Connection, std::string _SessionId, std::string _Text, bool _CheckOk);
     std::vector<TRelaySimJournalEntry> Entries() const;
-    void Clear();
 
 private:
     mutable std::mutex m_Mutex;

@@ -1,6 +1,7 @@
 // remoter-sim: serves one simulated module until SIGINT or SIGTERM.
 
 #include "sim/ModuleSimulator.h"
+#include "sim/RelayServerSimulator.h"
 #include "sim/ReportSocketServer.h"
 #include "sim/SimOptions.h"
 #include "sim/SimulatedHidDevice.h"
@@ -27,10 +28,24 @@ constexpr int ExitFailure = 1;
 
 struct TSimProgramOptions {
     std::string UsbSocket;
+    std::optional<std::uint16_t> RelayPort;
     TModuleSimOptions Module;
     TLinkSimOptions Link;
+    TRelaySimOptions Relay;
     bool Help = false;
 };
+
+TRelayPermission ParsePermission(std::string_view _Text) {
+    static const std::map<std::string_view, TRelayPermission> permissions = {
+        {"password", rpFromPassword}, {"a", rpSuperAdmin}, {"m", rpMember}, {"both", rpBoth},
+        {"neither", rpNeither},       {"error", rpError}};
+    const auto found = permissions.find(_Text);
+    if (found == permissions.end()) {
+        throw std::runtime_error("--relay-permission takes password, a, m, both, neither or error, not '" +
+                                 std::string(_Text) + "'");
+    }
+    return found->second;
+}
 
 class TUsageError : public std::runtime_error {
 public:
@@ -79,6 +94,24 @@ const std::map<std::string_view, TValueOption>& ValueOptions() {
          [](auto& _O, auto _N, auto _V) { _O.Module.DropLinkAfter.insert(ParseCount(_N, _V, 1)); }},
         {"--latency-ms", [](auto& _O, auto _N, auto _V) { _O.Link.Latency = ParseMilliseconds(_N, _V); }},
         {"--replug-ms", [](auto& _O, auto _N, auto _V) { _O.Link.ReplugDelay = ParseMilliseconds(_N, _V); }},
+        {"--relay-port",
+         [](auto& _O, auto _N, auto _V) {
+             _O.RelayPort = static_cast<std::uint16_t>(ParseNumber(_N, _V, 0, 65535));
+         }},
+        {"--relay-latency-ms",
+         [](auto& _O, auto _N, auto _V) { _O.Relay.Latency = ParseMilliseconds(_N, _V); }},
+        {"--relay-drop-after",
+         [](auto& _O, auto _N, auto _V) { _O.Relay.DropAfterCommandLine = ParseCount(_N, _V, 1); }},
+        {"--relay-failure-after",
+         [](auto& _O, auto _N, auto _V) { _O.Relay.FailureAfterCommandLine = ParseCount(_N, _V, 1); }},
+        {"--relay-permission",
+         [](auto& _O, auto, auto _V) {
+             try {
+                 _O.Relay.Permission = ParsePermission(_V);
+             } catch (const std::runtime_error& _Error) {
+                 throw TUsageError(_Error.what());
+             }
+         }},
         {"--seed",
          [](auto& _O, auto _N, auto _V) {
              _O.Link.RandomSeed = static_cast<std::uint32_t>(
@@ -93,6 +126,9 @@ const std::map<std::string_view, TFlagOption>& FlagOptions() {
         {"--garbage", [](auto& _O) { _O.Link.Garbage = true; }},
         {"--random-split", [](auto& _O) { _O.Link.RandomSplit = true; }},
         {"--usb-pacing", [](auto& _O) { _O.Link.UsbPacing = true; }},
+        {"--relay-refuse", [](auto& _O) { _O.Relay.Refuse = true; }},
+        {"--relay-silent", [](auto& _O) { _O.Relay.Silent = true; }},
+        {"--relay-cmok", [](auto& _O) { _O.Relay.AcknowledgeWithCmOk = true; }},
         {"--help", [](auto& _O) { _O.Help = true; }},
     };
     return options;
@@ -113,8 +149,8 @@ TSimProgramOptions ParseArguments(const std::vector<std::string_view>& _Argument
             throw TUsageError("unknown argument '" + std::string(argument) + "'");
         }
     }
-    if (!options.Help && options.UsbSocket.empty()) {
-        throw TUsageError("--usb-socket PATH is required");
+    if (!options.Help && options.UsbSocket.empty() && !options.RelayPort) {
+        throw TUsageError("--usb-socket PATH or --relay-port N is required");
     }
     return options;
 }
@@ -122,49 +158,61 @@ TSimProgramOptions ParseArguments(const std::vector<std::string_view>& _Argument
 void PrintHelp() {
     const TModuleSimOptions module;
     const TLinkSimOptions link;
-    std::cout << "Usage: remoter-sim --usb-socket PATH [options]\n"
-                 "Serves one simulated Brenlo module until interrupted (SIGINT or SIGTERM).\n"
-                 "\n"
-                 "Link end:\n"
-                 "  --usb-socket PATH      the module's USB link as a report socket at PATH\n"
-                 "                         (65 bytes per report each way, report id first)\n"
-                 "Module:\n"
-                 "  --hw TEXT              hardware description (default "
-              << module.HardwareDescription
-              << ")\n"
-                 "  --uid TEXT             module UID (default "
-              << module.Uid
-              << ")\n"
-                 "  --users N              users in USER besides the REMOTER row (default "
-              << module.SeedUsers
-              << ")\n"
-                 "  --events M             rows in the event log (default "
-              << module.SeedEvents
-              << ")\n"
-                 "  --days D               days up to today over which the events spread (default "
-              << module.SeedEventDays
-              << ")\n"
-                 "  --log-interval-ms T    a module log line every T ms, 0 for none (default "
-              << module.LogLineInterval.count()
-              << ")\n"
-                 "Request faults (K numbers the requests from 1 over all channels; each may be repeated):\n"
-                 "  --no-answer K          request K gets no answer\n"
-                 "  --error K              request K is answered with ERROR\n"
-                 "  --drop-after K         the link drops after the answer to request K\n"
-                 "Link faults:\n"
-                 "  --latency-ms L         every answer comes L ms late (default "
-              << link.Latency.count()
-              << ")\n"
-                 "  --garbage              garbage bytes and bad-CRC frames between good frames\n"
-                 "  --random-split         frames split across input reports at random points\n"
-                 "  --usb-pacing           one report per millisecond each way\n"
-                 "  --replug-ms R          a dropped link is back after R ms (default "
-              << link.ReplugDelay.count()
-              << ")\n"
-                 "  --seed S               seed of the link faults (default "
-              << link.RandomSeed
-              << ")\n"
-                 "  --help                 this text\n";
+    std::cout
+        << "Usage: remoter-sim [--usb-socket PATH] [--relay-port N] [options]\n"
+           "Serves one simulated Brenlo module until interrupted (SIGINT or SIGTERM).\n"
+           "\n"
+           "Link ends (one or both):\n"
+           "  --usb-socket PATH      the module's USB link as a report socket at PATH\n"
+           "                         (65 bytes per report each way, report id first)\n"
+           "  --relay-port N         a relay server on 127.0.0.1:N (0: any free port) that serves\n"
+           "                         the module under its SIM identifier\n"
+           "Module:\n"
+           "  --hw TEXT              hardware description (default "
+        << module.HardwareDescription
+        << ")\n"
+           "  --uid TEXT             module UID (default "
+        << module.Uid
+        << ")\n"
+           "  --users N              users in USER besides the REMOTER row (default "
+        << module.SeedUsers
+        << ")\n"
+           "  --events M             rows in the event log (default "
+        << module.SeedEvents
+        << ")\n"
+           "  --days D               days up to today over which the events spread (default "
+        << module.SeedEventDays
+        << ")\n"
+           "  --log-interval-ms T    a module log line every T ms, 0 for none (default "
+        << module.LogLineInterval.count()
+        << ")\n"
+           "Request faults (K numbers the requests from 1 over all channels; each may be repeated):\n"
+           "  --no-answer K          request K gets no answer\n"
+           "  --error K              request K is answered with ERROR\n"
+           "  --drop-after K         the link drops after the answer to request K\n"
+           "Link faults:\n"
+           "  --latency-ms L         every answer comes L ms late (default "
+        << link.Latency.count()
+        << ")\n"
+           "  --garbage              garbage bytes and bad-CRC frames between good frames\n"
+           "  --random-split         frames split across input reports at random points\n"
+           "  --usb-pacing           one report per millisecond each way\n"
+           "  --replug-ms R          a dropped link is back after R ms (default "
+        << link.ReplugDelay.count()
+        << ")\n"
+           "  --seed S               seed of the link faults (default "
+        << link.RandomSeed
+        << ")\n"
+           "Relay server:\n"
+           "  --relay-latency-ms L   every relay answer comes L ms late: the whole round trip\n"
+           "  --relay-drop-after K   the connection ends instead of answering command line K\n"
+           "  --relay-failure-after K  \"SRSTATUS=5\" follows the answer to command line K\n"
+           "  --relay-refuse         every connection is closed as soon as it is accepted\n"
+           "  --relay-silent         connections are accepted and never answered\n"
+           "  --relay-permission P   the answer to the permission query: password (by the\n"
+           "                         module's REMOTER identifier; default), a, m, both, neither, error\n"
+           "  --relay-cmok           empty acknowledgements travel as \"CMOK\"\n"
+           "  --help                 this text\n";
 }
 
 // The signals are blocked before any thread starts, so that every thread leaves them to sigwait here.
@@ -194,12 +242,27 @@ int Serve(const TSimProgramOptions& _Options) {
     const sigset_t signals = BlockStopSignals();
     TModuleSimulator module(_Options.Module);
     TSimulatedHIDDevice device(module, _Options.Link);
-    TReportSocketServer server(device, _Options.UsbSocket);
-    std::cout << "remoter-sim: module " << _Options.Module.HardwareDescription << " (UID "
-              << _Options.Module.Uid << ") on USB report socket " << server.Path().string() << std::endl;
+    std::optional<TReportSocketServer> server;
+    if (!_Options.UsbSocket.empty()) {
+        server.emplace(device, _Options.UsbSocket);
+        std::cout << "remoter-sim: module " << _Options.Module.HardwareDescription << " (UID "
+                  << _Options.Module.Uid << ") on USB report socket " << server->Path().string() << std::endl;
+    }
+    std::optional<TRelayServerSimulator> relay;
+    if (_Options.RelayPort) {
+        relay.emplace(*_Options.RelayPort, _Options.Relay);
+        relay->AddModule(_Options.Module, module);
+        std::cout << "remoter-sim: relay server on 127.0.0.1:" << relay->Port() << " for SIM "
+                  << _Options.Module.SimIdentifier << std::endl;
+    }
     int received = 0;
     sigwait(&signals, &received);
-    server.Stop();
+    if (relay) {
+        relay->Stop();
+    }
+    if (server) {
+        server->Stop();
+    }
     device.Close();
     PrintFramingSummary(device.InboundCounters());
     return 0;

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr std::array<std::string_view, 1> SecretFields = {"<appid="};
+constexpr std::array<std::string_view, 2> SecretTails = {",BrenloClassic,", "SRCAUTH="};
 
 } // namespace
 
@@ -16,6 +17,12 @@ std::string WithoutSecrets(std::string_view _Text) {
             const auto end = result.find('>', start);
             result.replace(start, (end == std::string::npos ? result.size() : end) - start, "***");
             start += 3;
+        }
+    }
+    for (const std::string_view marker : SecretTails) {
+        const auto start = result.find(marker);
+        if (start != std::string::npos) {
+            result.erase(start + marker.size());
         }
     }
     return result;

@@ -1,0 +1,39 @@
+#include "transport/RelayFrameReader.h"
+
+#include "common/Logger.h"
+#include "transport/RelayFrame.h"
+
+std::vector<std::string> TRelayFrameReader::Read(std::string_view _Bytes) {
+    m_Pending += _Bytes;
+    std::vector<std::string> texts;
+    for (;;) {
+        const auto start = m_Pending.find(RelayFrameStart);
+        const auto end = m_Pending.find(RelayFrameEnd);
+        if (start == std::string::npos || end == std::string::npos) {
+            break;
+        }
+        // An end mark before the first start mark closes nothing and is passed over.
+        if (start < end) {
+            std::string text = m_Pending.substr(start + 1, end - start - 1);
+            text.resize(text.size() > RelayFrameCheckSize ? text.size() - RelayFrameCheckSize : 0);
+            texts.push_back(std::move(text));
+        }
+        m_Pending.erase(0, end + 1);
+    }
+    KeepUnfinishedFrame();
+    return texts;
+}
+
+void TRelayFrameReader::KeepUnfinishedFrame() {
+    const auto start = m_Pending.find(RelayFrameStart);
+    if (start == std::string::npos) {
+        m_Pending.clear();
+        return;
+    }
+    m_Pending.erase(0, start);
+    if (m_Pending.size() > PendingCapacity) {
+        AppLog(ltError, "Receive (TCPClient)",
+               "Unfinished frame of " + std::to_string(m_Pending.size()) + " bytes dropped.");
+        m_Pending.clear();
+    }
+}
