@@ -1,6 +1,7 @@
 #include "app/StartupSequence.h"
 
 #include "app/CommonMethods.h"
+#include "business/BusinessManager.h"
 #include "common/Dispatcher.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
@@ -36,6 +37,10 @@ void TStartupSequence::Start() {
     m_ConnectionManager = std::make_unique<TConnectionManager>(false);
     g_ConnectionManager = m_ConnectionManager.get();
     m_ConnectionManager->Start();
+
+    m_BusinessManager = std::make_unique<TBusinessManager>(LogFolder());
+    g_BusinessManager = m_BusinessManager.get();
+    m_BusinessManager->Start();
 }
 
 void TStartupSequence::Shutdown() {
@@ -43,6 +48,10 @@ void TStartupSequence::Shutdown() {
         m_ConnectionManager->DoBeforeDestroy();
         g_ConnectionManager = nullptr;
         m_ConnectionManager.reset();
+    }
+    if (m_BusinessManager) {
+        g_BusinessManager = nullptr;
+        m_BusinessManager.reset();
     }
     g_MainThread = nullptr;
     if (m_LanguageManager) {

@@ -6,16 +6,17 @@
 #include <memory>
 #include <string>
 
+class TBusinessManager;
 class TConnectionManager;
 class TDispatcher;
 class TLanguageManager;
 class TLogger;
 
 // The program's long-lived objects, created in their fixed order and freed in the reverse one, each step
-// only for what was created: the application logger first (freed last), the language manager, then the
-// connection manager with its slots (freed first, after saying goodbye to a connected module). The front
-// end (windows or command line) runs between the two halves on the main thread, whose dispatcher serves
-// the workers' calls.
+// only for what was created: the application logger first (freed last), the language manager, the
+// connection manager with its slots (freed first, after saying goodbye to a connected module), then the
+// business manager with the module's log. The front end (windows or command line) runs between the two
+// halves on the main thread, whose dispatcher serves the workers' calls.
 class TStartupSequence {
 public:
     // _ExecutableBaseName names the configuration file (<name>.ini in the per-user data folder);
@@ -32,6 +33,7 @@ public:
     int Run(const std::function<int()>& _FrontEnd);
 
     TConfigurationFile& Configuration() { return m_Configuration; }
+    TBusinessManager& BusinessManager() { return *m_BusinessManager; }
     static std::string LogFolder();
     static std::string LanguageFolder();
 
@@ -41,4 +43,5 @@ private:
     std::unique_ptr<TLogger> m_Logger;
     std::unique_ptr<TLanguageManager> m_LanguageManager;
     std::unique_ptr<TConnectionManager> m_ConnectionManager;
+    std::unique_ptr<TBusinessManager> m_BusinessManager;
 };

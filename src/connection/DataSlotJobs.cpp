@@ -297,7 +297,8 @@ void TDataSlot::DoMultiTodos(const TJob& _Job) {
         InitProgressbar(show, 0, static_cast<int>(items.size()));
     }
     bool succeeded = true;
-    for (std::size_t i = 0; i < items.size() && succeeded && !m_Cancel;) {
+    std::size_t i = 0;
+    while (i < items.size() && succeeded && !m_Cancel) {
         const auto fields = SplitAt(items[i], FieldSeparator);
         const std::string kind = Field(fields, 0);
         if (kind == "ADD") {
@@ -322,6 +323,8 @@ void TDataSlot::DoMultiTodos(const TJob& _Job) {
     if (!succeeded && !m_Cancel) {
         LogErrorCode("DoMultiTodos (DataSlot)", 0);
     }
+    // The items before a failed one have taken effect in the module; the requester learns how many.
+    SetResultText(std::to_string(i));
     Complete(_Job, {succeeded, "ModifyFailure", false});
 }
 

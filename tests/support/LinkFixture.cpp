@@ -37,7 +37,7 @@ void TLinkFixture::WaitForQuietLink() {
 
 void TLinkFixture::StartLink(TModuleSimOptions _Module, TLinkSimOptions _Link) {
     g_MainThread = &m_Dispatcher;
-    g_BusinessManager = &m_Business;
+    g_BusinessManager = m_BusinessLink;
     m_Module = std::make_unique<TModuleSimulator>(std::move(_Module));
     m_Device = std::make_unique<TSimulatedHIDDevice>(*m_Module, _Link);
     m_Endpoint = std::make_unique<TSimulatedHIDEndpoint>(*m_Device);

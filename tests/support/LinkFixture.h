@@ -45,6 +45,7 @@ protected:
 
     TQueueDispatcher m_Dispatcher;
     TFakeBusiness m_Business;
+    TBusinessLink* m_BusinessLink = &m_Business; // what the link reports to; a fixture may put in its own
     std::unique_ptr<TModuleSimulator> m_Module;
     std::unique_ptr<TSimulatedHIDDevice> m_Device;
     std::unique_ptr<TSimulatedHIDEndpoint> m_Endpoint;

@@ -1,0 +1,660 @@
+#include "business/BusinessManager.h"
+
+#include "app/CommonMethods.h"
+#include "business/UserRecord.h"
+#include "common/Dispatcher.h"
+#include "connection/ConnectionManager.h"
+#include "connection/DataSlot.h"
+#include "connection/InformationSlot.h"
+#include "storage/LogRows.h"
+#include "storage/Schedule.h"
+#include "storage/UserRows.h"
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+namespace {
+
+constexpr auto PassPeriod = std::chrono::milliseconds(50);
+constexpr auto StopWait = std::chrono::milliseconds(3000);
+constexpr auto NoWait = std::chrono::hours(24);
+constexpr char ItemSeparator = '\r';
+constexpr char FieldSeparator = '\x03';
+constexpr const char* RemoterRecord =
+    "<mphnr=REMOTER><phnr=><name=REMOTER><schem=><master=A><callb=0><csmsr=0><out1=1><out2=1><ovrm=><ovrt=>"
+    "<ovrs=><ovre=><ring=0><cam1=0><cam2=0><pushe=0>";
+
+std::string ModuleDay(std::chrono::year_month_day _Day) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d.%02u.%02u. 00:00:00", static_cast<int>(_Day.year()),
+                  static_cast<unsigned>(_Day.month()), static_cast<unsigned>(_Day.day()));
+    return text;
+}
+
+TDataSlot* DataSlot() {
+    return g_DataSlot;
+}
+
+} // namespace
+
+TBusinessManager::TBusinessManager(const std::string& _LogFolder)
+    : m_Properties(std::make_unique<TProperties>()), m_Users(std::make_unique<TUsers>()),
+      m_SystemLogLogger(std::make_unique<TLogger>(_LogFolder, "module", "")) {}
+
+TBusinessManager::~TBusinessManager() {
+    m_DoTerminate = true;
+    m_Signal.Notify();
+    if (m_Thread.joinable()) {
+        ServeMainThreadUntil([this] { return m_Terminated.load(); }, StopWait);
+        m_Thread.join();
+    }
+}
+
+void TBusinessManager::Start() {
+    m_Thread = std::thread(&TBusinessManager::Execute, this);
+}
+
+void TBusinessManager::Execute() {
+    while (!m_DoTerminate) {
+        const auto generation = m_Signal.Generation();
+        try {
+            Pass();
+        } catch (const std::exception& error) {
+            AppLog(ltError, "Execute (BusinessManager)", error.what());
+        }
+        m_Signal.WaitFor(generation, PassPeriod);
+    }
+    m_Terminated = true;
+}
+
+void TBusinessManager::Pass() {
+    TConnectionManager* manager = g_ConnectionManager;
+    if (manager && manager->Connected()) {
+        StartStep();
+    }
+    if (m_UIDChenged.exchange(false)) {
+        Clear();
+    }
+}
+
+// An odd step is to be started; the even one after it is its running job, whose callbacks move on.
+void TBusinessManager::StartStep() {
+    const int step = m_OperationProgress;
+    if (step % 2 == 0) {
+        return;
+    }
+    if (m_OperationDirection == odRead) {
+        switch (step) {
+        case 1:
+            return ReadProperties();
+        case 3:
+            return ReadSchedule();
+        case 5:
+            return ReadUsers();
+        case 7:
+            return ReadEvents();
+        }
+    } else if (m_OperationDirection == odWrite) {
+        switch (step) {
+        case 1:
+            return WriteProperties(false);
+        case 3:
+            return WriteSchedule();
+        case 5:
+            return UploadUsers();
+        case 7:
+            return ClearUserMarks();
+        case 9:
+            return WriteProperties(true);
+        }
+    }
+}
+
+void TBusinessManager::Begin(TOperationDirection _Direction, int _Step) {
+    m_OperationProgress = _Step;
+    m_OperationDirection = _Direction;
+    m_OperationStatus = osInProgress;
+    m_Signal.Notify();
+}
+
+void TBusinessManager::Next(int _Step) {
+    m_OperationProgress = _Step;
+    m_Signal.Notify();
+}
+
+void TBusinessManager::Done() {
+    m_OperationProgress = 0;
+    m_OperationStatus = osSuccess;
+}
+
+void TBusinessManager::Fail() {
+    m_OperationDirection = odfNone;
+    m_OperationProgress = 0;
+    m_OperationStatus = osFailed;
+}
+
+TJob TBusinessManager::StepJob(TJobType _JobType) {
+    TJob job;
+    job.JobType = _JobType;
+    job.Recursion = 2;
+    job.CallbackProcedureCaseOfFailure = [this] { Fail(); };
+    return job;
+}
+
+void TBusinessManager::OfferJob(TJob _Job) {
+    ++m_OperationProgress;
+    for (TDataSlot* slot = DataSlot(); slot && !m_DoTerminate; slot = DataSlot()) {
+        if (slot->CreateJob(_Job)) {
+            return;
+        }
+        slot->WaitUntilNoJob(std::chrono::milliseconds(10));
+    }
+}
+
+// --- Requests ---------------------------------------------------------------------------------------
+
+void TBusinessManager::Read(TDataType _DataType) {
+    if (_DataType == dtProperties) {
+        m_PropertiesImported = false;
+        Begin(odRead, 1);
+    } else if (_DataType == dtUsers) {
+        {
+            std::scoped_lock lock(m_DataMutex);
+            m_Users->Clear();
+        }
+        m_UsersImported = false;
+        Begin(odRead, 5);
+    }
+}
+
+void TBusinessManager::Read(TDataType _DataType, TDate _BeginDate, TDate _EndDate) {
+    if (_DataType != dtEvents) {
+        return;
+    }
+    {
+        std::scoped_lock lock(m_DataMutex);
+        m_EventsBegin = _BeginDate;
+        m_EventsEnd = _EndDate;
+        m_Events.clear();
+    }
+    Begin(odRead, 7);
+}
+
+void TBusinessManager::Write(TDataType _DataType) {
+    switch (_DataType) {
+    case dtProperties:
+        return Begin(odWrite, 1);
+    case dtUsers:
+        return Begin(odWrite, 5);
+    case dtPropertiesDialog:
+        return Begin(odWrite, 9);
+    default:
+        return;
+    }
+}
+
+void TBusinessManager::Cancel() {
+    if (TDataSlot* slot = DataSlot()) {
+        slot->SetCancel(true);
+    }
+    m_OperationStatus = osSuccess;
+}
+
+void TBusinessManager::ChangeCurrentPassword(const std::string& _CurrentUserName,
+                                             const std::string& _CurrentPassword,
+                                             const std::string& _NewPassword) {
+    m_CurrentUserName = _CurrentUserName;
+    m_CurrentPassword = _CurrentPassword;
+    m_NewPassword = _NewPassword;
+    TDataSlot* slot = DataSlot();
+    if (!slot) {
+        m_OperationStatus = osFailed;
+        return;
+    }
+    ServeMainThreadUntil([slot] { return !slot->HasJob(); }, NoWait);
+    m_OperationStatus = osInProgress;
+    TJob job;
+    job.JobType = jtChangePasswords;
+    job.Todo = m_CurrentUserName + "\r" + m_CurrentPassword + "\r" + m_NewPassword;
+    job.SilentMode = true;
+    job.Recursion = 2;
+    job.CallbackProcedure = [this] { m_OperationStatus = osSuccess; };
+    job.CallbackProcedureCaseOfFailure = [this] { m_OperationStatus = osFailed; };
+    while (!slot->CreateJob(job)) {
+        ServeMainThreadUntil([slot] { return !slot->HasJob(); }, std::chrono::milliseconds(10));
+    }
+}
+
+bool TBusinessManager::Clear(TDataType _DataType) {
+    if (_DataType != dtUsers) {
+        return false;
+    }
+    {
+        std::scoped_lock lock(m_DataMutex);
+        m_Users = std::make_unique<TUsers>();
+    }
+    TDataSlot* slot = DataSlot();
+    if (!slot) {
+        return false;
+    }
+    // The emptying must be known to have worked: adding the file's users beside the old ones would
+    // leave a list in the module that nobody asked for.
+    auto emptied = std::make_shared<std::atomic<int>>(0);
+    TJob job;
+    job.JobType = jtReset;
+    job.Table = "USER";
+    job.Todo = RemoterRecord;
+    job.SilentMode = true;
+    job.Recursion = 2;
+    job.CallbackProcedure = [emptied] { *emptied = 1; };
+    job.CallbackProcedureCaseOfFailure = [emptied] { *emptied = -1; };
+    while (!slot->CreateJob(job)) {
+        ServeMainThreadUntil([slot] { return !slot->HasJob(); }, std::chrono::milliseconds(10));
+    }
+    ServeMainThreadUntil([&] { return *emptied != 0 || !slot->HasJob(); }, NoWait);
+    ServeMainThreadUntil([&] { return *emptied != 0; }, std::chrono::milliseconds(100));
+    if (*emptied == 1) {
+        return true;
+    }
+    SetMessage(mtError, "ResetFailure");
+    Fail();
+    return false;
+}
+
+void TBusinessManager::Clear() {
+    std::scoped_lock lock(m_DataMutex);
+    m_Properties = std::make_unique<TProperties>();
+    m_Users = std::make_unique<TUsers>();
+    m_Events.clear();
+    m_ShemaBegin = "00";
+    m_ShemaEnd = "00";
+}
+
+void TBusinessManager::InitUID() {
+    TDataSlot* slot = DataSlot();
+    const std::string uid = slot ? slot->ResultText() : std::string();
+    const bool changed = uid != m_UID;
+    m_UID = uid;
+    m_NeedClear = changed;
+    if (changed) {
+        m_PropertiesReadSuccess = false;
+        m_UsersReadSuccess = false;
+        m_UIDChenged = true;
+        m_Signal.Notify();
+    }
+}
+
+void TBusinessManager::GetStatus() {
+    AppLog(ltDebug, "GetStatus (BusinessManager)", "");
+    if (TInformationSlot* slot = g_StatusSlot) {
+        slot->GetStatus();
+    }
+}
+
+// --- Steps ------------------------------------------------------------------------------------------
+
+void TBusinessManager::ReadProperties() {
+    TJob job = StepJob(jtRead);
+    {
+        std::scoped_lock lock(m_DataMutex);
+        for (int i = 0; i < m_Properties->Count(); ++i) {
+            job.Todo += (i > 0 ? "\r" : "") + m_Properties->Properties(i).Key + "?";
+        }
+    }
+    job.CallbackProcedure = [this] { ReadPropertiesSuccess(); };
+    OfferJob(std::move(job));
+}
+
+void TBusinessManager::ReadPropertiesSuccess() {
+    const std::string result = DataSlot()->ResultText();
+    std::vector<std::string> answers;
+    Split(ItemSeparator, result, answers);
+    {
+        std::scoped_lock lock(m_DataMutex);
+        for (const std::string& answer : answers) {
+            // A value may hold "=" of its own (an SMS text): only the first one ends the key.
+            const auto equals = answer.find('=');
+            if (equals != std::string::npos) {
+                m_Properties->SetValue(answer.substr(0, equals), answer.substr(equals + 1), true);
+            }
+        }
+    }
+    m_PropertiesReadSuccess = true;
+    Next(3);
+}
+
+void TBusinessManager::ReadSchedule() {
+    TJob job = StepJob(jtSelect);
+    job.Table = "SCHEMAS";
+    job.Filter = "<name=DEFAULT>";
+    job.CallbackProcedure = [this] { ReadScheduleSuccess(); };
+    OfferJob(std::move(job));
+}
+
+void TBusinessManager::ReadScheduleSuccess() {
+    const std::string result = DataSlot()->ResultText();
+    {
+        std::scoped_lock lock(m_DataMutex);
+        ScheduleFromSchemaRows(result, m_ShemaBegin, m_ShemaEnd);
+    }
+    Done();
+}
+
+void TBusinessManager::ReadUsers() {
+    TJob job = StepJob(jtSelect);
+    job.Table = "USER";
+    job.CallbackProcedure = [this] { ReadUsersSuccess(); };
+    OfferJob(std::move(job));
+}
+
+void TBusinessManager::ReadUsersSuccess() {
+    const std::vector<TUserData> users = UsersFromUserRows(DataSlot()->ResultText());
+    {
+        std::scoped_lock lock(m_DataMutex);
+        for (const TUserData& user : users) {
+            m_Users->AddOrModify(user.Name, user);
+        }
+    }
+    m_UsersReadSuccess = true;
+    Done();
+}
+
+std::string TBusinessManager::EventFilter() const {
+    std::scoped_lock lock(m_DataMutex);
+    const auto dayAfterEnd =
+        std::chrono::year_month_day(std::chrono::sys_days(m_EventsEnd) + std::chrono::days(1));
+    return "${dtime}&t$'" + ModuleDay(m_EventsBegin) + "'<AND>${dtime}&u$'" + ModuleDay(dayAfterEnd) + "'";
+}
+
+void TBusinessManager::ReadEvents() {
+    TJob job = StepJob(jtSelect);
+    job.Table = "LOG";
+    job.Filter = EventFilter();
+    job.CallbackProcedure = [this] { ReadEventsSuccess(); };
+    OfferJob(std::move(job));
+}
+
+void TBusinessManager::ReadEventsSuccess() {
+    std::vector<TEvent> events = EventsFromLogRows(DataSlot()->ResultText());
+    {
+        std::scoped_lock lock(m_DataMutex);
+        m_Events = std::move(events);
+    }
+    Done();
+}
+
+void TBusinessManager::WriteProperties(bool _Dialog) {
+    TJob job = StepJob(jtWrite);
+    const bool all = m_PropertiesImported.exchange(false);
+    {
+        std::scoped_lock lock(m_DataMutex);
+        for (int i = 0; i < m_Properties->Count(); ++i) {
+            const TProperty property = m_Properties->Properties(i);
+            if (all || (property.Dialog == _Dialog && property.Value != property.Backup)) {
+                job.Todo += (job.Todo.empty() ? "" : "\r") + property.Key + "=" + property.Value;
+            }
+        }
+    }
+    job.CallbackProcedure = [this, _Dialog] { WritePropertiesSuccess(_Dialog); };
+    OfferJob(std::move(job));
+}
+
+void TBusinessManager::WritePropertiesSuccess(bool _Dialog) {
+    {
+        std::scoped_lock lock(m_DataMutex);
+        m_Properties->InitBackup(_Dialog);
+    }
+    if (!_Dialog) {
+        Next(3);
+        return;
+    }
+    m_OperationDirection = odfNone;
+    Done();
+}
+
+void TBusinessManager::WriteSchedule() {
+    TJob job = StepJob(jtManageSehma);
+    job.Table = "SCHEMAS";
+    job.Filter = "<name=DEFAULT>";
+    {
+        std::scoped_lock lock(m_DataMutex);
+        job.Todo = ScheduleRecord(m_ShemaBegin, m_ShemaEnd);
+    }
+    job.CallbackProcedure = [this] { Done(); };
+    OfferJob(std::move(job));
+}
+
+std::string TBusinessManager::GetUserTodo() {
+    std::scoped_lock lock(m_DataMutex);
+    std::string todo;
+    m_UploadedNames.clear();
+    for (const std::string& name : m_Users->Names()) {
+        TUserData user;
+        if (!m_Users->Get(name, user) || user.Operation == oNone) {
+            continue;
+        }
+        std::string item;
+        const std::string filter = "<name=" + name + ">";
+        if (user.Operation == oAdd) {
+            item = std::string("ADD") + FieldSeparator + UserRecord(user);
+            AppLog(ltDebug, "GetUserTodo (BusinessManager)", "ADD " + name);
+        } else if (user.Operation == oModify) {
+            item = std::string("MOD") + FieldSeparator + filter + FieldSeparator + UserRecord(user);
+            AppLog(ltDebug, "GetUserTodo (BusinessManager)", "MOD " + name);
+        } else {
+            item = std::string("DEL") + FieldSeparator + filter;
+            AppLog(ltDebug, "GetUserTodo (BusinessManager)", "DEL " + name);
+        }
+        todo += (todo.empty() ? "" : "\r") + item;
+        m_UploadedNames.push_back(name);
+    }
+    return todo;
+}
+
+void TBusinessManager::UploadUsers() {
+    TJob job = StepJob(jtMultiTodo);
+    job.Table = "USER";
+    job.Todo = GetUserTodo();
+    job.CallbackProcedure = [this] { UploadUsersSuccess(); };
+    job.CallbackProcedureCaseOfFailure = [this] { UploadUsersFailure(); };
+    OfferJob(std::move(job));
+}
+
+void TBusinessManager::UploadUsersSuccess() {
+    DataSlot()->ResultText();
+    m_UsersImported = false;
+    m_UsersReadSuccess = true;
+    Next(7);
+}
+
+// The items before the failed one have taken effect in the module: their users have nothing pending any
+// more, so the next upload neither adds one twice nor deletes one that is gone.
+void TBusinessManager::UploadUsersFailure() {
+    const std::string completed = DataSlot()->ResultText();
+    std::size_t count = 0;
+    for (const char digit : completed) {
+        count = count * 10 + static_cast<std::size_t>(digit - '0');
+    }
+    {
+        std::scoped_lock lock(m_DataMutex);
+        const std::vector<std::string> done(
+            m_UploadedNames.begin(),
+            m_UploadedNames.begin() + static_cast<std::ptrdiff_t>(std::min(count, m_UploadedNames.size())));
+        m_Users->ResetStatuses(done);
+    }
+    Fail();
+}
+
+void TBusinessManager::ClearUserMarks() {
+    {
+        std::scoped_lock lock(m_DataMutex);
+        m_Users->ResetStatuses();
+    }
+    m_OperationDirection = odfNone;
+    Done();
+}
+
+// --- Data access ------------------------------------------------------------------------------------
+
+bool TBusinessManager::GetProperty(const std::string& _Key, std::string& _Value) const {
+    std::scoped_lock lock(m_DataMutex);
+    if (_Key == "SHEMA.BEGIN") {
+        _Value = m_ShemaBegin;
+        return true;
+    }
+    if (_Key == "SHEMA.END") {
+        _Value = m_ShemaEnd;
+        return true;
+    }
+    return m_Properties->GetValue(_Key, _Value);
+}
+
+bool TBusinessManager::SetProperty(const std::string& _Key, const std::string& _Value) {
+    std::scoped_lock lock(m_DataMutex);
+    if (_Key == "SHEMA.BEGIN") {
+        m_ShemaBegin = _Value;
+        return true;
+    }
+    if (_Key == "SHEMA.END") {
+        m_ShemaEnd = _Value;
+        return true;
+    }
+    return m_Properties->SetValue(_Key, _Value, false);
+}
+
+bool TBusinessManager::AddOrModifyUser(const std::string&, const std::string& _Name,
+                                       const std::string& _PhoneNumber, bool _Master, bool _AllTime,
+                                       const std::string& _Out, const std::string& _Recorder) {
+    TUserData user;
+    user.Name = _Name;
+    user.PhoneNumber = _PhoneNumber;
+    user.Recorder = _Recorder;
+    user.Master = _Master;
+    user.AllTime = _AllTime;
+    user.Out1 = _Out.find('A') != std::string::npos;
+    user.Out2 = _Out.find('B') != std::string::npos;
+    user.Operation = oAdd;
+    AppLog(ltDebug, "AddOrModifyUser (BusinessManager)", _Name + " " + _PhoneNumber);
+    std::scoped_lock lock(m_DataMutex);
+    return m_Users->AddOrModify(_Name, user);
+}
+
+bool TBusinessManager::DeleteUser(const std::string& _Name) {
+    std::scoped_lock lock(m_DataMutex);
+    return m_Users->Delete(_Name);
+}
+
+bool TBusinessManager::GetUserData(const std::string& _Name, std::string& _PhoneNumber, bool& _Master,
+                                   bool& _AllTime, std::string& _Out, std::string& _Recorder) const {
+    TUserData user;
+    {
+        std::scoped_lock lock(m_DataMutex);
+        if (!m_Users->Get(_Name, user)) {
+            return false;
+        }
+    }
+    _PhoneNumber = user.PhoneNumber;
+    _Master = user.Master;
+    _AllTime = user.AllTime;
+    _Out = user.Out1 && user.Out2 ? "A+B" : user.Out1 ? "A" : "B";
+    _Recorder = user.Recorder;
+    return true;
+}
+
+int TBusinessManager::GetUserCount() const {
+    std::scoped_lock lock(m_DataMutex);
+    return m_Users->Valid();
+}
+
+std::vector<std::string> TBusinessManager::GetUserNames() const {
+    std::scoped_lock lock(m_DataMutex);
+    return m_Users->Valids();
+}
+
+std::vector<TEvent> TBusinessManager::GetEvents() const {
+    std::scoped_lock lock(m_DataMutex);
+    return m_Events;
+}
+
+TFileReport TBusinessManager::Save(TDataType _DataType, const std::string& _FileName) const {
+    std::scoped_lock lock(m_DataMutex);
+    if (_DataType == dtProperties) {
+        return m_Properties->Save(_FileName, m_ShemaBegin, m_ShemaEnd);
+    }
+    if (_DataType == dtUsers) {
+        return m_Users->Save(_FileName);
+    }
+    return {};
+}
+
+TFileReport TBusinessManager::Load(TDataType _DataType, const std::string& _FileName) {
+    std::scoped_lock lock(m_DataMutex);
+    if (_DataType == dtProperties) {
+        return m_Properties->Load(_FileName, m_ShemaBegin, m_ShemaEnd);
+    }
+    if (_DataType == dtUsers) {
+        return m_Users->Load(_FileName);
+    }
+    return {};
+}
+
+// --- Module log and status --------------------------------------------------------------------------
+
+void TBusinessManager::RefreshModuleLog(const std::string& _Data) {
+    {
+        std::scoped_lock lock(m_ModuleLogCriticalSection);
+        if (m_ModuleLog.size() >= QueueLimit) {
+            m_ModuleLog.pop_front();
+        }
+        m_ModuleLog.push_back(_Data);
+    }
+    m_SystemLogLogger->LogSimple(_Data);
+}
+
+bool TBusinessManager::GetModuleLog(std::string& _Data) {
+    std::scoped_lock lock(m_ModuleLogCriticalSection);
+    _Data.clear();
+    if (m_ModuleLog.empty()) {
+        return false;
+    }
+    _Data = std::move(m_ModuleLog.front());
+    m_ModuleLog.pop_front();
+    return true;
+}
+
+void TBusinessManager::RefreshModuleStatus(const std::string& _Data) {
+    AppLog(ltDebug, "RefreshModuleStatus (BusinessManager)", "Data=" + _Data);
+    std::scoped_lock lock(m_ModuleStatusCriticalSection);
+    if (m_ModuleStatus.size() >= QueueLimit) {
+        m_ModuleStatus.pop_front();
+    }
+    m_ModuleStatus.push_back(_Data);
+}
+
+bool TBusinessManager::GetModuleStatus(std::string& _Data) {
+    std::scoped_lock lock(m_ModuleStatusCriticalSection);
+    _Data.clear();
+    if (m_ModuleStatus.empty()) {
+        return false;
+    }
+    _Data = std::move(m_ModuleStatus.front());
+    m_ModuleStatus.pop_front();
+    return true;
+}
+
+TMessageType TBusinessManager::MessageType() {
+    std::scoped_lock lock(m_MessageMutex);
+    return std::exchange(m_MessageType, mtNone);
+}
+
+std::string TBusinessManager::MessageText() {
+    std::scoped_lock lock(m_MessageMutex);
+    return std::exchange(m_MessageText, std::string());
+}
+
+void TBusinessManager::SetMessage(TMessageType _MessageType, const std::string& _MessageText) {
+    std::scoped_lock lock(m_MessageMutex);
+    m_MessageType = _MessageType;
+    m_MessageText = _MessageText;
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "business/BusinessLink.h"
+#include "common/Logger.h"
+#include "common/WakeSignal.h"
+#include "connection/Job.h"
+#include "storage/Event.h"
+#include "storage/FileReport.h"
+#include "storage/Properties.h"
+#include "storage/Users.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+enum TDataType { dtNone, dtProperties, dtUsers, dtEvents, dtPropertiesDialog };
+enum TOperationDirection { odfNone, odRead, odWrite };
+enum TOperationStatus { osNone, osSuccess, osFailed, osInProgress };
+
+// The worker between the user interface and the module: it keeps the program's copy of the module's data
+// (properties with the access-period hours, users, events) and runs each read or write as a fixed
+// sequence of steps, one queued data-slot job each, whose callbacks bring the results back. It also keeps
+// the module's log lines and status records, notices a different module by its UID, saves and loads the
+// settings and users files, and changes the program's password in the module.
+//
+// The data objects are guarded by one lock: the main thread (pages, callbacks) and this thread (building
+// jobs, replacing the data after a module change) never use them at the same time.
+class TBusinessManager final : public TBusinessLink {
+public:
+    using TDate = std::chrono::year_month_day;
+    static constexpr std::size_t QueueLimit = 50;
+
+    // _LogFolder receives the module's own log ("module"), with the trailing separator.
+    explicit TBusinessManager(const std::string& _LogFolder);
+    ~TBusinessManager() override;
+    TBusinessManager(const TBusinessManager&) = delete;
+    TBusinessManager& operator=(const TBusinessManager&) = delete;
+
+    void Start();
+
+    void Read(TDataType _DataType);
+    void Read(TDataType _DataType, TDate _BeginDate, TDate _EndDate);
+    void Write(TDataType _DataType);
+    void Cancel();
+    void ChangeCurrentPassword(const std::string& _CurrentUserName, const std::string& _CurrentPassword,
+                               const std::string& _NewPassword);
+    // Empties the module's user table but for the program's own row and starts an empty user list; waits
+    // for it on the main thread. False when the module refused: the operation has failed then.
+    bool Clear(TDataType _DataType);
+    void Clear();
+    void InitUID() override;
+    void GetStatus();
+
+    bool GetProperty(const std::string& _Key, std::string& _Value) const;
+    bool SetProperty(const std::string& _Key, const std::string& _Value);
+    bool AddOrModifyUser(const std::string& _NameBackup, const std::string& _Name,
+                         const std::string& _PhoneNumber, bool _Master, bool _AllTime,
+                         const std::string& _Out, const std::string& _Recorder);
+    bool DeleteUser(const std::string& _Name);
+    bool GetUserData(const std::string& _Name, std::string& _PhoneNumber, bool& _Master, bool& _AllTime,
+                     std::string& _Out, std::string& _Recorder) const;
+    int GetUserCount() const;
+    std::vector<std::string> GetUserNames() const;
+    std::vector<TEvent> GetEvents() const;
+    TFileReport Save(TDataType _DataType, const std::string& _FileName) const;
+    TFileReport Load(TDataType _DataType, const std::string& _FileName);
+
+    void RefreshModuleLog(const std::string& _Data) override;
+    bool GetModuleLog(std::string& _Data);
+    void RefreshModuleStatus(const std::string& _Data) override;
+    bool GetModuleStatus(std::string& _Data);
+
+    TOperationStatus OperationStatus() const { return m_OperationStatus; }
+    int OperationIndex() const { return m_OperationIndex; }
+    int OperationTotal() const { return m_OperationTotal; }
+    void SetOperationIndex(int _Index) override { m_OperationIndex = _Index; }
+    void SetOperationTotal(int _Total) override { m_OperationTotal = _Total; }
+    // Read-once.
+    bool NeedClear() { return m_NeedClear.exchange(false); }
+    TMessageType MessageType();
+    std::string MessageText();
+    void SetMessage(TMessageType _MessageType, const std::string& _MessageText) override;
+    bool PropertiesImported() const { return m_PropertiesImported; }
+    void SetPropertiesImported(bool _Value) { m_PropertiesImported = _Value; }
+    bool UsersImported() const { return m_UsersImported; }
+    void SetUsersImported(bool _Value) { m_UsersImported = _Value; }
+    bool CanWriteProperties() const { return m_PropertiesReadSuccess || m_PropertiesImported; }
+    bool CanWriteUsers() const { return m_UsersReadSuccess || m_UsersImported; }
+
+    // The batch text of the pending user changes (ADD, MOD and DEL items).
+    std::string GetUserTodo();
+
+private:
+    void Execute();
+    void Pass();
+    void StartStep();
+    void Begin(TOperationDirection _Direction, int _Step);
+    void Next(int _Step);
+    void Done();
+    void Fail();
+    void OfferJob(TJob _Job);
+    TJob StepJob(TJobType _JobType);
+
+    void ReadProperties();
+    void ReadPropertiesSuccess();
+    void ReadSchedule();
+    void ReadScheduleSuccess();
+    void ReadUsers();
+    void ReadUsersSuccess();
+    void ReadEvents();
+    void ReadEventsSuccess();
+    void WriteProperties(bool _Dialog);
+    void WritePropertiesSuccess(bool _Dialog);
+    void WriteSchedule();
+    void UploadUsers();
+    void UploadUsersSuccess();
+    void UploadUsersFailure();
+    void ClearUserMarks();
+    std::string EventFilter() const;
+
+    std::atomic<bool> m_DoTerminate{false};
+    std::atomic<bool> m_Terminated{false};
+    std::string m_CurrentUserName, m_CurrentPassword, m_NewPassword; // main thread only
+    std::atomic<TOperationStatus> m_OperationStatus{osSuccess};
+    std::atomic<int> m_OperationIndex{0};
+    std::atomic<int> m_OperationTotal{0};
+    std::string m_UID; // main thread only
+    std::atomic<bool> m_UIDChenged{false};
+    std::atomic<bool> m_NeedClear{false};
+
+    mutable std::mutex m_DataMutex; // guards the data objects below
+    std::unique_ptr<TProperties> m_Properties;
+    std::string m_ShemaBegin = "00";
+    std::string m_ShemaEnd = "00";
+    std::unique_ptr<TUsers> m_Users;
+    std::vector<TEvent> m_Events;
+    TDate m_EventsBegin{};
+    TDate m_EventsEnd{};
+    std::vector<std::string> m_UploadedNames; // the users of the batch being uploaded, in item order
+
+    std::atomic<TOperationDirection> m_OperationDirection{odfNone};
+    std::atomic<int> m_OperationProgress{0};
+    std::mutex m_ModuleLogCriticalSection;
+    std::deque<std::string> m_ModuleLog;
+    std::mutex m_ModuleStatusCriticalSection;
+    std::deque<std::string> m_ModuleStatus;
+    std::mutex m_MessageMutex; // guards the message fields
+    TMessageType m_MessageType = mtNone;
+    std::string m_MessageText;
+    std::unique_ptr<TLogger> m_SystemLogLogger;
+    std::atomic<bool> m_PropertiesImported{false};
+    std::atomic<bool> m_PropertiesReadSuccess{false};
+    std::atomic<bool> m_UsersImported{false};
+    std::atomic<bool> m_UsersReadSuccess{false};
+
+    TWakeSignal m_Signal; // a step was set, or the thread is to stop
+    std::thread m_Thread;
+};
