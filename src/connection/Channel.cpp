@@ -14,6 +14,25 @@ constexpr std::string_view OkLine = "\r\nOK\r\n";
 constexpr std::string_view ErrorStart = "\r\nERRO";
 constexpr std::size_t ErrorMarkerSize = 9; // CR LF "ERROR" CR LF
 constexpr const char* ErrorMessage = "#ERROR#0#";
+constexpr std::string_view ErrorMarkerStart = "#ERROR#";
+
+// The length of the complete error marker "#ERROR#" + number + "#" at the start of _Buffer; 0 when there
+// is none.
+std::size_t ErrorMarkerLength(std::string_view _Buffer) {
+    if (!_Buffer.starts_with(ErrorMarkerStart)) {
+        return 0;
+    }
+    const auto end = _Buffer.find('#', ErrorMarkerStart.size());
+    if (end == std::string_view::npos) {
+        return 0;
+    }
+    std::string_view number = _Buffer.substr(ErrorMarkerStart.size(), end - ErrorMarkerStart.size());
+    if (number.starts_with('-')) {
+        number.remove_prefix(1);
+    }
+    const bool digits = !number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos;
+    return digits ? end + 1 : 0;
+}
 
 std::string IndexText(std::uint16_t _Index) {
     return "Index = " + std::to_string(_Index);
@@ -131,6 +150,16 @@ bool TChannel::CutStatus() {
 
 bool TChannel::CutData() {
     const std::string_view buffer = m_Buffer;
+    // A relayed answer that failed arrives as an error marker of its own.
+    if (const std::size_t marker = ErrorMarkerLength(buffer); marker > 0) {
+        std::string message = m_Buffer.substr(0, marker);
+        Consume(marker);
+        AppLog(ltDebug, "RefreshOutBufferSplitAsData (Channel)",
+               IndexText(m_Index) + ", Data = " + message +
+                   ", BufferSize = " + std::to_string(m_Buffer.size()));
+        m_OutBuffer.push_back(std::move(message));
+        return true;
+    }
     for (std::size_t i = 0; i + OkLine.size() <= buffer.size(); ++i) {
         if (buffer.substr(i, OkLine.size()) == OkLine) {
             std::string message = m_Buffer.substr(0, i);

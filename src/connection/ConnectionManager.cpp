@@ -333,6 +333,11 @@ void TConnectionManager::SetConnected(bool _Value) {
         }
     }
     const bool wasConnected = m_Connected.exchange(_Value);
+    if (TDataSlot* slot = g_DataSlot) {
+        // A job that is running when the link goes fails at once rather than asking a module that
+        // cannot answer up to 255 times.
+        slot->SetLinkLost(!_Value && wasConnected);
+    }
     WakeSlots();
     const bool wasDisconnecting = m_Disconnecting;
     m_Disconnecting = false;

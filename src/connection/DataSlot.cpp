@@ -111,6 +111,11 @@ void TDataSlot::SetCancel(bool _Value) {
     m_Signal.Notify();
 }
 
+void TDataSlot::SetLinkLost(bool _Value) {
+    m_LinkLost = _Value;
+    m_Signal.Notify();
+}
+
 void TDataSlot::SetWaitingRequest(bool _Value) {
     m_WaitingRequest = _Value;
     m_Signal.Notify();
@@ -326,7 +331,8 @@ bool TDataSlot::RunOnce(const std::string& _Command, bool _HasTimeOut, int _Recu
         // A queued job stops reading the channel as soon as a direct job announces itself, so that neither
         // takes the other's answer; the pause rule has it ask again afterwards.
         const auto givesWay = [this] { return t_RunsQueuedJob && m_WaitingRequest; };
-        while (!answered && !m_Cancel && !givesWay() && std::chrono::steady_clock::now() < deadline) {
+        while (!answered && !m_Cancel && !m_LinkLost && !givesWay() &&
+               std::chrono::steady_clock::now() < deadline) {
             const auto generation = m_Signal.Generation();
             std::string read;
             if (channel->Read(read)) {
@@ -338,7 +344,7 @@ bool TDataSlot::RunOnce(const std::string& _Command, bool _HasTimeOut, int _Recu
             m_Signal.WaitUntil(generation, deadline);
         }
         const bool timedOut = !answered && !m_Cancel;
-        if (!answered && givesWay()) {
+        if (!answered && (givesWay() || m_LinkLost)) {
             _ErrorCode = NoAnswer;
             return false;
         }

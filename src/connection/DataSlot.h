@@ -41,6 +41,11 @@ public:
     TTime TimeOfLastWrite() const { return TTime(TTime::duration(m_TimeOfLastWrite.load())); }
     void SetTimeOfLastWrite(TTime _Time) { m_TimeOfLastWrite = _Time.time_since_epoch().count(); }
 
+    // The connection manager tells when the link to the module is lost and back: while it is lost, a
+    // request fails at once instead of waiting for answers that cannot come.
+    void SetLinkLost(bool _Value);
+    bool LinkLost() const { return m_LinkLost; }
+
     // Waits until no queued job is held, at most _Timeout; true when none is.
     bool WaitUntilNoJob(std::chrono::milliseconds _Timeout);
 
@@ -109,6 +114,7 @@ private:
     std::atomic<int> m_TimeOutInMsOther{5000};
     std::atomic<bool> m_WaitingRequest{false};
     std::atomic<bool> m_WaitingOperationProgress{false};
+    std::atomic<bool> m_LinkLost{false};
     std::string m_ResultText; // guarded by m_CriticalSection
     std::atomic<TTime::rep> m_TimeOfLastWrite{0};
     TWakeSignal m_StateSignal; // the job state changed: a job ended, a direct job ended

@@ -50,7 +50,15 @@ INSTANTIATE_TEST_SUITE_P(
         TSplitCase{"DataTerminatorCompletedLater", smData, {"A=1\r\nO", "K\r", "\n"}, {"A=1"}},
         TSplitCase{"DataErrorMarkerWaitsForItsEnd", smData, {"\r\nERRO", "R\r", "\n"}, {"#ERROR#0#"}},
         TSplitCase{"DataWhicheverComesFirst", smData, {"\r\nERROR\r\nX=2\r\nOK\r\n"}, {"#ERROR#0#", "X=2"}},
-        TSplitCase{"DataInvalidUtf8Replaced", smData, {"N=\xC3\r\nOK\r\n"}, {"N=\xEF\xBF\xBD"}}),
+        TSplitCase{"DataInvalidUtf8Replaced", smData, {"N=\xC3\r\nOK\r\n"}, {"N=\xEF\xBF\xBD"}},
+        TSplitCase{"DataRelayedErrorMarkerAlone", smData, {"#ERROR#5#"}, {"#ERROR#5#"}},
+        TSplitCase{"DataRelayedErrorMarkerThenAnswer",
+                   smData,
+                   {"#ERROR#255#", "A=1\r\nOK\r\n"},
+                   {"#ERROR#255#", "A=1"}},
+        TSplitCase{"DataRelayedErrorMarkerInPieces", smData, {"#ERROR#1", "2#"}, {"#ERROR#12#"}},
+        TSplitCase{"DataErrorMarkerTextNotAtTheStart", smData, {"x#ERROR#5#"}, {}},
+        TSplitCase{"DataErrorMarkerTextWithoutNumber", smData, {"#ERROR##\r\nOK\r\n"}, {"#ERROR##"}}),
     [](const auto& _Info) { return std::string(_Info.param.Name); });
 
 // Takes what a channel writes.

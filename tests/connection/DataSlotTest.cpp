@@ -310,3 +310,24 @@ TEST_F(DataSlotTest, ALateAnswerOfAnEarlierQueryIsPassedOver) {
 }
 
 } // namespace
+
+namespace {
+
+class DataSlotUnplugTest : public DataSlotTest {
+protected:
+    DataSlotUnplugTest() {
+        m_ModuleOptions.HardwareDescription = "BRM1L*#5";
+        m_ModuleOptions.SeedUsers = 45;
+    }
+};
+
+TEST_F(DataSlotUnplugTest, AnUnplugDuringASelectFailsTheJobAtOnce) {
+    m_Module->SetFaultsFromNow({}, {}, {2}); // the module goes after the first page
+    TJob job = Job(jtSelect, "", "USER");
+    EXPECT_EQ(RunQueuedJob(job), crFailure);
+    EXPECT_EQ(m_Business.Messages(), std::vector<std::string>{"2:SelectFailure"});
+    EXPECT_LE(Commands().size(), 3u) << "no request is repeated into the void";
+    ASSERT_TRUE(WaitFor([&] { return m_Business.Uids().size() == 2; })) << "identified again once it is back";
+}
+
+} // namespace

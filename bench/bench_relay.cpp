@@ -1,0 +1,155 @@
+// Measures the relay link end to end against the relay-server simulator on loopback, with a round trip
+// of 20 ms added at the simulator: requests per job, wall time and its ratio to requests x round trip,
+// and how soon a status record asked for while the command stream is silent arrives. Every figure is
+// measured in this one run.
+#include "business/BusinessLink.h"
+#include "common/QueueDispatcher.h"
+#include "connection/ConnectionManager.h"
+#include "connection/DataSlot.h"
+#include "connection/InformationSlot.h"
+#include "sim/ModuleSimulator.h"
+#include "sim/RelayServerSimulator.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using TSteady = std::chrono::steady_clock;
+constexpr auto RoundTrip = std::chrono::milliseconds(20);
+
+// Notes when the first status record arrives.
+class TStatusClock final : public TBusinessLink {
+public:
+    void RefreshModuleLog(const std::string&) override {}
+    void RefreshModuleStatus(const std::string&) override {
+        if (!m_Arrived.exchange(true)) {
+            m_At = TSteady::now().time_since_epoch().count();
+        }
+    }
+    void InitUID() override { g_DataSlot.load()->ResultText(); }
+    void SetOperationIndex(int) override {}
+    void SetOperationTotal(int) override {}
+    void SetMessage(TMessageType, const std::string&) override {}
+    void Reset() { m_Arrived = false; }
+    bool Arrived() const { return m_Arrived; }
+    TSteady::time_point At() const { return TSteady::time_point(TSteady::duration(m_At.load())); }
+
+private:
+    std::atomic<bool> m_Arrived{false};
+    std::atomic<TSteady::rep> m_At{0};
+};
+
+TModuleSimOptions ModuleOptions() {
+    TModuleSimOptions options;
+    options.HardwareDescription = "BRM1L*#5";
+    options.SeedUsers = 1000;
+    return options;
+}
+
+TRelaySimOptions RelayOptions() {
+    TRelaySimOptions options;
+    options.Latency = RoundTrip;
+    return options;
+}
+
+std::size_t CommandLines(const TModuleSimulator& _Module) {
+    std::size_t count = 0;
+    for (const auto& entry : _Module.Journal()) {
+        count += entry.Channel == TModuleSimulator::COMMAND_CHANNEL ? 1 : 0;
+    }
+    return count;
+}
+
+double RunJob(TQueueDispatcher& _MainThread, TJob _Job) {
+    std::atomic<bool> done{false};
+    _Job.CallbackProcedure = [&] {
+        g_DataSlot.load()->ResultText();
+        done = true;
+    };
+    _Job.CallbackProcedureCaseOfFailure = [&] { done = true; };
+    const auto start = TSteady::now();
+    while (!g_DataSlot.load()->CreateJob(_Job)) {
+        _MainThread.Pump(std::chrono::milliseconds(1));
+    }
+    _MainThread.ServeUntil([&] { return done.load(); }, std::chrono::minutes(10));
+    return std::chrono::duration<double, std::milli>(TSteady::now() - start).count();
+}
+
+void Print(const char* _Name, std::size_t _Requests, double _WallMs) {
+    const double ratio = _WallMs / (static_cast<double>(_Requests) * RoundTrip.count());
+    std::printf("%-34s requests %4zu  wall %9.1f ms  wall / (requests x 20 ms) %.3f  (target <= 1.10: %s)\n",
+                _Name, _Requests, _WallMs, ratio, ratio <= 1.10 ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main() {
+    const TModuleSimOptions moduleOptions = ModuleOptions();
+    TModuleSimulator module(moduleOptions);
+    TRelayServerSimulator relay(0, RelayOptions());
+    relay.AddModule(moduleOptions, module);
+    TQueueDispatcher mainThread;
+    TStatusClock status;
+    g_MainThread = &mainThread;
+    g_BusinessManager = &status;
+    {
+        TConnectionManager manager(false);
+        g_ConnectionManager = &manager;
+        manager.Start();
+        mainThread.ServeUntil([] { return g_DataSlot.load() != nullptr; }, std::chrono::seconds(10));
+        manager.SetConnectionMode(cmTCP);
+        mainThread.ServeUntil(
+            [&] { return !manager.Refoctoring() && manager.Connector()->ClassName() == "TTCPConnector"; },
+            std::chrono::seconds(10));
+        TConnectorConfig config{"127.0.0.1", relay.Port(), "REMOTER", "1234", moduleOptions.SimIdentifier};
+        manager.Connect(config);
+        mainThread.ServeUntil(
+            [&] {
+                return manager.IsIdentifiedModuleType() == miYes && !manager.Connecting() &&
+                       !g_DataSlot.load()->WaitingRequest();
+            },
+            std::chrono::seconds(60));
+
+        TJob read;
+        read.JobType = jtRead;
+        for (const char* key :
+             {"GATE:CMOD.MOD", "GATE:CMOD.A",   "GATE:CMOD.B",  "GATE:CMOD.IT", "GATE:CMOD.X",
+              "GATE:CMOD.Y",   "GATE:CMOD.Z",   "GATE:CMOD.S",  "GATE:IN1.POL", "GATE:IN1.SEN",
+              "GATE:IN1.SMS",  "GATE:ENR1.PN",  "GATE:IN2.POL", "GATE:IN2.SEN", "GATE:IN2.SMS",
+              "GATE:ENR2.PN",  "GATE:IN3.POL",  "GATE:IN3.SEN", "GATE:IN3.SMS", "GATE:ENR3.PN",
+              "GATE:IN4.POL",  "GATE:IN4.SEN",  "GATE:IN4.SMS", "GATE:ENR4.PN", "CALL:FWNR1.PN",
+              "SYS:CONF.SCID", "GPRS:APN1.APN", "GPRS:APN1.UN", "GPRS:APN1.PW", "REM:IPR1.IP",
+              "REM:IPR1.PORT", "GATE:SMAIL.VAL"}) {
+            read.Todo += std::string(read.Todo.empty() ? "" : "\r") + key + "?";
+        }
+        read.SilentMode = true;
+        read.Recursion = 2;
+        module.ClearJournal();
+        const double readMs = RunJob(mainThread, read);
+        Print("32-property read over the relay", CommandLines(module), readMs);
+
+        TJob select;
+        select.JobType = jtSelect;
+        select.Table = "USER";
+        select.SilentMode = true;
+        select.Recursion = 2;
+        module.ClearJournal();
+        const double selectMs = RunJob(mainThread, select);
+        Print("select of 1000 rows, 3 a page", CommandLines(module), selectMs);
+
+        status.Reset();
+        const auto asked = TSteady::now();
+        g_StatusSlot.load()->GetStatus();
+        mainThread.ServeUntil([&] { return status.Arrived(); }, std::chrono::seconds(60));
+        const double statusMs = std::chrono::duration<double, std::milli>(status.At() - asked).count();
+        std::printf("%-34s %.1f ms  (target <= 20 ms + 5 ms: %s)\n", "status record on a silent link",
+                    statusMs, status.Arrived() && statusMs <= RoundTrip.count() + 5.0 ? "met" : "MISSED");
+        manager.DoBeforeDestroy();
+        g_ConnectionManager = nullptr;
+    }
+    g_BusinessManager = nullptr;
+    g_MainThread = nullptr;
+    return 0;
+}

@@ -1,0 +1,213 @@
+#include "common/Logger.h"
+#include "common/MD5.h"
+#include "common/QueueDispatcher.h"
+#include "connection/ConnectionManager.h"
+#include "connection/DataSlot.h"
+#include "sim/ModuleSimulator.h"
+#include "sim/RelayServerSimulator.h"
+#include "support/FakeBusiness.h"
+#include "support/TempFolder.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The whole program path of a module behind the relay server: connection manager, TCP connector and
+// relay client, against the relay simulator on loopback.
+class RelayLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override { TDataSlot::SetTimeOutDivisor(50); }
+    void TearDown() override {
+        Stop();
+        TDataSlot::SetTimeOutDivisor(1);
+    }
+
+    void Start(TRelaySimOptions _Relay = {}) {
+        m_Logger = std::make_unique<TLogger>(m_LogFolder.Folder(), "remoter", "");
+        g_Logger = m_Logger.get();
+        TModuleSimOptions module;
+        module.HardwareDescription = "BRM1L*#5";
+        module.SeedUsers = 7;
+        m_Module = std::make_unique<TModuleSimulator>(module);
+        m_Relay = std::make_unique<TRelayServerSimulator>(0, _Relay);
+        m_Relay->AddModule(module, *m_Module);
+        g_MainThread = &m_MainThread;
+        g_BusinessManager = &m_Business;
+        m_Manager = std::make_unique<TConnectionManager>(false);
+        g_ConnectionManager = m_Manager.get();
+        m_Manager->Start();
+        ASSERT_TRUE(WaitFor([] { return g_DataSlot.load() != nullptr; }));
+        m_Manager->SetConnectionMode(cmTCP);
+        ASSERT_TRUE(WaitFor([this] {
+            return !m_Manager->Refoctoring() && m_Manager->Connector() &&
+                   m_Manager->Connector()->ClassName() == "TTCPConnector";
+        }));
+    }
+    void Connect(const std::string& _Password, std::uint16_t _Port = 0) {
+        TConnectorConfig config;
+        config.ServerAddress = "127.0.0.1";
+        config.ServerPort = _Port ? _Port : m_Relay->Port();
+        config.UserName = "REMOTER";
+        config.Password = _Password;
+        config.SimIdentifier = "89360000000000000001";
+        m_Manager->Connect(config);
+    }
+    bool Connected() {
+        return WaitFor([this] {
+            return m_Manager->Connected() && !m_Manager->Connecting() &&
+                   m_Manager->IsIdentifiedModuleType() == miYes && !g_DataSlot.load()->WaitingRequest();
+        });
+    }
+    bool WaitFor(const std::function<bool()>& _Done,
+                 std::chrono::milliseconds _Timeout = std::chrono::seconds(20)) {
+        return m_MainThread.ServeUntil(_Done, _Timeout);
+    }
+    // Every event meant for the screen while _Period passes.
+    std::vector<std::string> ScreenEvents(std::chrono::milliseconds _Period) {
+        std::vector<std::string> events;
+        WaitFor(
+            [&] {
+                std::string event;
+                if (m_Manager->GetRemoterEvent(event)) {
+                    events.push_back(event);
+                }
+                return false;
+            },
+            _Period);
+        return events;
+    }
+    std::vector<std::string> CommandLines() const {
+        std::vector<std::string> lines;
+        for (const auto& entry : m_Module->Journal()) {
+            if (entry.Channel == TModuleSimulator::COMMAND_CHANNEL) {
+                lines.push_back(entry.Bytes);
+            }
+        }
+        return lines;
+    }
+    std::string RunSelect() {
+        std::string rows;
+        std::atomic<int> outcome{0};
+        TJob select;
+        select.JobType = jtSelect;
+        select.Table = "USER";
+        select.Recursion = 2;
+        select.CallbackProcedure = [&] {
+            rows = g_DataSlot.load()->ResultText();
+            outcome = 1;
+        };
+        select.CallbackProcedureCaseOfFailure = [&] { outcome = -1; };
+        EXPECT_TRUE(g_DataSlot.load()->CreateJob(select));
+        EXPECT_TRUE(WaitFor([&] { return outcome != 0; }, std::chrono::seconds(60)));
+        return outcome == 1 ? rows : "failed";
+    }
+    void Stop() {
+        if (m_Manager) {
+            m_Manager->DoBeforeDestroy();
+            g_ConnectionManager = nullptr;
+            m_Manager.reset();
+        }
+        m_Relay.reset();
+        m_Module.reset();
+        g_BusinessManager = nullptr;
+        g_MainThread = nullptr;
+        g_Logger = nullptr;
+        m_Logger.reset();
+    }
+    std::string LogText() {
+        const std::string file = m_Logger ? m_Logger->CurrentFileName() : "";
+        Stop();
+        return ReadWholeFile(file);
+    }
+
+    TTempFolder m_LogFolder;
+    std::unique_ptr<TLogger> m_Logger;
+    TQueueDispatcher m_MainThread;
+    TFakeBusiness m_Business;
+    std::unique_ptr<TModuleSimulator> m_Module;
+    std::unique_ptr<TRelayServerSimulator> m_Relay;
+    std::unique_ptr<TConnectionManager> m_Manager;
+};
+
+TEST_F(RelayLinkTest, ConnectsIdentifiesAndPagesThreeRowsAtATime) {
+    Start();
+    Connect("1234");
+    ASSERT_TRUE(Connected());
+    EXPECT_EQ(m_Manager->Connector()->UserAccessLevel(), ualSuperAdmin);
+    m_Module->ClearJournal();
+    const std::string rows = RunSelect();
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\r'), 8) << "REMOTER and seven users";
+    const auto lines = CommandLines();
+    ASSERT_EQ(lines.size(), 4u) << "the count and three pages of three";
+    EXPECT_EQ(lines[1], "USER::::[+0,3]::{<__INDEXL()?><()?>}\r\n");
+    m_Manager->Disconnect();
+    ASSERT_TRUE(WaitFor([&] { return !m_Manager->Connected() && !m_Manager->Disconnecting(); }));
+    EXPECT_FALSE(m_Module->GoodbyeReceived()) << "over the relay nothing is said at parting";
+}
+
+TEST_F(RelayLinkTest, AWrongPasswordIsReportedOnceAndLeavesTheManagerIdle) {
+    Start();
+    Connect("9999");
+    EXPECT_EQ(ScreenEvents(std::chrono::seconds(3)), std::vector<std::string>{"ReAuthenticationFailed"});
+    EXPECT_FALSE(m_Manager->Connected());
+    EXPECT_FALSE(m_Manager->Connecting());
+}
+
+TEST_F(RelayLinkTest, AServerThatRefusesIsReportedAfterOneAttempt) {
+    Start();
+    const std::uint16_t closedPort = [] {
+        return TRelayServerSimulator(0).Port();
+    }(); // nothing listens there
+    Connect("1234", closedPort);
+    const auto events = ScreenEvents(std::chrono::seconds(7));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ReConenctionFailed"), 1)
+        << ::testing::PrintToString(events);
+    EXPECT_FALSE(m_Manager->Connecting());
+}
+
+TEST_F(RelayLinkTest, PasswordsAlikeInTheirFirstEightCharactersLogInAlike) {
+    Start();
+    ASSERT_EQ(HashPassword("REMOTER:12345678X", true), HashPassword("remoter:12345678y", true));
+    Connect("1234");
+    ASSERT_TRUE(Connected());
+    // The module's password becomes 12345678X; a password that agrees in its first eight characters,
+    // letters in any case, opens it as well.
+    std::atomic<bool> changed{false};
+    TJob change;
+    change.JobType = jtChangePasswords;
+    change.Todo = "REMOTER\r1234\r12345678X";
+    change.Recursion = 2;
+    change.CallbackProcedure = [&] { changed = true; };
+    ASSERT_TRUE(g_DataSlot.load()->CreateJob(change));
+    ASSERT_TRUE(WaitFor([&] { return changed.load(); }));
+    m_Manager->Disconnect();
+    ASSERT_TRUE(WaitFor([&] { return !m_Manager->Connected() && !m_Manager->Disconnecting(); }));
+    Connect("12345678y-and-more");
+    ASSERT_TRUE(Connected());
+}
+
+TEST_F(RelayLinkTest, ALinkDroppedDuringASelectFailsTheJobAndIsMadeAgain) {
+    Start();
+    Connect("1234");
+    ASSERT_TRUE(Connected());
+    const auto before = m_Business.Uids().size();
+    m_Module->SetFaultsFromNow({}, {}, {2}); // the link to the module drops after the first page
+    EXPECT_EQ(RunSelect(), "failed");
+    ASSERT_TRUE(WaitFor([&] { return m_Business.Uids().size() > before; }, std::chrono::seconds(30)))
+        << "the client connects again by itself and the module is identified again";
+}
+
+TEST_F(RelayLinkTest, TheLogHoldsNeitherThePasswordNorItsDigest) {
+    Start();
+    Connect("Secret77");
+    ScreenEvents(std::chrono::seconds(2));
+    const std::string log = LogText();
+    ASSERT_NE(log.find("BrenloClassic,"), std::string::npos) << "the identification went out";
+    for (const std::string& secret : {std::string("Secret77"), HashPassword("REMOTER:Secret77", true),
+                                      HashPassword("REMOTER:1234", true)}) {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    }
+}
+
+} // namespace
