@@ -25,6 +25,15 @@ constexpr const char* RemoterRecord =
     "<mphnr=REMOTER><phnr=><name=REMOTER><schem=><master=A><callb=0><csmsr=0><out1=1><out2=1><ovrm=><ovrt=>"
     "<ovrs=><ovre=><ring=0><cam1=0><cam2=0><pushe=0>";
 
+// Characters that would end a field, an item or the request line and let a value smuggle in fields of
+// its own (master rights, say) or a second request.
+bool BreaksRecord(const std::string& _Text) {
+    return _Text.find_first_of("<>=\x03\r\n") != std::string::npos;
+}
+bool BreaksLine(const std::string& _Text) {
+    return _Text.find_first_of("\r\n") != std::string::npos;
+}
+
 std::string ModuleDay(std::chrono::year_month_day _Day) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d.%02u.%02u. 00:00:00", static_cast<int>(_Day.year()),
@@ -511,6 +520,11 @@ bool TBusinessManager::GetProperty(const std::string& _Key, std::string& _Value)
 }
 
 bool TBusinessManager::SetProperty(const std::string& _Key, const std::string& _Value) {
+    if (BreaksLine(_Value)) {
+        AppLog(ltWarning, "SetProperty (BusinessManager)",
+               "A value with a line break is refused for " + _Key);
+        return false;
+    }
     std::scoped_lock lock(m_DataMutex);
     if (_Key == "SHEMA.BEGIN") {
         m_ShemaBegin = _Value;
@@ -526,6 +540,11 @@ bool TBusinessManager::SetProperty(const std::string& _Key, const std::string& _
 bool TBusinessManager::AddOrModifyUser(const std::string&, const std::string& _Name,
                                        const std::string& _PhoneNumber, bool _Master, bool _AllTime,
                                        const std::string& _Out, const std::string& _Recorder) {
+    if (BreaksRecord(_Name) || BreaksRecord(_PhoneNumber) || BreaksRecord(_Recorder)) {
+        AppLog(ltWarning, "AddOrModifyUser (BusinessManager)",
+               "A user whose texts hold < > = or a line break is refused: " + _Name);
+        return false;
+    }
     TUserData user;
     user.Name = _Name;
     user.PhoneNumber = _PhoneNumber;

@@ -7,13 +7,14 @@ std::vector<std::string> TRelayFrameReader::Read(std::string_view _Bytes) {
     m_Pending += _Bytes;
     std::vector<std::string> texts;
     for (;;) {
-        const auto start = m_Pending.find(RelayFrameStart);
         const auto end = m_Pending.find(RelayFrameEnd);
-        if (start == std::string::npos || end == std::string::npos) {
+        if (end == std::string::npos) {
             break;
         }
-        // An end mark before the first start mark closes nothing and is passed over.
-        if (start < end) {
+        // A text never holds a start mark: of several before the end mark, the last one begins the
+        // frame. An end mark without a start mark before it closes nothing.
+        const auto start = m_Pending.rfind(RelayFrameStart, end);
+        if (start != std::string::npos) {
             std::string text = m_Pending.substr(start + 1, end - start - 1);
             text.resize(text.size() > RelayFrameCheckSize ? text.size() - RelayFrameCheckSize : 0);
             texts.push_back(std::move(text));
@@ -25,7 +26,7 @@ std::vector<std::string> TRelayFrameReader::Read(std::string_view _Bytes) {
 }
 
 void TRelayFrameReader::KeepUnfinishedFrame() {
-    const auto start = m_Pending.find(RelayFrameStart);
+    const auto start = m_Pending.rfind(RelayFrameStart);
     if (start == std::string::npos) {
         m_Pending.clear();
         return;

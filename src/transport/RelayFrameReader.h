@@ -6,7 +6,8 @@
 #include <vector>
 
 // Cuts relay frames out of the bytes read from the server. A frame whose end mark has not arrived yet is
-// kept from its start mark on and completed by the bytes of later reads; bytes outside frames are dropped.
+// kept from its start mark on and completed by the bytes of later reads; bytes outside frames, and a frame
+// cut short by the start mark of the next, are dropped.
 class TRelayFrameReader {
 public:
     // The most an unfinished frame may hold; a longer one is dropped.

@@ -239,6 +239,17 @@ TEST_F(BusinessManagerTest, ARequestMadeWhileTheLinkIsDownStartsWhenItComesUp) {
     EXPECT_TRUE(m_Manager_->CanWriteProperties());
 }
 
+TEST(BusinessManagerInputTest, TextsThatWouldBreakARequestAreRefused) {
+    TTempFolder folder;
+    TBusinessManager manager(folder.Folder());
+    EXPECT_FALSE(manager.AddOrModifyUser("", "Eve><master=A", "+3611", false, true, "A", ""));
+    EXPECT_FALSE(manager.AddOrModifyUser("", "Eve", "+36\r\nUSER::RESET", false, true, "A", ""));
+    EXPECT_TRUE(manager.AddOrModifyUser("", "Éva Kovács", "+36301234567", false, true, "A", ""));
+    EXPECT_FALSE(manager.SetProperty("GATE:IN1.SMS", "Open\r\nPROP => REM:STOP=1"));
+    EXPECT_TRUE(manager.SetProperty("GATE:IN1.SMS", "Open? Yes=1"));
+    EXPECT_EQ(manager.GetUserCount(), 1);
+}
+
 TEST(BusinessManagerQueueTest, TheFiftyFirstLogLinePushesOutTheFirst) {
     TTempFolder folder;
     TBusinessManager manager(folder.Folder());

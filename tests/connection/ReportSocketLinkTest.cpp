@@ -67,6 +67,7 @@ TEST(ReportSocketLinkTest, PagesThroughAThousandUsersAndComesBackAfterAnInjected
     query.Todo = "GATE:CMOD.MOD?";
     query.Recursion = 2;
     query.CallbackProcedure = [&] { done = true; };
+    query.CallbackProcedureCaseOfFailure = [&] { done = true; }; // the drop may come first
     ASSERT_TRUE(g_DataSlot.load()->CreateJob(query));
     ASSERT_TRUE(mainThread.ServeUntil([&] { return done.load(); }, std::chrono::seconds(20)));
     ASSERT_TRUE(mainThread.ServeUntil([&] { return connected() && business.Uids().size() == 2; },

@@ -58,8 +58,8 @@ void TRelayTestClient::Disconnect() {
 }
 
 std::string TRelayTestClient::Frame(std::string_view _Text) {
-    std::array<char, 3> check{};
-    std::snprintf(check.data(), check.size(), "%02X", static_cast<unsigned>(GetCRC8(_Text)));
+    std::array<char, 8> check{};
+    std::snprintf(check.data(), check.size(), "%02X", static_cast<unsigned>(GetCRC8(_Text) & 0xFF));
     return FrameStart + std::string(_Text) + check.data() + FrameEnd;
 }
 

@@ -22,8 +22,8 @@ std::vector<std::uint8_t> HandFrame(std::uint8_t _Counter, std::uint16_t _Channe
                                        static_cast<std::uint8_t>(_Data.size()),
                                        static_cast<std::uint8_t>(_Channel % 256),
                                        static_cast<std::uint8_t>(_Channel / 256)};
-    frame.insert(frame.end(), _Data.begin(), _Data.end());
     frame.resize(22, 0x00);
+    std::copy_n(_Data.begin(), std::min<std::size_t>(_Data.size(), 16), frame.begin() + 6);
     const std::uint16_t crc = GetCRC16(frame.data(), 22, 0);
     frame.push_back(static_cast<std::uint8_t>(crc % 256));
     frame.push_back(static_cast<std::uint8_t>(crc / 256));

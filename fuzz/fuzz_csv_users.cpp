@@ -1,0 +1,24 @@
+#include "common/AnsiText.h"
+#include "storage/CsvUsers.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+// Any bytes give at most 1024 rows of valid UTF-8 texts with gates of the gate list.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _Data, std::size_t _Size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(_Data), _Size);
+    std::vector<TImportRow> rows;
+    const TFileReport report = ReadCsvUsers(bytes, rows);
+    if (!report.Success || rows.size() > 1024)
+        std::abort();
+    for (const TImportRow& row : rows) {
+        if (row.GateOpt && (*row.GateOpt < 0 || *row.GateOpt > 2))
+            std::abort();
+        for (const std::string* text : {&row.PhoneNumber, &row.Name, &row.Recorder}) {
+            if (ValidUtf8(*text) != *text || text->find_first_of("\";,\t\r\n") != std::string::npos)
+                std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,52 @@
+#include "BuildSettings.h"
+#include "common/AnsiText.h"
+#include "storage/PhoneData.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <openssl/evp.h>
+
+namespace {
+
+// The input is the decrypted content; it is encrypted as a phone data file would be, so that the record
+// reader sees the fuzzer's bytes. Records beyond the input are empty.
+std::string PhoneDataFile(std::string_view _Plain) {
+    std::string plain(_Plain.substr(0, PhoneDataFileSize));
+    plain.resize(PhoneDataFileSize, '\xFF');
+    std::string file(PhoneDataFileSize, '\0');
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
+                                                                                  EVP_CIPHER_CTX_free);
+    int length = 0;
+    if (!context ||
+        EVP_EncryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr, BuildSettings::PhoneDataKey.data(),
+                           nullptr) != 1 ||
+        EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1 ||
+        EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char*>(file.data()), &length,
+                          reinterpret_cast<const unsigned char*>(plain.data()),
+                          static_cast<int>(plain.size())) != 1)
+        std::abort();
+    return file;
+}
+
+} // namespace
+
+// Any records read as 1024 rows of valid UTF-8 texts with gates of the gate list; a short file is refused.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _Data, std::size_t _Size) {
+    const std::string_view plain(reinterpret_cast<const char*>(_Data), _Size);
+    std::vector<TImportRow> rows;
+    if (ReadPhoneData(plain.substr(0, PhoneDataFileSize - 1), rows).Success || !rows.empty())
+        std::abort();
+    if (!ReadPhoneData(PhoneDataFile(plain), rows).Success || rows.size() != PhoneDataRecords)
+        std::abort();
+    for (const TImportRow& row : rows) {
+        if (!row.GateOpt || *row.GateOpt < 0 || *row.GateOpt > 2)
+            std::abort();
+        for (const std::string* text : {&row.PhoneNumber, &row.Name, &row.Recorder}) {
+            if (ValidUtf8(*text) != *text || Utf8ToAnsi(*text).size() > 62)
+                std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include "storage/PhoneData.h"
+
+#include "BuildSettings.h"
+#include "common/Logger.h"
+#include "storage/TextDecoding.h"
+#include "storage/TextFile.h"
+
+#include <algorithm>
+#include <memory>
+#include <openssl/evp.h>
+
+namespace {
+
+constexpr std::string_view Sender = "LoadPhoneData (Storage.Users)";
+constexpr std::uint8_t EmptyRecord = 255;
+constexpr std::string_view RemoterRecorder = "<Remoter>";
+constexpr int HighestGate = 2;
+
+struct TCipherContextFree {
+    void operator()(EVP_CIPHER_CTX* _Context) const { EVP_CIPHER_CTX_free(_Context); }
+};
+
+// The text from _Position up to a 0 byte or the end of the record; _Position ends after the 0 byte.
+std::string RecordText(const TMemBlock& _Record, std::size_t& _Position) {
+    std::string bytes;
+    while (_Position < _Record.size() && _Record[_Position] != 0) {
+        bytes += static_cast<char>(_Record[_Position++]);
+    }
+    ++_Position;
+    return Latin1ToUtf8(bytes);
+}
+
+bool Decrypt(std::string_view _Bytes, std::vector<std::uint8_t>& _Plain) {
+    const std::unique_ptr<EVP_CIPHER_CTX, TCipherContextFree> context(EVP_CIPHER_CTX_new());
+    _Plain.assign(PhoneDataFileSize + EVP_MAX_BLOCK_LENGTH, 0);
+    int length = 0;
+    int finalLength = 0;
+    const bool decrypted = context &&
+                           EVP_DecryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
+                                              BuildSettings::PhoneDataKey.data(), nullptr) == 1 &&
+                           EVP_CIPHER_CTX_set_padding(context.get(), 0) == 1 &&
+                           EVP_DecryptUpdate(context.get(), _Plain.data(), &length,
+                                             reinterpret_cast<const unsigned char*>(_Bytes.data()),
+                                             static_cast<int>(PhoneDataFileSize)) == 1 &&
+                           EVP_DecryptFinal_ex(context.get(), _Plain.data() + length, &finalLength) == 1;
+    _Plain.resize(PhoneDataFileSize);
+    return decrypted && static_cast<std::size_t>(length + finalLength) == PhoneDataFileSize;
+}
+
+} // namespace
+
+TImportRow MemBlock_To_PhoneNumbers(const TMemBlock& _Record) {
+    TImportRow row;
+    row.GateOpt = 0;
+    if (_Record[0] == EmptyRecord) {
+        return row;
+    }
+    row.Master = (_Record[0] & 1) != 0;
+    row.AllTime = (_Record[1] & 1) != 0;
+    const int gate = _Record[1] / 2 - 1;
+    if (gate > HighestGate) {
+        AppLog(ltWarning, Sender,
+               "A record's gate " + std::to_string(gate) + " is none of A, B, A+B; read as A");
+    }
+    row.GateOpt = gate < 0 || gate > HighestGate ? 0 : gate;
+    std::size_t position = 2;
+    row.PhoneNumber = RecordText(_Record, position);
+    row.Name = RecordText(_Record, position);
+    row.Recorder = RecordText(_Record, position);
+    if (row.Recorder.size() > RemoterRecorder.size() && row.Recorder.starts_with(RemoterRecorder)) {
+        row.Recorder = RemoterRecorder;
+    }
+    return row;
+}
+
+TFileReport ReadPhoneData(std::string_view _Bytes, std::vector<TImportRow>& _Rows) {
+    _Rows.clear();
+    if (_Bytes.size() < PhoneDataFileSize) {
+        return FailedReport(Sender, "A phone data file holds 65536 bytes; this one has " +
+                                        std::to_string(_Bytes.size()) + ".");
+    }
+    std::vector<std::uint8_t> plain;
+    if (!Decrypt(_Bytes, plain)) {
+        return FailedReport(Sender, "The phone data cannot be decrypted.");
+    }
+    for (std::size_t i = 0; i < PhoneDataRecords; ++i) {
+        TMemBlock record;
+        std::copy_n(plain.begin() + static_cast<std::ptrdiff_t>(i * PhoneDataRecordSize), record.size(),
+                    record.begin());
+        _Rows.push_back(MemBlock_To_PhoneNumbers(record));
+    }
+    return {};
+}
+
+TFileReport LoadPhoneData(const std::string& _FileName, std::vector<TImportRow>& _Rows) {
+    _Rows.clear();
+    std::string bytes;
+    std::string error;
+    if (!ReadFileStart(_FileName, PhoneDataFileSize, bytes, error)) {
+        return FailedReport(Sender, error);
+    }
+    return ReadPhoneData(bytes, _Rows);
+}

@@ -1,0 +1,98 @@
+#include "storage/TemporaryFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int CreateAttempts = 16;
+
+std::string RandomSuffix() {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::random_device source;
+    std::string suffix;
+    for (unsigned value = source(), i = 0; i < 8; ++i, value >>= 4) {
+        suffix += Digits[value & 0xF];
+    }
+    return suffix;
+}
+
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
+
+} // namespace
+
+TTemporaryFile::TTemporaryFile(std::filesystem::path _Target) : m_Target(std::move(_Target)) {}
+
+TTemporaryFile::~TTemporaryFile() {
+    Close();
+    if (!m_Path.empty() && !m_Moved) {
+        std::error_code ignored;
+        std::filesystem::remove(m_Path, ignored);
+    }
+}
+
+bool TTemporaryFile::Create(std::string& _Error) {
+    const std::string hiddenName = "." + m_Target.filename().string() + ".";
+    for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
+        const auto candidate = m_Target.parent_path() / (hiddenName + RandomSuffix() + ".tmp");
+        // "x": fail instead of opening a file that exists already.
+        m_File = std::fopen(candidate.string().c_str(), "wbx");
+        if (m_File) {
+            m_Path = candidate;
+            return true;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    _Error = "Cannot create a file in the folder of " + m_Target.string() + ": " + ErrnoText();
+    return false;
+}
+
+bool TTemporaryFile::Write(std::string_view _Content, std::string& _Error) {
+    bool written = std::fwrite(_Content.data(), 1, _Content.size(), m_File) == _Content.size() &&
+                   std::fflush(m_File) == 0;
+#ifndef _WIN32
+    written = written && fsync(fileno(m_File)) == 0;
+#endif
+    if (!written) {
+        _Error = "Cannot write " + m_Target.string() + ": " + ErrnoText();
+    }
+    const bool closed = std::fclose(m_File) == 0;
+    m_File = nullptr;
+    if (written && !closed) {
+        _Error = "Cannot write " + m_Target.string() + ": " + ErrnoText();
+    }
+    return written && closed;
+}
+
+void TTemporaryFile::Close() {
+    if (m_File) {
+        std::fclose(m_File);
+        m_File = nullptr;
+    }
+}
+
+bool TTemporaryFile::MoveIntoPlace(std::string& _Error) {
+    std::error_code error;
+    std::filesystem::rename(m_Path, m_Target, error);
+    if (error) {
+        _Error = "Cannot replace " + m_Target.string() + ": " + error.message();
+        return false;
+    }
+    m_Moved = true;
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& _FileName, std::string_view _Content, std::string& _Error) {
+    TTemporaryFile file(_FileName);
+    return file.Create(_Error) && file.Write(_Content, _Error) && file.MoveIntoPlace(_Error);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// UTF-8 for bytes that each stand for the character of the same code (U+0000..U+00FF), the single-byte
+// form of the older product's files.
+std::string Latin1ToUtf8(std::string_view _Bytes);
+
+// The text of a file made elsewhere, as UTF-8: a UTF-8 or UTF-16 byte order mark selects that encoding
+// (and is dropped); without one the bytes are UTF-8 when they are valid UTF-8, else single-byte text.
+// Malformed sequences become U+FFFD.
+std::string DecodeImportedText(std::string_view _Bytes);

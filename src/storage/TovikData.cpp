@@ -1,0 +1,195 @@
+#include "storage/TovikData.h"
+
+#include "storage/TextDecoding.h"
+#include "storage/TextFile.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view Sender = "LoadTovikData (Storage.Properties)";
+constexpr std::size_t FirstHeader = 64;
+constexpr std::size_t HeaderSize = 19;
+constexpr std::size_t NameSize = 15;
+constexpr std::size_t PhoneElementSize = 17;
+constexpr std::size_t PhoneNumberCells = 16;
+constexpr std::size_t SmsElementSize = 81;
+constexpr std::size_t SmsLength = 80;
+constexpr std::uint8_t EndOfItems = 255;
+
+std::string PaddedName(std::string_view _Name) {
+    std::string name(_Name.substr(0, NameSize));
+    name.resize(NameSize, ' ');
+    return name;
+}
+
+bool IsPhoneCharacter(std::uint8_t _Byte) {
+    return (_Byte >= '0' && _Byte <= '9') || _Byte == '+';
+}
+
+// Control characters are left out with bytes 0 and 255: a line break would end the value in the
+// settings file and in the module request that carries it.
+bool IsSmsCharacter(std::uint8_t _Byte) {
+    return _Byte >= 0x20 && _Byte != 255;
+}
+
+int CalcInputSensitivity(std::uint8_t _Seconds) {
+    return std::max<int>(_Seconds, 1);
+}
+
+std::string TwoDigits(std::uint8_t _Hour) {
+    const std::string digits = std::to_string(_Hour);
+    return digits.size() < 2 ? "0" + digits : digits;
+}
+
+} // namespace
+
+bool TTovikData::LoadImage(std::string_view _Bytes) {
+    if (_Bytes.size() < FileSize) {
+        return false;
+    }
+    std::copy_n(_Bytes.begin(), FileSize, m_EE_ARRAY.begin());
+    return true;
+}
+
+std::uint8_t TTovikData::ByteAt(std::size_t _Position) const {
+    return _Position < m_EE_ARRAY.size() ? m_EE_ARRAY[_Position] : 0;
+}
+
+int TTovikData::EE_Struct_SearchItem(std::string_view _Name) const {
+    const std::string name = PaddedName(_Name);
+    std::size_t position = FirstHeader;
+    while (position < MemorySize && ByteAt(position) != 0 && ByteAt(position) != EndOfItems) {
+        bool same = true;
+        for (std::size_t i = 0; i < NameSize && same; ++i) {
+            same = ByteAt(position + i) == static_cast<std::uint8_t>(name[i]);
+        }
+        if (same) {
+            return static_cast<int>(position + HeaderSize);
+        }
+        const std::size_t elementSize = (ByteAt(position + 17) << 8) | ByteAt(position + 18);
+        const std::size_t length = ByteAt(position + 16) * elementSize;
+        if (length == 0) {
+            return -1;
+        }
+        position += HeaderSize + length;
+    }
+    return -1;
+}
+
+std::string TTovikData::ReadPhoneNumber(std::string_view _Item, std::size_t _Element) const {
+    const int data = EE_Struct_SearchItem(_Item);
+    if (data < 0) {
+        return {};
+    }
+    const std::size_t start = data + _Element * PhoneElementSize;
+    std::size_t length = ByteAt(start);
+    length = length > PhoneNumberCells ? 0 : length;
+    // The number is what the grid then holds before its first empty cell.
+    std::string number;
+    for (std::size_t j = 0; j < length && IsPhoneCharacter(ByteAt(start + 1 + j)); ++j) {
+        number += static_cast<char>(ByteAt(start + 1 + j));
+    }
+    return number;
+}
+
+std::optional<std::array<std::string, 4>> TTovikData::ReadSMS() const {
+    const int data = EE_Struct_SearchItem("EVENT_SMS");
+    if (data < 0) {
+        return std::nullopt;
+    }
+    std::array<std::string, 4> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::size_t start = data + i * SmsElementSize;
+        std::size_t length = ByteAt(start);
+        length = length > SmsLength ? 0 : length;
+        std::string bytes;
+        for (std::size_t j = 0; j < length; ++j) {
+            if (IsSmsCharacter(ByteAt(start + 1 + j))) {
+                bytes += static_cast<char>(ByteAt(start + 1 + j));
+            }
+        }
+        bytes.erase(bytes.find_last_not_of(' ') + 1);
+        texts[i] = Latin1ToUtf8(bytes);
+    }
+    return texts;
+}
+
+std::optional<TTovikOpenMode> TTovikData::ReadOpenMode() const {
+    const int data = EE_Struct_SearchItem("OPEN_MODE");
+    if (data < 0) {
+        return std::nullopt;
+    }
+    const std::size_t start = data;
+    return TTovikOpenMode{ByteAt(start), ByteAt(start + 1), ByteAt(start + 2), ByteAt(start + 3),
+                          (ByteAt(start + 4) & 1) != 0};
+}
+
+std::optional<std::array<std::string, 2>> TTovikData::ReadOpenTime() const {
+    const int data = EE_Struct_SearchItem("OPEN_TIME");
+    if (data < 0) {
+        return std::nullopt;
+    }
+    return std::array<std::string, 2>{TwoDigits(ByteAt(data)), TwoDigits(ByteAt(data + 1))};
+}
+
+std::optional<std::array<std::optional<std::string>, 4>> TTovikData::ReadInputPolarity() const {
+    const int data = EE_Struct_SearchItem("INPUT_POL");
+    if (data < 0) {
+        return std::nullopt;
+    }
+    std::array<std::optional<std::string>, 4> polarities;
+    for (std::size_t i = 0; i < polarities.size(); ++i) {
+        const std::uint8_t item = ByteAt(data + i);
+        if (item <= 1) {
+            polarities[i] = item == 0 ? "NO" : "NC";
+        }
+    }
+    return polarities;
+}
+
+std::optional<std::array<int, 4>> TTovikData::ReadInputSensitivity() const {
+    const int data = EE_Struct_SearchItem("INPUT_SEN");
+    if (data < 0) {
+        return std::nullopt;
+    }
+    std::array<int, 4> seconds{};
+    for (std::size_t i = 0; i < seconds.size(); ++i) {
+        seconds[i] = CalcInputSensitivity(ByteAt(data + i));
+    }
+    return seconds;
+}
+
+TTovikSettings TTovikData::SettingMem_To_Settings() const {
+    TTovikSettings settings;
+    settings.OpenMode = ReadOpenMode();
+    settings.ModuleNumber = ReadPhoneNumber("MODULE_NUMBER", 0);
+    settings.OpenTime = ReadOpenTime();
+    settings.EventSms = ReadSMS();
+    settings.InputPolarity = ReadInputPolarity();
+    settings.InputSensitivity = ReadInputSensitivity();
+    for (std::size_t i = 0; i < settings.PhoneNumbers.size(); ++i) {
+        settings.PhoneNumbers[i] = ReadPhoneNumber("PHONE_NUMBERS", i);
+    }
+    settings.SmsForwardNumber = ReadPhoneNumber("SMSFW_NUMBER", 0);
+    return settings;
+}
+
+TFileReport ReadTovikData(std::string_view _Bytes, TTovikSettings& _Settings) {
+    TTovikData data;
+    if (!data.LoadImage(_Bytes)) {
+        return FailedReport(Sender, "A Tovik data file holds at least 768 bytes; this one has " +
+                                        std::to_string(_Bytes.size()) + ".");
+    }
+    _Settings = data.SettingMem_To_Settings();
+    return {};
+}
+
+TFileReport LoadTovikData(const std::string& _FileName, TTovikSettings& _Settings) {
+    std::string bytes;
+    std::string error;
+    if (!ReadFileStart(_FileName, TTovikData::FileSize, bytes, error)) {
+        return FailedReport(Sender, error);
+    }
+    return ReadTovikData(bytes, _Settings);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "storage/FileReport.h"
+#include "storage/UserData.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The program's copy of the module's user list, keyed by the exact user name, with the change that the
+// module still has to receive for each user. A user marked oDelete stays in the list, invisible to
+// Valids, until the module has received the deletion. Safe to use from any thread.
+class TUsers {
+public:
+    static constexpr int MaxValid = 1000;
+
+    TUsers() = default;
+    TUsers(const TUsers&) = delete;
+    TUsers& operator=(const TUsers&) = delete;
+
+    // The number of users not marked oDelete, and their names sorted as NameLess orders them.
+    int Valid() const;
+    std::vector<std::string> Valids() const;
+    // Every entry, marked ones included; the names in the list's own order.
+    int Count() const;
+    std::vector<std::string> Names() const;
+
+    // Stores the user under _UserName and works out what the module has to receive. False, and nothing
+    // changed, when the list would hold more than MaxValid users not marked oDelete.
+    bool AddOrModify(const std::string& _UserName, const TUserData& _UserData);
+    // Marks a user that exists in the module oDelete and removes any other; false when there is none.
+    bool Delete(const std::string& _UserName);
+    bool Get(const std::string& _UserName, TUserData& _UserData) const;
+    void Clear();
+    // After the module has received every change: the users marked oDelete go, all others exist in the
+    // module with nothing pending.
+    void ResetStatuses();
+    // The same for these users only: the module has received their changes, the others' stay pending.
+    void ResetStatuses(const std::vector<std::string>& _UserNames);
+
+    // A name ending in ".CSV" (any case) gets the CSV export, any other the users file; both UTF-8 with a
+    // byte order mark and CR LF after every line, users in Valids order. Refused, with no file written,
+    // when a user's text holds ";" or a line break, which the files cannot carry.
+    TFileReport Save(const std::string& _FileName) const;
+    // Replaces the list with the users of a users file, each marked oAdd. A file that cannot be read
+    // changes nothing.
+    TFileReport Load(const std::string& _FileName);
+    TFileReport LoadText(std::string_view _Text);
+
+private:
+    struct TState {
+        std::map<std::string, TUserData> Users;
+        int Valid = 0;
+    };
+
+    static bool AddOrModify(TState& _State, const std::string& _UserName, const TUserData& _UserData);
+    static void ReadLine(std::string_view _Line, std::size_t _Number, TState& _State, TFileReport& _Report);
+    // The users not marked oDelete, in Valids order.
+    std::vector<TUserData> ValidUsers() const;
+
+    mutable std::mutex m_CriticalSection; // guards m_State
+    TState m_State;
+};

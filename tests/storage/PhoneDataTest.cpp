@@ -1,0 +1,125 @@
+#include "storage/PhoneData.h"
+
+#include "BuildSettings.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <openssl/evp.h>
+
+namespace {
+
+// Encrypts plain records as the older product wrote them: AES-128-ECB with the phone data key.
+std::string Encrypted(const std::string& _Plain) {
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
+                                                                                  EVP_CIPHER_CTX_free);
+    std::string cipher(_Plain.size() + 16, '\0');
+    int length = 0;
+    int finalLength = 0;
+    auto* out = reinterpret_cast<unsigned char*>(cipher.data());
+    EXPECT_EQ(EVP_EncryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
+                                 BuildSettings::PhoneDataKey.data(), nullptr),
+              1);
+    EVP_CIPHER_CTX_set_padding(context.get(), 0);
+    EXPECT_EQ(EVP_EncryptUpdate(context.get(), out, &length,
+                                reinterpret_cast<const unsigned char*>(_Plain.data()),
+                                static_cast<int>(_Plain.size())),
+              1);
+    EXPECT_EQ(EVP_EncryptFinal_ex(context.get(), out + length, &finalLength), 1);
+    cipher.resize(static_cast<std::size_t>(length + finalLength));
+    return cipher;
+}
+
+std::string Record(unsigned char _Flags, unsigned char _Options, const std::string& _Texts) {
+    std::string record;
+    record += static_cast<char>(_Flags);
+    record += static_cast<char>(_Options);
+    record += _Texts;
+    record.resize(PhoneDataRecordSize, '\0');
+    return record;
+}
+
+class PhoneDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (std::size_t i = 0; i < PhoneDataRecords; ++i) {
+            m_Plain += Record(255, 0, "");
+        }
+    }
+    void Put(std::size_t _Index, const std::string& _Record) {
+        m_Plain.replace(_Index * PhoneDataRecordSize, PhoneDataRecordSize, _Record);
+    }
+    std::vector<TImportRow> Load(std::string _Trailer = "") {
+        const std::string fileName = (m_Folder.Path() / "phones.BPD").string();
+        WriteWholeFile(fileName, Encrypted(m_Plain) + _Trailer);
+        std::vector<TImportRow> rows;
+        EXPECT_TRUE(LoadPhoneData(fileName, rows).Success);
+        return rows;
+    }
+
+    TTempFolder m_Folder;
+    std::string m_Plain;
+};
+
+TEST_F(PhoneDataTest, EveryRecordBecomesTheRowOfItsIndex) {
+    Put(0, Record(0x01, 0x07, std::string("+36301234567\0Anna\0Kati\0", 23)));
+    Put(5, Record(0xFE, 0x04,
+                  std::string("0620\0Kov\xE1"
+                              "cs\0<Remoter>12\0",
+                              24)));
+    Put(1023, Record(0x00, 0x01, std::string("1\0\0<Remoter>\0", 13)));
+    const auto rows = Load(std::string(100, 'x'));
+
+    ASSERT_EQ(rows.size(), PhoneDataRecords);
+    EXPECT_EQ(rows[0].PhoneNumber, "+36301234567");
+    EXPECT_EQ(rows[0].Name, "Anna");
+    EXPECT_EQ(rows[0].Recorder, "Kati");
+    EXPECT_TRUE(rows[0].Master);
+    EXPECT_TRUE(rows[0].AllTime);
+    EXPECT_EQ(rows[0].GateOpt, 2);
+    EXPECT_EQ(rows[5].Name, "Kovács");
+    EXPECT_FALSE(rows[5].Master);
+    EXPECT_FALSE(rows[5].AllTime);
+    EXPECT_EQ(rows[5].GateOpt, 1);
+    EXPECT_EQ(rows[5].Recorder, "<Remoter>");
+    EXPECT_EQ(rows[1023].Name, "");
+    EXPECT_EQ(rows[1023].Recorder, "<Remoter>");
+    EXPECT_EQ(rows[1023].GateOpt, 0);
+    EXPECT_EQ(rows[1].PhoneNumber, "");
+    EXPECT_EQ(rows[1].GateOpt, 0);
+    EXPECT_FALSE(rows[1].Master);
+}
+
+TEST_F(PhoneDataTest, TextsEndAtTheRecordsEnd) {
+    Put(2, Record(0x00, 0x02, std::string(62, '9')));
+    Put(3, Record(0x00, 0x02, std::string(40, '1') + '\0' + std::string(30, 'N')));
+    const auto rows = Load();
+    EXPECT_EQ(rows[2].PhoneNumber, std::string(62, '9'));
+    EXPECT_EQ(rows[2].Name, "");
+    EXPECT_EQ(rows[3].Name, std::string(21, 'N'));
+    EXPECT_EQ(rows[3].Recorder, "");
+}
+
+TEST_F(PhoneDataTest, GateBytesMapOntoTheGateList) {
+    const std::vector<std::pair<unsigned char, int>> cases = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1},
+                                                              {5, 1}, {6, 2}, {7, 2}, {8, 0}, {255, 0}};
+    for (const auto& [byte, gate] : cases) {
+        TMemBlock block{};
+        block[1] = byte;
+        const TImportRow row = MemBlock_To_PhoneNumbers(block);
+        EXPECT_EQ(row.GateOpt, gate) << int(byte);
+        EXPECT_EQ(row.AllTime, (byte & 1) != 0) << int(byte);
+    }
+}
+
+TEST_F(PhoneDataTest, ShortFileIsRefused) {
+    const std::string fileName = (m_Folder.Path() / "short.BPD").string();
+    WriteWholeFile(fileName, Encrypted(m_Plain).substr(0, PhoneDataFileSize - 16));
+    std::vector<TImportRow> rows(2);
+    const TFileReport report = LoadPhoneData(fileName, rows);
+    EXPECT_FALSE(report.Success);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_FALSE(LoadPhoneData((m_Folder.Path() / "absent.BPD").string(), rows).Success);
+}
+
+} // namespace

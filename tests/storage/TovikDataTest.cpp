@@ -1,0 +1,145 @@
+#include "storage/TovikData.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A Tovik data file built item by item after a 64-byte block that the reader never looks at.
+class TTovikImage {
+public:
+    TTovikImage() : m_Bytes(64, '\xA5') {}
+
+    TTovikImage& Item(const std::string& _Name, int _Elements, int _ElementSize, const std::string& _Data) {
+        std::string name = _Name;
+        name.resize(15, ' ');
+        m_Bytes += name;
+        m_Bytes += '\x5A';
+        m_Bytes += static_cast<char>(_Elements);
+        m_Bytes += static_cast<char>(_ElementSize >> 8);
+        m_Bytes += static_cast<char>(_ElementSize & 0xFF);
+        std::string data = _Data;
+        data.resize(static_cast<std::size_t>(_Elements * _ElementSize), '\0');
+        m_Bytes += data;
+        return *this;
+    }
+    TTovikImage& Raw(const std::string& _Bytes) {
+        m_Bytes += _Bytes;
+        return *this;
+    }
+    std::string Bytes(std::size_t _Size = TTovikData::FileSize) const {
+        std::string bytes = m_Bytes;
+        bytes.resize(std::max(_Size, bytes.size()), '\0');
+        return bytes;
+    }
+
+private:
+    std::string m_Bytes;
+};
+
+// A length byte and that many characters, in an element of _Size bytes.
+std::string Counted(const std::string& _Text, std::size_t _Size, int _Length = -1) {
+    std::string element(1, static_cast<char>(_Length < 0 ? _Text.size() : _Length));
+    element += _Text;
+    element.resize(_Size, '\0');
+    return element;
+}
+
+TTovikSettings Read(const TTovikImage& _Image) {
+    TTovikSettings settings;
+    EXPECT_TRUE(ReadTovikData(_Image.Bytes(), settings).Success);
+    return settings;
+}
+
+TEST(TovikDataTest, EveryItemBecomesItsSettings) {
+    TTovikImage image;
+    image.Item("OPEN_MODE", 1, 5, std::string("\x02\x05\x28\x03\x01", 5))
+        .Item("MODULE_NUMBER", 1, 17, Counted("+36301112222", 17))
+        .Item("OPEN_TIME", 1, 2, "\x07\x13")
+        .Item("EVENT_SMS", 4, 81,
+              Counted(std::string("Kapu\0 ny\xFFitva  ", 15), 81) + Counted("\xC9rz\xE9kel\xF5", 81) +
+                  Counted(std::string(81, 'x'), 81) + Counted("one\r\ntwo\x1F", 81))
+        .Item("INPUT_POL", 1, 4, std::string("\x00\x01\x02\x01", 4))
+        .Item("INPUT_SEN", 1, 4, std::string("\x00\x05\xFF\x01", 4))
+        .Item("PHONE_NUMBERS", 4, 17,
+              Counted("06201234567", 17) + Counted("12a34", 17) + Counted(std::string(17, '1'), 17) +
+                  Counted("+3611", 17))
+        .Item("SMSFW_NUMBER", 1, 17, Counted("0036", 17));
+    const TTovikSettings settings = Read(image);
+
+    ASSERT_TRUE(settings.OpenMode);
+    EXPECT_EQ(settings.OpenMode->Mode, 2);
+    EXPECT_EQ(settings.OpenMode->X, 5);
+    EXPECT_EQ(settings.OpenMode->Y, 40);
+    EXPECT_EQ(settings.OpenMode->Z, 3);
+    EXPECT_TRUE(settings.OpenMode->ContinuousOpen);
+    EXPECT_EQ(settings.ModuleNumber, "+36301112222");
+    EXPECT_EQ(settings.OpenTime, (std::array<std::string, 2>{"07", "19"}));
+    ASSERT_TRUE(settings.EventSms);
+    EXPECT_EQ(*settings.EventSms, (std::array<std::string, 4>{"Kapu nyitva", "Érzékelõ", "", "onetwo"}));
+    ASSERT_TRUE(settings.InputPolarity);
+    EXPECT_EQ((*settings.InputPolarity)[0], "NO");
+    EXPECT_EQ((*settings.InputPolarity)[1], "NC");
+    EXPECT_FALSE((*settings.InputPolarity)[2]);
+    EXPECT_EQ((*settings.InputPolarity)[3], "NC");
+    EXPECT_EQ(settings.InputSensitivity, (std::array<int, 4>{1, 5, 255, 1}));
+    EXPECT_EQ(settings.PhoneNumbers, (std::array<std::string, 4>{"06201234567", "12", "", "+3611"}));
+    EXPECT_EQ(settings.SmsForwardNumber, "0036");
+}
+
+TEST(TovikDataTest, MissingItemsLeaveTheirSettingsEmpty) {
+    TTovikImage image;
+    image.Item("OPEN_TIME", 1, 2, std::string("\x00\x18", 2));
+    const TTovikSettings settings = Read(image);
+    EXPECT_EQ(settings.OpenTime, (std::array<std::string, 2>{"00", "24"}));
+    EXPECT_FALSE(settings.OpenMode);
+    EXPECT_FALSE(settings.EventSms);
+    EXPECT_FALSE(settings.InputPolarity);
+    EXPECT_FALSE(settings.InputSensitivity);
+    EXPECT_EQ(settings.ModuleNumber, "");
+    EXPECT_EQ(settings.PhoneNumbers, (std::array<std::string, 4>{}));
+}
+
+TEST(TovikDataTest, SearchWalksTheHeadersUntilItsEnd) {
+    TTovikImage image;
+    image.Item("OPEN", 1, 3, "abc").Item("A_VERY_LONG_ITEM_NAME", 2, 0x102, "").Item("OPEN_MODE", 1, 5, "");
+    TTovikData data;
+    ASSERT_TRUE(data.LoadImage(image.Bytes()));
+    EXPECT_EQ(data.EE_Struct_SearchItem("OPEN"), 64 + 19);
+    EXPECT_EQ(data.EE_Struct_SearchItem("A_VERY_LONG_ITE"), 64 + 19 + 3 + 19);
+    EXPECT_EQ(data.EE_Struct_SearchItem("A_VERY_LONG_ITEM"), 64 + 19 + 3 + 19);
+    EXPECT_EQ(data.EE_Struct_SearchItem("OPEN_MODE"), 64 + 19 + 3 + 19 + 0x204 + 19);
+    EXPECT_EQ(data.EE_Struct_SearchItem("OPEN_"), -1);
+    EXPECT_EQ(data.EE_Struct_SearchItem("NOWHERE"), -1);
+}
+
+TEST(TovikDataTest, SearchStopsAtAnEmptyItemOrAnEndByte) {
+    for (const std::string& stop :
+         {std::string("EMPTY          \x5A\x00\x00\x05", 19), std::string("\xFF"), std::string(1, '\0')}) {
+        TTovikImage image;
+        image.Raw(stop).Item("OPEN_MODE", 1, 5, "\x01");
+        TTovikData data;
+        ASSERT_TRUE(data.LoadImage(image.Bytes()));
+        EXPECT_EQ(data.EE_Struct_SearchItem("OPEN_MODE"), -1);
+    }
+}
+
+TEST(TovikDataTest, OnlyTheFirst768BytesAreRead) {
+    TTovikImage image;
+    image.Item("FILLER", 1, 768 - 64 - 19, "").Item("OPEN_MODE", 1, 5, "\x01");
+    TTovikSettings settings;
+    ASSERT_TRUE(ReadTovikData(image.Bytes(2000), settings).Success);
+    EXPECT_FALSE(settings.OpenMode);
+
+    TTempFolder folder;
+    const std::string fileName = (folder.Path() / "old.TVD").string();
+    WriteWholeFile(fileName, TTovikImage().Item("OPEN_TIME", 1, 2, "\x08\x10").Bytes(767));
+    const TFileReport report = LoadTovikData(fileName, settings);
+    EXPECT_FALSE(report.Success);
+    EXPECT_NE(report.Error.find("768"), std::string::npos);
+    EXPECT_FALSE(settings.OpenTime);
+    EXPECT_FALSE(LoadTovikData((folder.Path() / "absent.TVD").string(), settings).Success);
+}
+
+} // namespace
