@@ -44,6 +44,9 @@ void TStartupSequence::Start() {
 }
 
 void TStartupSequence::Shutdown() {
+    if (m_BusinessManager) {
+        m_BusinessManager->Stop();
+    }
     if (m_ConnectionManager) {
         m_ConnectionManager->DoBeforeDestroy();
         g_ConnectionManager = nullptr;

@@ -52,6 +52,10 @@ TBusinessManager::TBusinessManager(const std::string& _LogFolder)
       m_SystemLogLogger(std::make_unique<TLogger>(_LogFolder, "module", "")) {}
 
 TBusinessManager::~TBusinessManager() {
+    Stop();
+}
+
+void TBusinessManager::Stop() {
     m_DoTerminate = true;
     m_Signal.Notify();
     if (m_Thread.joinable()) {

@@ -42,6 +42,9 @@ public:
     TBusinessManager& operator=(const TBusinessManager&) = delete;
 
     void Start();
+    // Ends the thread; the data stay readable. The start-up sequence stops it before the link goes, so
+    // that no step meets a data slot that is being freed.
+    void Stop();
 
     void Read(TDataType _DataType);
     void Read(TDataType _DataType, TDate _BeginDate, TDate _EndDate);

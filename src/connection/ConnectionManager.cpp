@@ -21,6 +21,7 @@ namespace {
 constexpr auto PassPeriod = std::chrono::milliseconds(50);
 constexpr auto ReplacementNotice = std::chrono::milliseconds(100);
 constexpr auto StopWait = std::chrono::milliseconds(3000);
+constexpr auto ReopenPeriod = std::chrono::seconds(5);
 constexpr const char* ManagerSender = "Execute (ConnectionManager)";
 
 const char* ModeName(TConnectionMode _Mode) {
@@ -291,14 +292,11 @@ void TConnectionManager::Pass(bool _Wish, bool _PreviousWish) {
             WithdrawRequest(connector, "ReAuthenticationFailed");
         } else if (m_Connecting && connector->Blocked()) {
             WithdrawRequest(connector, "ReBlockedByServer");
+        } else if (m_Connecting && m_ConnectionMode != cmUSB && connector->ConnectionFailed()) {
+            ReopenLostRelay(connector);
         } else if (!m_Connecting && (!connector->IsConnected() || !m_Connected)) {
             SetConnecting(true);
-            TConnectorConfig config;
-            {
-                std::scoped_lock lock(m_ConfigMutex);
-                config = m_ConnectorConfig;
-            }
-            connector->Open(config);
+            connector->Open(ConnectorConfig());
         }
     } else if (_PreviousWish || m_Connected || connector->IsConnected()) {
         DoBeforeDisconnect();
@@ -307,7 +305,8 @@ void TConnectionManager::Pass(bool _Wish, bool _PreviousWish) {
         }
         connector->Close();
     }
-    const bool isConnected = connector->IsConnected();
+    // A log-in the relay refused the rights of is withdrawn by the next pass, never taken for a link.
+    const bool isConnected = connector->IsConnected() && !(m_Connecting && connector->AuthenticationFailed());
     if (isConnected && m_Connected && connector->ConnectionCount() != m_ConnectionSeen) {
         // The link went down and came back between two passes: the module is lost all the same and
         // is identified again on the next pass.
@@ -324,6 +323,25 @@ void TConnectionManager::WakeSlots() {
             slot->Wake();
         }
     }
+}
+
+TConnectorConfig TConnectionManager::ConnectorConfig() {
+    std::scoped_lock lock(m_ConfigMutex);
+    return m_ConnectorConfig;
+}
+
+// A relay link that was up is reconnected by its client, but when that attempt fails too the client gives
+// up (it empties its address): the wish to be connected stands, so the session is opened afresh, no more
+// often than a connection attempt is allowed.
+void TConnectionManager::ReopenLostRelay(const std::shared_ptr<TConnector>& _Connector) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_LastReopen < ReopenPeriod) {
+        return;
+    }
+    m_LastReopen = now;
+    AppLog(ltInfo, ManagerSender, "Connection lost for good; opening the session again..");
+    _Connector->Close();
+    _Connector->Open(ConnectorConfig());
 }
 
 void TConnectionManager::SetConnected(bool _Value) {

@@ -4,6 +4,7 @@
 #include "connection/Connector.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -73,6 +74,8 @@ private:
     void Pass(bool _Wish, bool _PreviousWish);
     void ReplaceConnector(TConnectionMode _ConnectionMode);
     void WithdrawRequest(const std::shared_ptr<TConnector>& _Connector, const char* _Event);
+    void ReopenLostRelay(const std::shared_ptr<TConnector>& _Connector);
+    TConnectorConfig ConnectorConfig();
     void SetConnected(bool _Value);
     void SetConnecting(bool _Value);
     void SetDisconnecting(bool _Value);
@@ -119,6 +122,7 @@ private:
     std::atomic<bool> m_Cancel{false};
     std::atomic<bool> m_FirstConnection{true};
     std::atomic<bool> m_ModeChangePending{false};
+    std::chrono::steady_clock::time_point m_LastReopen{}; // manager's thread only
     std::uint64_t m_ConnectionSeen =
         0;                // the connector's connection count when the link came up; manager's thread
     TWakeSignal m_Signal; // requests, callbacks and stops wake the thread

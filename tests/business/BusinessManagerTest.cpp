@@ -28,6 +28,7 @@ protected:
         m_Module->ClearJournal();
     }
     void TearDown() override {
+        m_Manager_->Stop();
         StopLink();
         m_Manager_.reset();
     }

@@ -198,6 +198,22 @@ TEST_F(RelayLinkTest, ALinkDroppedDuringASelectFailsTheJobAndIsMadeAgain) {
         << "the client connects again by itself and the module is identified again";
 }
 
+TEST_F(RelayLinkTest, AServerThatWasGoneForAWhileIsReachedAgain) {
+    Start();
+    Connect("1234");
+    ASSERT_TRUE(Connected());
+    const std::uint16_t port = m_Relay->Port();
+    const auto identified = m_Business.Uids().size();
+    m_Relay.reset(); // the server goes away; the client's own reconnection fails
+    ASSERT_TRUE(WaitFor([&] { return !m_Manager->Connected(); }));
+    WaitFor([] { return false; }, std::chrono::seconds(6));
+    m_Relay = std::make_unique<TRelayServerSimulator>(port);
+    TModuleSimOptions module;
+    m_Relay->AddModule(module.SimIdentifier, *m_Module);
+    ASSERT_TRUE(WaitFor([&] { return m_Business.Uids().size() > identified; }, std::chrono::seconds(30)))
+        << "the wish to be connected stands: the session is opened again";
+}
+
 TEST_F(RelayLinkTest, TheLogHoldsNeitherThePasswordNorItsDigest) {
     Start();
     Connect("Secret77");
