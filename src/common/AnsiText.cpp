@@ -56,48 +56,43 @@ std::size_t DecodeSequence(std::string_view _Text, std::size_t _Pos, char32_t& _
     return shape.Length;
 }
 
+// Walks the text one character at a time: _Character gets each well-formed sequence (ASCII included)
+// with its code point, _Invalid each byte that belongs to none.
+template <class TCharacter, class TInvalid>
+void WalkUtf8(std::string_view _Text, TCharacter _Character, TInvalid _Invalid) {
+    std::size_t pos = 0;
+    while (pos < _Text.size()) {
+        char32_t codePoint = static_cast<std::uint8_t>(_Text[pos]);
+        const std::size_t length = codePoint < 0x80 ? 1 : DecodeSequence(_Text, pos, codePoint);
+        if (length == 0) {
+            _Invalid();
+            ++pos;
+            continue;
+        }
+        _Character(_Text.substr(pos, length), codePoint);
+        pos += length;
+    }
+}
+
 } // namespace
 
 std::string Utf8ToAnsi(std::string_view _Text) {
     std::string result;
     result.reserve(_Text.size());
-    std::size_t pos = 0;
-    while (pos < _Text.size()) {
-        if (static_cast<std::uint8_t>(_Text[pos]) < 0x80) {
-            result += _Text[pos++];
-            continue;
-        }
-        char32_t codePoint = 0;
-        const std::size_t length = DecodeSequence(_Text, pos, codePoint);
-        if (length == 0) {
-            result += ReplacementChar;
-            ++pos;
-            continue;
-        }
-        result += codePoint <= 0xFF ? static_cast<char>(codePoint) : ReplacementChar;
-        pos += length;
-    }
+    WalkUtf8(
+        _Text,
+        [&](std::string_view, char32_t _CodePoint) {
+            result += _CodePoint <= 0xFF ? static_cast<char>(_CodePoint) : ReplacementChar;
+        },
+        [&] { result += ReplacementChar; });
     return result;
 }
 
 std::string ValidUtf8(std::string_view _Text) {
     std::string result;
     result.reserve(_Text.size());
-    std::size_t pos = 0;
-    while (pos < _Text.size()) {
-        if (static_cast<std::uint8_t>(_Text[pos]) < 0x80) {
-            result += _Text[pos++];
-            continue;
-        }
-        char32_t codePoint = 0;
-        const std::size_t length = DecodeSequence(_Text, pos, codePoint);
-        if (length == 0) {
-            result += "\xEF\xBF\xBD";
-            ++pos;
-            continue;
-        }
-        result.append(_Text.substr(pos, length));
-        pos += length;
-    }
+    WalkUtf8(
+        _Text, [&](std::string_view _Bytes, char32_t) { result.append(_Bytes); },
+        [&] { result += "\xEF\xBF\xBD"; });
     return result;
 }
