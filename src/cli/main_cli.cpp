@@ -1,21 +1,70 @@
 #include "app/CommonMethods.h"
 #include "app/LanguageSelection.h"
 #include "app/StartupSequence.h"
+#include "business/BusinessManager.h"
+#include "cli/CliOptions.h"
+#include "cli/CliSession.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
 #include "common/QueueDispatcher.h"
+#include "connection/ConnectionManager.h"
+#include "connection/DataSlot.h"
+#include "sim/ModuleSimulator.h"
+#include "sim/SimulatedHIDEndpoint.h"
+#include "sim/SimulatedHidDevice.h"
+#include "storage/EventGrid.h"
+#include "storage/EventWorkbook.h"
+#include "storage/FileReport.h"
+#include "storage/TextFile.h"
+#include "transport/HIDBackend.h"
+#include "transport/ReportSocketBackend.h"
+#include "transport/SimulatedHIDBackend.h"
 
+#include <chrono>
 #include <cstdio>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
 
-int PrintAbout(TStartupSequence& _Sequence) {
-    TConfigurationFile& configuration = _Sequence.Configuration();
-    configuration.CheckIniFile();
-    AppLogSimple("Configuration file: " + configuration.FileName());
-    AppLogSimple("Language folder: " + TStartupSequence::LanguageFolder());
+constexpr int EnglishLanguageId = 1033;
 
+// The built-in simulated module of --demo: a served type with a realistic state.
+struct TDemoModule {
+    TDemoModule() : Module(Options()), Device(Module), Endpoint(Device) {
+        Module.SetProperty("GATE:CMOD.MOD", "3");
+        Module.SetProperty("GATE:CMOD.X", "2");
+        Module.SetProperty("GATE:IN1.SMS", "Kapu nyitva");
+        Module.SetProperty("GATE:IN2.POL", "NC");
+        Module.SetProperty("CALL:FWNR1.PN", "+36301234567");
+        Module.SetProperty("GPRS:APN1.APN", "internet");
+        SetHIDBackend(std::make_shared<TSimulatedHIDBackend>(Endpoint));
+    }
+    ~TDemoModule() {
+        SetHIDBackend(nullptr);
+        Device.Close();
+    }
+    static TModuleSimOptions Options() {
+        TModuleSimOptions options;
+        options.HardwareDescription = "BRM1L*#5";
+        options.SeedUsers = 120;
+        options.SeedEvents = 300;
+        options.SeedEventDays = 30;
+        return options;
+    }
+    TModuleSimulator Module;
+    TSimulatedHIDDevice Device;
+    TSimulatedHIDEndpoint Endpoint;
+};
+
+void Print(const TCliOptions& _Options, const nlohmann::ordered_json& _Json, const std::string& _Text) {
+    std::cout << (_Options.Json ? _Json.dump(2) + "\n" : _Text);
+}
+
+int About(TStartupSequence& _Sequence) {
+    TConfigurationFile& configuration = _Sequence.Configuration();
     std::printf("Brenlo Remoter v%s\n", GetFileVersion("").c_str());
     std::printf("Data folder:          %s\n", GetAppdataPath().c_str());
     std::printf("Log folder:           %s\n", TStartupSequence::LogFolder().c_str());
@@ -28,21 +77,238 @@ int PrintAbout(TStartupSequence& _Sequence) {
     for (const auto& language : languages) {
         std::printf("  %5d  %s\n", language.Id, language.Name.c_str());
     }
-    g_LanguageManager->SetLanguageId(ConfiguredLanguageId(configuration));
-    std::printf("Current language:     %d\n", g_LanguageManager->LanguageId());
-    return 0;
+    return ceDone;
+}
+
+// The module's own answer to one property query, through a job of the data slot.
+std::string QueryProperty(TCliSession& _Session, const std::string& _Key) {
+    std::string answer;
+    std::atomic<bool> done{false};
+    TJob job;
+    job.JobType = jtGetStatus;
+    job.Todo = _Key + "?";
+    job.SilentMode = true;
+    job.Recursion = 2;
+    job.CallbackProcedure = [&] {
+        answer = g_DataSlot.load()->ResultText();
+        done = true;
+    };
+    job.CallbackProcedureCaseOfFailure = [&] { done = true; };
+    _Session.WaitFor([&] { return g_DataSlot.load()->CreateJob(job); }, std::chrono::seconds(30));
+    _Session.WaitFor([&] { return done.load(); }, std::chrono::minutes(10));
+    return answer.substr(answer.find('=') == std::string::npos ? answer.size() : answer.find('=') + 1);
+}
+
+int Info(const TCliOptions& _Options, TCliSession& _Session) {
+    const std::string description = QueryProperty(_Session, "Version:HW_Description");
+    const std::string uid = QueryProperty(_Session, "ID:UID");
+    const auto marker = description.find("*#");
+    const std::string generation = marker == std::string::npos ? "4" : description.substr(marker + 2);
+    const std::string type = description.substr(0, marker);
+    std::string name;
+    try {
+        name = LangConstant(type);
+    } catch (const ELanguageError&) {
+    }
+    const int capacity = CliConnection().MaxUserCount();
+    nlohmann::ordered_json json = {{"type", type},
+                                   {"name", name},
+                                   {"firmwareGeneration", generation},
+                                   {"uid", uid},
+                                   {"userCapacity", capacity},
+                                   {"verdict", "accepted"}};
+    Print(_Options, json,
+          "Module:              " + type + " (" + name + ")\nFirmware generation: " + generation +
+              "\nUID:                 " + uid + "\nUser capacity:       " + std::to_string(capacity) +
+              "\nVerdict:             accepted\n");
+    return ceDone;
+}
+
+int Status(const TCliOptions& _Options, TCliSession& _Session) {
+    TBusinessManager& business = CliBusiness();
+    for (std::string record; business.GetModuleStatus(record);) {
+    }
+    business.GetStatus();
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    std::string text;
+    // The module answers with a series of records; the clock comes last.
+    _Session.WaitFor(
+        [&] {
+            for (std::string record; business.GetModuleStatus(record);) {
+                const auto equals = record.find('=');
+                if (equals != std::string::npos) {
+                    json[record.substr(0, equals)] = record.substr(equals + 1);
+                    text += record + "\n";
+                }
+            }
+            return json.contains("DTS");
+        },
+        std::chrono::seconds(40));
+    if (!json.contains("DTS")) {
+        std::cerr << "remoter-cli: status: no status records came\n";
+        return ceFailed;
+    }
+    Print(_Options, json, text);
+    return ceDone;
+}
+
+int FileResult(const TFileReport& _Report, const std::string& _FileName) {
+    if (_Report.Success) {
+        return ceDone;
+    }
+    std::cerr << "remoter-cli: " << _FileName << ": " << _Report.Error << '\n';
+    return ceBadFile;
+}
+
+int SettingsGet(const TCliOptions& _Options, TCliSession& _Session) {
+    TBusinessManager& business = CliBusiness();
+    if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
+        return exit;
+    }
+    if (!_Options.Output.empty()) {
+        return FileResult(business.Save(dtProperties, _Options.Output), _Options.Output);
+    }
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    std::string text;
+    TProperties keys;
+    for (int i = 0; i < keys.Count(); ++i) {
+        std::string value;
+        business.GetProperty(keys.Properties(i).Key, value);
+        json[keys.Properties(i).Key] = value;
+        text += keys.Properties(i).Key + "=" + value + "\n";
+    }
+    for (const char* key : {"SHEMA.BEGIN", "SHEMA.END"}) {
+        std::string value;
+        business.GetProperty(key, value);
+        json[key] = value;
+        text += std::string(key) + "=" + value + "\n";
+    }
+    Print(_Options, json, text);
+    return ceDone;
+}
+
+int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
+    TBusinessManager& business = CliBusiness();
+    if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
+        return exit;
+    }
+    if (!_Options.Output.empty()) {
+        return FileResult(business.Save(dtUsers, _Options.Output), _Options.Output);
+    }
+    nlohmann::ordered_json json = nlohmann::ordered_json::array();
+    std::string text;
+    for (const std::string& name : business.GetUserNames()) {
+        std::string phone, out, recorder;
+        bool master = false, allTime = false;
+        business.GetUserData(name, phone, master, allTime, out, recorder);
+        json.push_back({{"name", name},
+                        {"phone", phone},
+                        {"master", master},
+                        {"allTime", allTime},
+                        {"gate", out},
+                        {"recorder", recorder}});
+        text += name + ";" + phone + ";" + (master ? "master" : "-") + ";" + (allTime ? "0-24" : "period") +
+                ";" + out + ";" + recorder + "\n";
+    }
+    Print(_Options, json, text);
+    return ceDone;
+}
+
+std::chrono::year_month_day ParseDay(const std::string& _Text) {
+    return std::chrono::year(std::stoi(_Text.substr(0, 4))) / std::stoi(_Text.substr(5, 2)) /
+           std::stoi(_Text.substr(8, 2));
+}
+
+int Events(const TCliOptions& _Options, TCliSession& _Session) {
+    using namespace std::chrono;
+    const auto today = year_month_day(floor<days>(system_clock::now()));
+    // --days alone counts back from today; with --from it counts on from that day.
+    auto from = _Options.From ? ParseDay(*_Options.From) : today;
+    auto to = _Options.To ? ParseDay(*_Options.To) : from;
+    if (_Options.Days && _Options.From) {
+        to = year_month_day(sys_days(from) + days(*_Options.Days - 1));
+    } else if (_Options.Days) {
+        from = year_month_day(sys_days(today) - days(*_Options.Days - 1));
+        to = today;
+    }
+    if (!from.ok() || !to.ok()) {
+        std::cerr << "remoter-cli: events: not a calendar date\n";
+        return ceUsage;
+    }
+    TBusinessManager& business = CliBusiness();
+    if (const int exit = _Session.RunOperation([&] { business.Read(dtEvents, from, to); }, "events")) {
+        return exit;
+    }
+    const auto events = business.GetEvents();
+    if (!_Options.Output.empty()) {
+        const TGridCells cells = EventGrid(
+            events, {g_LanguageManager->Text("TXT_LOG_TIME"), g_LanguageManager->Text("TXT_LOG_TELEPHONE"),
+                     g_LanguageManager->Text("TXT_LOG_USER"), g_LanguageManager->Text("TXT_LOG_EVENT")});
+        const std::string& file = _Options.Output;
+        const TFileReport report = HasExtension(file, ".XLSX")  ? SaveEventWorkbook(file, cells)
+                                   : HasExtension(file, ".TXT") ? SaveEventText(file, cells)
+                                                                : SaveEventCsv(file, cells);
+        return FileResult(report, file);
+    }
+    nlohmann::ordered_json json = nlohmann::ordered_json::array();
+    std::string text;
+    for (const TEvent& event : events) {
+        json.push_back({{"time", event.Time},
+                        {"phone", event.Phone},
+                        {"name", event.Name},
+                        {"classification", event.Classification},
+                        {"description", event.Description}});
+        text += event.Time + "  " + event.Phone + "  " + event.Name + "  " + event.Classification + ": " +
+                event.Description + "\n";
+    }
+    Print(_Options, json, text);
+    return ceDone;
+}
+
+int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
+    const std::string command =
+        _Options.Command[0] + (_Options.Command.size() > 1 ? " " + _Options.Command[1] : "");
+    TCliSession session(_Options, _MainThread);
+    if (const TCliExit exit = session.Connect()) {
+        return exit;
+    }
+    if (command == "info") {
+        return Info(_Options, session);
+    }
+    if (command == "status") {
+        return Status(_Options, session);
+    }
+    if (command == "settings get") {
+        return SettingsGet(_Options, session);
+    }
+    if (command == "users get") {
+        return UsersGet(_Options, session);
+    }
+    return Events(_Options, session);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string command = argc > 1 ? argv[1] : "about";
-    if (command != "about" || argc > 2) {
-        std::fprintf(stderr, "usage: %s [about]\n", argv[0]);
-        return 2;
+    TCliOptions options;
+    try {
+        options = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const ECliUsage& error) {
+        std::cerr << "remoter-cli: " << error.what() << "\n\n" << CliUsage();
+        return ceUsage;
+    }
+    std::unique_ptr<TDemoModule> demo;
+    if (options.Connection == ccDemo) {
+        demo = std::make_unique<TDemoModule>();
+    } else if (options.Connection == ccUSBSocket) {
+        SetHIDBackend(std::make_shared<TReportSocketBackend>(options.SocketPath));
     }
     TQueueDispatcher mainThread;
     // The command line shares the windows program's configuration file and logs.
     TStartupSequence sequence("remoter", mainThread);
-    return sequence.Run([&] { return PrintAbout(sequence); });
+    return sequence.Run([&] {
+        sequence.Configuration().CheckIniFile();
+        g_LanguageManager->SetLanguageId(EnglishLanguageId);
+        return options.Command[0] == "about" ? About(sequence) : RunCommand(options, mainThread);
+    });
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A command line that cannot be understood; the text says what is wrong.
+class ECliUsage : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum TCliConnection { ccUSB, ccUSBSocket, ccDemo, ccTCP };
+
+// What the command line asks for.
+struct TCliOptions {
+    TCliConnection Connection = ccUSB;
+    std::string SocketPath;
+    std::string Host;
+    unsigned Port = 2016;
+    std::string SimIdentifier;
+    int ConnectTimeoutSeconds = 30;
+    bool Json = false;
+    bool Quiet = false;
+    std::string PasswordFile;
+    std::string Output;               // -o FILE
+    std::vector<std::string> Command; // the command's words, e.g. {"settings", "get"}
+    std::optional<std::string> From;  // events
+    std::optional<std::string> To;
+    std::optional<int> Days;
+};
+
+// Reads the arguments that follow the program name.
+TCliOptions ParseCliOptions(const std::vector<std::string>& _Arguments);
+std::string CliUsage();

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "cli/CliOptions.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+class TBusinessManager;
+class TConnectionManager;
+class TQueueDispatcher;
+
+// Exit codes of the command line.
+enum TCliExit { ceDone = 0, ceFailed = 1, ceUsage = 2, ceNoConnection = 3, ceBadFile = 4 };
+
+// One connection to one module, driven from the command line's main thread as the windows would drive
+// it: it sets requests on the connection and business managers and serves the workers' calls while it
+// follows their flags. Ctrl-C cancels what is running.
+class TCliSession {
+public:
+    TCliSession(const TCliOptions& _Options, TQueueDispatcher& _MainThread);
+    ~TCliSession();
+    TCliSession(const TCliSession&) = delete;
+    TCliSession& operator=(const TCliSession&) = delete;
+
+    // Connects and waits for the module to be identified; on failure says why on standard error and
+    // gives the exit code.
+    TCliExit Connect();
+    // Starts a business-manager operation and waits for its end, with a progress bar on a terminal.
+    TCliExit RunOperation(const std::function<void()>& _Start, const std::string& _What);
+    // Serves the main thread until _Done or the time-out; false after Ctrl-C or the time-out.
+    bool WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout);
+    void Disconnect();
+
+    static bool Interrupted();
+
+private:
+    std::string Password() const;
+    void ShowProgress(const std::string& _What) const;
+
+    const TCliOptions& m_Options;
+    TQueueDispatcher& m_MainThread;
+    bool m_Connected = false;
+};
+
+TBusinessManager& CliBusiness();
+TConnectionManager& CliConnection();
