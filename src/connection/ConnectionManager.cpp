@@ -243,7 +243,10 @@ void TConnectionManager::FreeSlots() {
 
 void TConnectionManager::Execute() {
     AppLog(ltInfo, ManagerSender, "Execute..");
-    SetConnectionMode(cmUSB);
+    // USB unless a mode was asked for before the thread ran; the first pass carries that one out.
+    if (m_ConnectionMode == cmNone) {
+        SetConnectionMode(cmUSB);
+    }
     InitSlots();
     bool previousWish = false;
     while (!m_DoTerminate) {

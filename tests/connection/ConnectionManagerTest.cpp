@@ -104,3 +104,26 @@ TEST_F(ConnectionManagerTest, ModeChangesReplaceTheConnectorAndTheSlotsFollow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConnectionManagerStartTest, AModeAskedForBeforeTheThreadRunsIsKept) {
+    TQueueDispatcher mainThread;
+    g_MainThread = &mainThread;
+    {
+        TConnectionManager manager(false);
+        g_ConnectionManager = &manager;
+        manager.SetConnectionMode(cmTCP);
+        manager.Start();
+        EXPECT_TRUE(mainThread.ServeUntil(
+            [&] { return !manager.Refoctoring() && manager.Connector() && g_DataSlot.load(); },
+            std::chrono::seconds(10)));
+        EXPECT_EQ(manager.ConnectionMode(), cmTCP);
+        EXPECT_EQ(manager.Connector()->ClassName(), "TTCPConnector");
+        manager.DoBeforeDestroy();
+        g_ConnectionManager = nullptr;
+    }
+    g_MainThread = nullptr;
+}
+
+} // namespace
