@@ -397,18 +397,28 @@ void TBusinessManager::ReadEventsSuccess() {
     Done();
 }
 
-void TBusinessManager::WriteProperties(bool _Dialog) {
-    TJob job = StepJob(jtWrite);
-    const bool all = m_PropertiesImported.exchange(false);
-    {
-        std::scoped_lock lock(m_DataMutex);
-        for (int i = 0; i < m_Properties->Count(); ++i) {
-            const TProperty property = m_Properties->Properties(i);
-            if (all || (property.Dialog == _Dialog && property.Value != property.Backup)) {
-                job.Todo += (job.Todo.empty() ? "" : "\r") + property.Key + "=" + property.Value;
-            }
+std::string TBusinessManager::PropertyTodo(bool _Dialog) const {
+    const bool all = m_PropertiesImported;
+    std::scoped_lock lock(m_DataMutex);
+    std::string todo;
+    for (int i = 0; i < m_Properties->Count(); ++i) {
+        const TProperty property = m_Properties->Properties(i);
+        if (all || (property.Dialog == _Dialog && property.Value != property.Backup)) {
+            todo += (todo.empty() ? "" : "\r") + property.Key + "=" + property.Value;
         }
     }
+    return todo;
+}
+
+std::string TBusinessManager::ScheduleTodo() const {
+    std::scoped_lock lock(m_DataMutex);
+    return ScheduleRecord(m_ShemaBegin, m_ShemaEnd);
+}
+
+void TBusinessManager::WriteProperties(bool _Dialog) {
+    TJob job = StepJob(jtWrite);
+    job.Todo = PropertyTodo(_Dialog);
+    m_PropertiesImported = false;
     job.CallbackProcedure = [this, _Dialog] { WritePropertiesSuccess(_Dialog); };
     OfferJob(std::move(job));
 }
@@ -430,10 +440,7 @@ void TBusinessManager::WriteSchedule() {
     TJob job = StepJob(jtManageSehma);
     job.Table = "SCHEMAS";
     job.Filter = "<name=DEFAULT>";
-    {
-        std::scoped_lock lock(m_DataMutex);
-        job.Todo = ScheduleRecord(m_ShemaBegin, m_ShemaEnd);
-    }
+    job.Todo = ScheduleTodo();
     job.CallbackProcedure = [this] { Done(); };
     OfferJob(std::move(job));
 }

@@ -97,6 +97,11 @@ public:
 
     // The batch text of the pending user changes (ADD, MOD and DEL items).
     std::string GetUserTodo();
+    // The property assignments a write of the group would send, separated by CR: every entry after a
+    // file load, otherwise the group's entries that differ from their backups.
+    std::string PropertyTodo(bool _Dialog) const;
+    // The schedule record the write after the properties sends.
+    std::string ScheduleTodo() const;
 
 private:
     void Execute();

@@ -5,8 +5,18 @@
 
 namespace {
 
-const std::vector<std::vector<std::string>> Commands = {{"about"},           {"info"},         {"status"},
-                                                        {"settings", "get"}, {"users", "get"}, {"events"}};
+struct TCommandShape {
+    std::vector<std::string> Words;
+    std::size_t Arguments;      // how many words follow
+    bool MoreArguments = false; // or at least that many
+};
+
+const std::vector<TCommandShape> Commands = {{{"about"}, 0},           {{"info"}, 0},
+                                             {{"status"}, 0},          {{"settings", "get"}, 0},
+                                             {{"settings", "set"}, 1}, {{"settings", "put"}, 1, true},
+                                             {{"users", "get"}, 0},    {{"users", "set"}, 1},
+                                             {{"users", "add"}, 2},    {{"users", "delete"}, 1},
+                                             {{"events"}, 0},          {{"password"}, 0}};
 
 int Number(const std::string& _Option, const std::string& _Text, int _Lowest) {
     int value = 0;
@@ -43,11 +53,28 @@ std::string Date(const std::string& _Option, const std::string& _Text) {
     return _Text;
 }
 
-void CheckCommand(const TCliOptions& _Options) {
-    if (std::find(Commands.begin(), Commands.end(), _Options.Command) == Commands.end()) {
-        throw ECliUsage(_Options.Command.empty() ? "no command given"
-                                                 : "unknown command '" + _Options.Command.front() + "'");
+// Splits the plain words into the command and its arguments.
+void SplitCommand(TCliOptions& _Options, const std::vector<std::string>& _Words) {
+    for (const TCommandShape& shape : Commands) {
+        if (_Words.size() < shape.Words.size() ||
+            !std::equal(shape.Words.begin(), shape.Words.end(), _Words.begin())) {
+            continue;
+        }
+        _Options.Command = shape.Words;
+        _Options.Arguments.assign(_Words.begin() + static_cast<std::ptrdiff_t>(shape.Words.size()),
+                                  _Words.end());
+        const std::size_t count = _Options.Arguments.size();
+        if (count < shape.Arguments || (!shape.MoreArguments && count > shape.Arguments)) {
+            throw ECliUsage("'" + shape.Words.front() + (shape.Words.size() > 1 ? " " + shape.Words[1] : "") +
+                            "' takes " + std::to_string(shape.Arguments) +
+                            (shape.MoreArguments ? " or more" : "") + " argument(s)");
+        }
+        return;
     }
+    throw ECliUsage(_Words.empty() ? "no command given" : "unknown command '" + _Words.front() + "'");
+}
+
+void CheckCommand(const TCliOptions& _Options) {
     if (_Options.Connection == ccTCP && _Options.SimIdentifier.empty()) {
         throw ECliUsage("--tcp needs --sim ID, the module's SIM identifier");
     }
@@ -60,6 +87,7 @@ void CheckCommand(const TCliOptions& _Options) {
 
 TCliOptions ParseCliOptions(const std::vector<std::string>& _Arguments) {
     TCliOptions options;
+    std::vector<std::string> words;
     for (std::size_t i = 0; i < _Arguments.size(); ++i) {
         const std::string& argument = _Arguments[i];
         const auto value = [&]() -> const std::string& {
@@ -95,12 +123,28 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& _Arguments) {
             options.To = Date(argument, value());
         } else if (argument == "--days") {
             options.Days = Number(argument, value(), 1);
-        } else if (argument.starts_with("-")) {
+        } else if (argument == "--dry-run") {
+            options.DryRun = true;
+        } else if (argument == "--force") {
+            options.Force = true;
+        } else if (argument == "--master") {
+            options.Master = true;
+        } else if (argument == "--all-time") {
+            options.AllTime = true;
+        } else if (argument == "--gate") {
+            options.Gate = value();
+            if (options.Gate != "A" && options.Gate != "B" && options.Gate != "A+B") {
+                throw ECliUsage("--gate takes A, B or A+B, not '" + options.Gate + "'");
+            }
+        } else if (argument == "--recorder") {
+            options.Recorder = value();
+        } else if (argument.starts_with("-") && argument.size() > 1) {
             throw ECliUsage("unknown option '" + argument + "'");
         } else {
-            options.Command.push_back(argument);
+            words.push_back(argument);
         }
     }
+    SplitCommand(options, words);
     CheckCommand(options);
     return options;
 }
@@ -120,5 +164,14 @@ std::string CliUsage() {
            "  status                inputs, outputs, signal, firmware, SIM, clock\n"
            "  settings get [-o FILE.BRBS]   the settings and the access period\n"
            "  users get [-o FILE]   the users; -o saves .BRBU or .CSV by the extension\n"
-           "  events [--from YYYY-MM-DD] [--to YYYY-MM-DD | --days N] [-o FILE.csv|.txt|.xlsx]\n";
+           "  events [--from YYYY-MM-DD] [--to YYYY-MM-DD | --days N] [-o FILE.csv|.txt|.xlsx]\n"
+           "  settings set FILE.BRBS         write a settings file to the module (all, then the period)\n"
+           "  settings put KEY=VALUE ...     change these keys (SHEMA.BEGIN/SHEMA.END: the period)\n"
+           "  users set FILE                 replace the module's users by a .BRBU or .CSV file\n"
+           "  users add NAME PHONE [--master] [--all-time] [--gate A|B|A+B] [--recorder TEXT]\n"
+           "  users delete NAME\n"
+           "  password                       change the connection password (REMOTER_NEW_PASSWORD or a "
+           "prompt)\n"
+           "  --dry-run (set, put, add, delete): print what would be written and write nothing\n"
+           "  --force (set): write a file even when some of its lines could not be read\n";
 }

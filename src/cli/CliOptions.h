@@ -24,9 +24,17 @@ struct TCliOptions {
     bool Json = false;
     bool Quiet = false;
     std::string PasswordFile;
-    std::string Output;               // -o FILE
-    std::vector<std::string> Command; // the command's words, e.g. {"settings", "get"}
-    std::optional<std::string> From;  // events
+    std::string Output; // -o FILE
+    bool DryRun = false;
+    bool Force = false;
+    std::vector<std::string> Command;   // the command's words, e.g. {"settings", "get"}
+    std::vector<std::string> Arguments; // the words after them
+    // users add
+    bool Master = false;
+    bool AllTime = false;
+    std::string Gate = "A+B";
+    std::string Recorder;
+    std::optional<std::string> From; // events
     std::optional<std::string> To;
     std::optional<int> Days;
 };

@@ -1,5 +1,6 @@
 #include "cli/CliSession.h"
 
+#include "BuildSettings.h"
 #include "business/BusinessManager.h"
 #include "common/QueueDispatcher.h"
 #include "connection/ConnectionManager.h"
@@ -95,10 +96,12 @@ TCliExit TCliSession::Connect() {
         config.ServerAddress = m_Options.Host;
         config.ServerPort = m_Options.Port;
         config.UserName = "REMOTER";
-        config.Password = Password();
+        config.Password = m_Password = Password();
         config.SimIdentifier = m_Options.SimIdentifier;
         manager.Connect(config);
     } else {
+        const char* password = std::getenv("REMOTER_PASSWORD");
+        m_Password = password ? password : std::string(BuildSettings::FactoryPassword);
         manager.Connect();
     }
     std::string refusal;

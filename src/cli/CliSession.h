@@ -33,6 +33,8 @@ public:
     void Disconnect();
 
     static bool Interrupted();
+    // The connection password the session logged in with (the factory one on USB unless given).
+    const std::string& CurrentPassword() const { return m_Password; }
 
 private:
     std::string Password() const;
@@ -41,6 +43,7 @@ private:
     const TCliOptions& m_Options;
     TQueueDispatcher& m_MainThread;
     bool m_Connected = false;
+    std::string m_Password;
 };
 
 TBusinessManager& CliBusiness();

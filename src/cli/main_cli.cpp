@@ -12,16 +12,20 @@
 #include "sim/ModuleSimulator.h"
 #include "sim/SimulatedHIDEndpoint.h"
 #include "sim/SimulatedHidDevice.h"
+#include "storage/CsvUsers.h"
 #include "storage/EventGrid.h"
 #include "storage/EventWorkbook.h"
 #include "storage/FileReport.h"
 #include "storage/TextFile.h"
+#include "storage/Users.h"
 #include "transport/HIDBackend.h"
 #include "transport/ReportSocketBackend.h"
 #include "transport/SimulatedHIDBackend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -265,6 +269,171 @@ int Events(const TCliOptions& _Options, TCliSession& _Session) {
     return ceDone;
 }
 
+// What a write would send, for --dry-run.
+void PrintItems(const std::string& _Title, const std::string& _Items, char _Separator = '\r') {
+    std::cout << _Title << ":\n";
+    std::size_t start = 0;
+    while (start < _Items.size()) {
+        const auto end = std::min(_Items.find(_Separator, start), _Items.size());
+        std::string item = _Items.substr(start, end - start);
+        std::replace(item.begin(), item.end(), '\x03', ' ');
+        std::cout << "  " << item << '\n';
+        start = end + 1;
+    }
+}
+
+// A file whose lines could not all be read is written only with --force; nothing is written after a
+// failure.
+int CheckLoad(const TCliOptions& _Options, const TFileReport& _Report, const std::string& _FileName) {
+    for (const TSkippedLine& line : _Report.SkippedLines) {
+        std::cerr << "remoter-cli: " << _FileName << ": line " << line.Line << " skipped: " << line.Reason
+                  << '\n';
+    }
+    if (!_Report.Success) {
+        std::cerr << "remoter-cli: " << _FileName << ": " << _Report.Error << '\n';
+        return ceBadFile;
+    }
+    if (_Report.SkippedCount > 0 && !_Options.Force) {
+        std::cerr << "remoter-cli: " << _FileName << ": " << _Report.SkippedCount
+                  << " line(s) could not be read; nothing written (--force writes the rest)\n";
+        return ceBadFile;
+    }
+    return ceDone;
+}
+
+int WriteSettings(const TCliOptions& _Options, TCliSession& _Session) {
+    TBusinessManager& business = CliBusiness();
+    const std::string dialog = business.PropertiesImported() ? std::string() : business.PropertyTodo(true);
+    if (_Options.DryRun) {
+        PrintItems("property assignments", business.PropertyTodo(false));
+        PrintItems("schedule", business.ScheduleTodo());
+        PrintItems("network property assignments", dialog);
+        return ceDone;
+    }
+    if (const int exit = _Session.RunOperation([&] { business.Write(dtProperties); }, "settings write")) {
+        return exit;
+    }
+    return dialog.empty()
+               ? ceDone
+               : _Session.RunOperation([&] { business.Write(dtPropertiesDialog); }, "settings write");
+}
+
+int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
+    TBusinessManager& business = CliBusiness();
+    const std::string& file = _Options.Arguments[0];
+    if (const int exit = CheckLoad(_Options, business.Load(dtProperties, file), file)) {
+        return exit;
+    }
+    business.SetPropertiesImported(true);
+    return WriteSettings(_Options, _Session);
+}
+
+int SettingsPut(const TCliOptions& _Options, TCliSession& _Session) {
+    TBusinessManager& business = CliBusiness();
+    if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
+        return exit;
+    }
+    for (const std::string& assignment : _Options.Arguments) {
+        const auto equals = assignment.find('=');
+        if (equals == std::string::npos ||
+            !business.SetProperty(assignment.substr(0, equals), assignment.substr(equals + 1))) {
+            std::cerr << "remoter-cli: settings put: not a known KEY=VALUE: " << assignment << '\n';
+            return ceUsage;
+        }
+    }
+    return WriteSettings(_Options, _Session);
+}
+
+int UploadUsers(const TCliOptions& _Options, TCliSession& _Session) {
+    TBusinessManager& business = CliBusiness();
+    if (_Options.DryRun) {
+        PrintItems("user batch", business.GetUserTodo());
+        return ceDone;
+    }
+    return _Session.RunOperation([&] { business.Write(dtUsers); }, "users write");
+}
+
+int UsersAddOrDelete(const TCliOptions& _Options, TCliSession& _Session) {
+    TBusinessManager& business = CliBusiness();
+    if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
+        return exit;
+    }
+    const std::string& name = _Options.Arguments[0];
+    const bool add = _Options.Command[1] == "add";
+    const bool changed = add ? business.AddOrModifyUser("", name, _Options.Arguments[1], _Options.Master,
+                                                        _Options.AllTime, _Options.Gate, _Options.Recorder)
+                             : business.DeleteUser(name);
+    if (!changed) {
+        std::cerr << "remoter-cli: users " << _Options.Command[1] << ": "
+                  << (add ? "the user list is full or the user's texts cannot be sent" : "no such user")
+                  << ": " << name << '\n';
+        return ceFailed;
+    }
+    return UploadUsers(_Options, _Session);
+}
+
+// The users of a .BRBU or .CSV file, as the user list page shows them after loading it.
+TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TImportRow>& _Rows) {
+    if (HasExtension(_FileName, ".CSV")) {
+        return LoadCsvUsers(_FileName, _Rows);
+    }
+    TUsers users;
+    TFileReport report = users.Load(_FileName);
+    for (const std::string& name : users.Valids()) {
+        TUserData user;
+        users.Get(name, user);
+        _Rows.push_back({user.PhoneNumber, user.Name, user.Recorder, user.Master, user.AllTime,
+                         user.Out1 && user.Out2 ? 2
+                         : user.Out2            ? 1
+                                                : 0});
+    }
+    return report;
+}
+
+int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
+    TBusinessManager& business = CliBusiness();
+    const std::string& file = _Options.Arguments[0];
+    std::vector<TImportRow> rows;
+    if (const int exit = CheckLoad(_Options, ReadUsersFile(file, rows), file)) {
+        return exit;
+    }
+    if (!_Options.DryRun && !business.Clear(dtUsers)) {
+        std::cerr << "remoter-cli: users set: the module's user table could not be emptied (ResetFailure)\n";
+        return ceFailed;
+    }
+    static const char* const Gates[] = {"A", "B", "A+B"};
+    for (const TImportRow& row : rows) {
+        const int gate = row.GateOpt.value_or(2);
+        if (!business.AddOrModifyUser("", row.Name, row.PhoneNumber, row.Master, row.AllTime,
+                                      Gates[gate >= 0 && gate <= 2 ? gate : 2], row.Recorder)) {
+            std::cerr << "remoter-cli: users set: user refused: " << row.Name << '\n';
+        }
+    }
+    if (_Options.DryRun) {
+        std::cout << "the module's user table would be emptied but for REMOTER, then:\n";
+    }
+    return UploadUsers(_Options, _Session);
+}
+
+std::string NewPassword() {
+    if (const char* password = std::getenv("REMOTER_NEW_PASSWORD")) {
+        return password;
+    }
+    return {};
+}
+
+int Password(const TCliOptions&, TCliSession& _Session) {
+    const std::string newPassword = NewPassword();
+    if (newPassword.empty()) {
+        std::cerr << "remoter-cli: password: set REMOTER_NEW_PASSWORD to the new password\n";
+        return ceUsage;
+    }
+    TBusinessManager& business = CliBusiness();
+    return _Session.RunOperation(
+        [&] { business.ChangeCurrentPassword("REMOTER", _Session.CurrentPassword(), newPassword); },
+        "password");
+}
+
 int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
     const std::string command =
         _Options.Command[0] + (_Options.Command.size() > 1 ? " " + _Options.Command[1] : "");
@@ -283,6 +452,21 @@ int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
     }
     if (command == "users get") {
         return UsersGet(_Options, session);
+    }
+    if (command == "settings set") {
+        return SettingsSet(_Options, session);
+    }
+    if (command == "settings put") {
+        return SettingsPut(_Options, session);
+    }
+    if (command == "users set") {
+        return UsersSet(_Options, session);
+    }
+    if (command == "users add" || command == "users delete") {
+        return UsersAddOrDelete(_Options, session);
+    }
+    if (command == "password") {
+        return Password(_Options, session);
     }
     return Events(_Options, session);
 }

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs the built remoter-cli against remoter-sim over a report socket and over the relay, as a user would.
+# Arguments: the folder of the built programs.
+set -u
+bin=$1
+work=$(mktemp -d)
+export XDG_DATA_HOME=$work/home XDG_CONFIG_DIRS=$work/common
+trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+check() { # description, command...
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+expect_exit() { # code, command...
+  local code=$1; shift
+  "$@" > "$work/out" 2> "$work/err"
+  [[ $? -eq $code ]]
+}
+
+"$bin/remoter-sim" --usb-socket "$work/module.sock" --relay-port 0 --hw 'BRM1L*#5' --users 25 --events 40 --days 3 \
+  > "$work/sim.log" 2>&1 &
+sim=$!
+for _ in $(seq 50); do
+  grep -q "relay server on" "$work/sim.log" && [[ -S "$work/module.sock" ]] && break
+  sleep 0.1
+done
+port=$(sed -n 's/.*relay server on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/sim.log")
+usb() { "$bin/remoter-cli" --quiet --usb-socket "$work/module.sock" "$@"; }
+relay() { "$bin/remoter-cli" --quiet --tcp "127.0.0.1:$port" --sim 89360000000000000001 "$@"; }
+export REMOTER_PASSWORD=1234
+
+settings_round_trip() {
+  usb settings get -o "$work/a.BRBS" && usb settings set "$work/a.BRBS" && usb settings get -o "$work/b.BRBS" &&
+    cmp -s "$work/a.BRBS" "$work/b.BRBS"
+}
+users_round_trip() {
+  usb users get -o "$work/a.BRBU" && usb users set "$work/a.BRBU" && usb users get -o "$work/b.BRBU" &&
+    cmp -s "$work/a.BRBU" "$work/b.BRBU"
+}
+csv_round_trip() {
+  usb users get -o "$work/a.CSV" && usb users set "$work/a.CSV" && usb users get -o "$work/c.BRBU" &&
+    cmp -s "$work/a.BRBU" "$work/c.BRBU"
+}
+relay_users() { relay users get -o "$work/r.BRBU" && cmp -s "$work/a.BRBU" "$work/r.BRBU"; }
+relay_info() { relay info | grep -q 'Verdict: *accepted'; }
+workbook() { usb events --days 3 -o "$work/e.xlsx" && [[ -s "$work/e.xlsx" ]]; }
+wrong_password() {
+  REMOTER_PASSWORD=9999 relay info > /dev/null 2> "$work/pw.err"
+  [[ $? -eq 3 && $(wc -l < "$work/pw.err") -eq 1 ]] && grep -q 'wrong password' "$work/pw.err"
+}
+malformed_file() {
+  printf 'GATE:CMOD.Y=9\r\nnot a setting\r\n' > "$work/bad.BRBS"
+  usb settings set "$work/bad.BRBS" > /dev/null 2> "$work/bad.err"
+  [[ $? -eq 4 ]] && grep -q 'line 2' "$work/bad.err" && usb settings get | grep -q 'GATE:CMOD.Y=30'
+}
+
+check "settings get, set, get again give the same file" settings_round_trip
+check "users get, set, get again give the same file" users_round_trip
+check "a CSV export loads back as the same users" csv_round_trip
+check "over the relay, users get sees the same users" relay_users
+check "info over the relay" relay_info
+check "events as an Excel workbook" workbook
+check "a wrong password: exit 3 and one clear line" wrong_password
+check "no module: exit 3" expect_exit 3 "$bin/remoter-cli" --usb-socket "$work/none.sock" --connect-timeout 1 info
+check "a malformed file: exit 4 naming the line, nothing written" malformed_file
+check "usage errors: exit 2" expect_exit 2 "$bin/remoter-cli" users add "Only Name"
+
+echo "$((10 - failures)) passed, $failures failed"
+[[ $failures -eq 0 ]]
