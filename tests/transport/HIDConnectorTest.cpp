@@ -7,6 +7,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -58,6 +59,11 @@ protected:
         SetHIDBackend(m_Backend);
         m_Connector = std::make_unique<THIDConnector>();
         m_Connector->Open(TConnectorConfig());
+        // The connector's own thread may be opening the device at the same moment; wait for either.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!m_Connector->IsConnected() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         ASSERT_TRUE(m_Connector->IsConnected());
     }
     void TearDown() override {
