@@ -109,6 +109,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& _Arguments) {
             options.SimIdentifier = value();
         } else if (argument == "--connect-timeout") {
             options.ConnectTimeoutSeconds = Number(argument, value(), 1);
+        } else if (argument == "--language") {
+            options.Language = value();
         } else if (argument == "--json") {
             options.Json = true;
         } else if (argument == "--quiet") {
@@ -158,6 +160,7 @@ std::string CliUsage() {
            "  --tcp HOST[:PORT]     through the relay server (PORT default 2016), with --sim ID\n"
            "  --connect-timeout S   give up connecting after S seconds (default 30)\n"
            "  --password-file FILE  the connection password (else REMOTER_PASSWORD, else a prompt)\n"
+           "  --language ID|NAME    the language of the module's messages (default English)\n"
            "commands:\n"
            "  about                 version, folders, configuration file and languages\n"
            "  info                  module type, firmware generation, UID, user capacity, verdict\n"

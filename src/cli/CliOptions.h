@@ -21,6 +21,7 @@ struct TCliOptions {
     unsigned Port = 2016;
     std::string SimIdentifier;
     int ConnectTimeoutSeconds = 30;
+    std::string Language; // an id or a name of the language manager; English when empty
     bool Json = false;
     bool Quiet = false;
     std::string PasswordFile;

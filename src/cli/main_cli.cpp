@@ -434,6 +434,22 @@ int Password(const TCliOptions&, TCliSession& _Session) {
         "password");
 }
 
+// English unless another language is asked for by its id or its name.
+bool SelectLanguage(const std::string& _Language, TStartupSequence& _Sequence) {
+    if (_Language.empty()) {
+        g_LanguageManager->SetLanguageId(EnglishLanguageId);
+        return true;
+    }
+    for (const TLanguageEntry& language :
+         SelectableLanguages(*g_LanguageManager, _Sequence.Configuration())) {
+        if (std::to_string(language.Id) == _Language || language.Name == _Language) {
+            g_LanguageManager->SetLanguageId(language.Id);
+            return true;
+        }
+    }
+    return false;
+}
+
 int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
     const std::string command =
         _Options.Command[0] + (_Options.Command.size() > 1 ? " " + _Options.Command[1] : "");
@@ -492,7 +508,10 @@ int main(int argc, char** argv) {
     TStartupSequence sequence("remoter", mainThread);
     return sequence.Run([&] {
         sequence.Configuration().CheckIniFile();
-        g_LanguageManager->SetLanguageId(EnglishLanguageId);
+        if (!SelectLanguage(options.Language, sequence)) {
+            std::cerr << "remoter-cli: no language '" << options.Language << "' (see remoter-cli about)\n";
+            return static_cast<int>(ceUsage);
+        }
         return options.Command[0] == "about" ? About(sequence) : RunCommand(options, mainThread);
     });
 }

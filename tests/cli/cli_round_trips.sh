@@ -5,7 +5,8 @@ set -u
 bin=$1
 work=$(mktemp -d)
 export XDG_DATA_HOME=$work/home XDG_CONFIG_DIRS=$work/common
-trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -rf "$work"' EXIT
+sims=()
+trap 'kill "${sims[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 check() { # description, command...
   local what=$1; shift
@@ -17,14 +18,21 @@ expect_exit() { # code, command...
   [[ $? -eq $code ]]
 }
 
-"$bin/remoter-sim" --usb-socket "$work/module.sock" --relay-port 0 --hw 'BRM1L*#5' --users 25 --events 40 --days 3 \
-  > "$work/sim.log" 2>&1 &
-sim=$!
+start_sim() { # name, options...: a simulated module on $work/NAME.sock, its output in $work/NAME.log
+  local name=$1; shift
+  "$bin/remoter-sim" --usb-socket "$work/$name.sock" "$@" > "$work/$name.log" 2>&1 &
+  sims+=($!)
+  for _ in $(seq 50); do
+    [[ -S "$work/$name.sock" ]] && grep -q "remoter-sim:" "$work/$name.log" && break
+    sleep 0.1
+  done
+}
+start_sim module --relay-port 0 --hw 'BRM1L*#5' --users 25 --events 40 --days 3
 for _ in $(seq 50); do
-  grep -q "relay server on" "$work/sim.log" && [[ -S "$work/module.sock" ]] && break
+  grep -q "relay server on" "$work/module.log" && break
   sleep 0.1
 done
-port=$(sed -n 's/.*relay server on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/sim.log")
+port=$(sed -n 's/.*relay server on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/module.log")
 usb() { "$bin/remoter-cli" --quiet --usb-socket "$work/module.sock" "$@"; }
 relay() { "$bin/remoter-cli" --quiet --tcp "127.0.0.1:$port" --sim 89360000000000000001 "$@"; }
 export REMOTER_PASSWORD=1234
@@ -65,5 +73,31 @@ check "no module: exit 3" expect_exit 3 "$bin/remoter-cli" --usb-socket "$work/n
 check "a malformed file: exit 4 naming the line, nothing written" malformed_file
 check "usage errors: exit 2" expect_exit 2 "$bin/remoter-cli" users add "Only Name"
 
-echo "$((10 - failures)) passed, $failures failed"
+start_sim old --hw BRM1
+refused_firmware() {
+  "$bin/remoter-cli" --usb-socket "$work/old.sock" info > /dev/null 2> "$work/old.err"
+  [[ $? -eq 3 ]] && grep -q 'earlier version (4.x)' "$work/old.err"
+}
+check "a refused firmware generation: exit 3 with the reason" refused_firmware
+
+start_sim unplug --hw 'BRM1L*#5' --users 400 --drop-after 10 --replug-ms 60000
+unplug_mid_download() {
+  echo "kept" > "$work/kept.BRBU"
+  "$bin/remoter-cli" --quiet --usb-socket "$work/unplug.sock" users get -o "$work/kept.BRBU" > /dev/null 2>&1
+  [[ $? -eq 1 ]] && [[ $(cat "$work/kept.BRBU") == kept ]]
+}
+check "an unplug mid-download: exit 1, the local file untouched" unplug_mid_download
+
+start_sim slow --hw 'BRM1L*#5' --users 400 --latency-ms 300
+interrupted() {
+  "$bin/remoter-cli" --quiet --usb-socket "$work/slow.sock" users get > /dev/null 2> "$work/int.err" &
+  local cli=$!
+  sleep 2
+  kill -INT $cli
+  wait $cli
+  [[ $? -eq 1 ]] && grep -q cancelled "$work/int.err"
+}
+check "Ctrl-C cancels the download and disconnects: exit 1" interrupted
+
+echo "$((13 - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]]
