@@ -11,12 +11,19 @@ struct TCommandShape {
     bool MoreArguments = false; // or at least that many
 };
 
-const std::vector<TCommandShape> Commands = {{{"about"}, 0},           {{"info"}, 0},
-                                             {{"status"}, 0},          {{"settings", "get"}, 0},
-                                             {{"settings", "set"}, 1}, {{"settings", "put"}, 1, true},
-                                             {{"users", "get"}, 0},    {{"users", "set"}, 1},
-                                             {{"users", "add"}, 2},    {{"users", "delete"}, 1},
-                                             {{"events"}, 0},          {{"password"}, 0}};
+const std::vector<TCommandShape> Commands = {{{"about"}, 0},
+                                             {{"info"}, 0},
+                                             {{"status"}, 0},
+                                             {{"settings", "get"}, 0},
+                                             {{"settings", "set"}, 1},
+                                             {{"settings", "put"}, 1, true},
+                                             {{"users", "get"}, 0},
+                                             {{"users", "set"}, 1},
+                                             {{"users", "add"}, 2},
+                                             {{"users", "delete"}, 1},
+                                             {{"events"}, 0},
+                                             {{"password"}, 0},
+                                             {{"clock"}, 0}};
 
 int Number(const std::string& _Option, const std::string& _Text, int _Lowest) {
     int value = 0;
@@ -175,6 +182,7 @@ std::string CliUsage() {
            "  users delete NAME\n"
            "  password                       change the connection password (REMOTER_NEW_PASSWORD or a "
            "prompt)\n"
+           "  clock                          set the module's clock to now\n"
            "  --dry-run (set, put, add, delete): print what would be written and write nothing\n"
            "  --force (set): write a file even when some of its lines could not be read\n";
 }

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -450,6 +451,31 @@ bool SelectLanguage(const std::string& _Language, TStartupSequence& _Sequence) {
     return false;
 }
 
+// The module is told the pattern, then the present time in UTC, as the state window does it.
+int Clock(const TCliOptions&, TCliSession& _Session) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y.%m.%d. %H:%M:%S", &utc);
+    TJob job;
+    job.JobType = jtWrite;
+    job.Todo = std::string("DateTime:NowStr=YYYY.MM.DD. hh:mm:ss|") + stamp;
+    job.SilentMode = true;
+    job.ForcedCallback = true;
+    job.Recursion = 1;
+    TDataSlot* slot = g_DataSlot;
+    if (!_Session.WaitFor([&] { return slot->CreateJob(job); }, std::chrono::seconds(30)) ||
+        !_Session.WaitFor([&] { return !slot->HasJob(); }, std::chrono::minutes(5))) {
+        std::cerr << "remoter-cli: clock: cancelled\n";
+        return ceFailed;
+    }
+    const std::string clock = QueryProperty(_Session, "DateTime:NowStr");
+    std::cout << "Module clock: " << (clock.empty() ? "(no answer)" : clock) << " (set to " << stamp
+              << " UTC)\n";
+    return clock.empty() ? ceFailed : ceDone;
+}
+
 int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
     const std::string command =
         _Options.Command[0] + (_Options.Command.size() > 1 ? " " + _Options.Command[1] : "");
@@ -483,6 +509,9 @@ int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
     }
     if (command == "password") {
         return Password(_Options, session);
+    }
+    if (command == "clock") {
+        return Clock(_Options, session);
     }
     return Events(_Options, session);
 }

@@ -72,6 +72,8 @@ check "a wrong password: exit 3 and one clear line" wrong_password
 check "no module: exit 3" expect_exit 3 "$bin/remoter-cli" --usb-socket "$work/none.sock" --connect-timeout 1 info
 check "a malformed file: exit 4 naming the line, nothing written" malformed_file
 check "usage errors: exit 2" expect_exit 2 "$bin/remoter-cli" users add "Only Name"
+clock() { usb clock | grep -q "Module clock: $(date -u +%Y.%m.%d.)"; }
+check "the module's clock is set to now" clock
 
 start_sim old --hw BRM1
 refused_firmware() {
@@ -99,5 +101,5 @@ interrupted() {
 }
 check "Ctrl-C cancels the download and disconnects: exit 1" interrupted
 
-echo "$((13 - failures)) passed, $failures failed"
+echo "$((14 - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]]
