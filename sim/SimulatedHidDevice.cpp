@@ -57,6 +57,7 @@ TSimReadStatus TSimulatedHIDDevice::ReadReport(TSimHidReport& _Report, std::chro
     }
     _Report = m_Outbound.front();
     m_Outbound.pop_front();
+    ++m_OutboundReports;
     m_NextReadSlot = TClock::now() + ReportPeriod;
     return rsReport;
 }

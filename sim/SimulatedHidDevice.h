@@ -71,6 +71,8 @@ public:
 
     // How the tool's output reports were framed, over all sessions.
     TSimFramingCounters InboundCounters() const;
+    // How many input reports the tool has read, over all sessions.
+    std::uint64_t OutboundReports() const { return m_OutboundReports; }
 
 private:
     struct TPendingAnswer {
@@ -107,6 +109,7 @@ private:
     std::condition_variable_any m_ReaderWake;
     std::atomic<bool> m_Plugged{true};
     std::atomic<bool> m_Closed{false};
+    std::atomic<std::uint64_t> m_OutboundReports{0};
     std::uint64_t m_Session = 1;
     std::deque<TSimHidReport> m_Inbound;
     std::deque<TSimHidReport> m_Outbound;

@@ -23,7 +23,8 @@ extern "C" void OnInterrupt(int) {
     s_Interrupted = true;
 }
 
-constexpr auto Tick = std::chrono::milliseconds(100); // as the windows' status timer
+// The windows poll every 100 ms; a command that ends the program when the module is done waits less.
+constexpr auto Tick = std::chrono::milliseconds(10);
 
 std::string PromptWithoutEcho(const std::string& _Prompt) {
     std::cerr << _Prompt << std::flush;

@@ -177,8 +177,8 @@ void TConnectionManager::ReplaceConnector(TConnectionMode _ConnectionMode) {
     const char* sender = "SetConnectionMode (ConnectionManager)";
     m_ModeChangePending = false;
     try {
-        std::this_thread::sleep_for(ReplacementNotice);
         if (const auto old = Connector()) {
+            std::this_thread::sleep_for(ReplacementNotice); // so that the slots notice the flag
             if (old->IsConnected()) {
                 old->Close();
             }
