@@ -234,7 +234,15 @@ void TDataSlot::ExecuteJob(const TJob& _Job, bool _WaitingRequest, int _Unanswer
     TJob job = _Job;
     if (_WaitingRequest) {
         SetWaitingRequest(true);
-        std::this_thread::sleep_for(DirectJobAnnouncement);
+        // A queued job gives way as soon as it sees the flag; wait for that, at most the announcement.
+        const auto deadline = std::chrono::steady_clock::now() + DirectJobAnnouncement;
+        for (auto generation = m_StateSignal.Generation(); m_QueuedRequests > 0;
+             generation = m_StateSignal.Generation()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                break;
+            }
+            m_StateSignal.WaitUntil(generation, deadline);
+        }
         m_WaitingOperationProgress = true;
     }
     job.NoWaitJob = _WaitingRequest;
@@ -316,6 +324,22 @@ bool TDataSlot::RunOnce(const std::string& _Command, bool _HasTimeOut, int _Recu
     AppLog(ltDebug, "Run (DataSlot)",
            "Run -> " + WithoutLineEnd(_Command) + " <- (timeOut = " + std::to_string(timeOut) +
                " ms, tries count = " + std::to_string(_Recursion) + ")");
+    // While a queued job is inside a request, a direct job waits before it writes.
+    struct TQueuedRequest {
+        TDataSlot& Slot;
+        const bool Counted;
+        explicit TQueuedRequest(TDataSlot& _Slot) : Slot(_Slot), Counted(t_RunsQueuedJob) {
+            if (Counted) {
+                ++Slot.m_QueuedRequests;
+            }
+        }
+        ~TQueuedRequest() {
+            if (Counted) {
+                --Slot.m_QueuedRequests;
+                Slot.m_StateSignal.Notify();
+            }
+        }
+    } queuedRequest(*this);
     try {
         const std::shared_ptr<TChannel> channel = CurrentChannel();
         if (!channel) {
@@ -325,12 +349,16 @@ bool TDataSlot::RunOnce(const std::string& _Command, bool _HasTimeOut, int _Recu
         const auto waitMs = std::chrono::milliseconds(
             static_cast<long long>(timeOut) * (_HasTimeOut ? 1 : LongTimeOutFactor) / s_TimeOutDivisor);
         const auto deadline = std::chrono::steady_clock::now() + waitMs;
+        const auto givesWay = [this] { return t_RunsQueuedJob && m_WaitingRequest; };
+        if (givesWay()) {
+            _ErrorCode = NoAnswer; // asked after the pause, by the pause rule
+            return false;
+        }
         channel->Write(_Command);
         std::string message;
         bool answered = false;
         // A queued job stops reading the channel as soon as a direct job announces itself, so that neither
         // takes the other's answer; the pause rule has it ask again afterwards.
-        const auto givesWay = [this] { return t_RunsQueuedJob && m_WaitingRequest; };
         while (!answered && !m_Cancel && !m_LinkLost && !givesWay() &&
                std::chrono::steady_clock::now() < deadline) {
             const auto generation = m_Signal.Generation();

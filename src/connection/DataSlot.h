@@ -115,7 +115,8 @@ private:
     std::atomic<bool> m_WaitingRequest{false};
     std::atomic<bool> m_WaitingOperationProgress{false};
     std::atomic<bool> m_LinkLost{false};
-    std::string m_ResultText; // guarded by m_CriticalSection
+    std::atomic<int> m_QueuedRequests{0}; // a queued job is inside a request
+    std::string m_ResultText;             // guarded by m_CriticalSection
     std::atomic<TTime::rep> m_TimeOfLastWrite{0};
     TWakeSignal m_StateSignal; // the job state changed: a job ended, a direct job ended
 };
