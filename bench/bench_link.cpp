@@ -1,6 +1,7 @@
 // Measures the USB link end to end against the in-process simulated module: requests per job, wall time,
 // the median time per request, the overhead over the report pacing of a full-speed HID endpoint, and the
 // CPU an idle connected link uses. Every figure is a ratio or a time measured in this one run.
+#include "BenchJobs.h"
 #include "common/QueueDispatcher.h"
 #include "connection/ConnectionManager.h"
 #include "connection/DataSlot.h"
@@ -20,14 +21,6 @@
 namespace {
 
 using TSteady = std::chrono::steady_clock;
-
-const char* const PropertyKeys[] = {
-    "GATE:CMOD.MOD", "GATE:CMOD.A",   "GATE:CMOD.B",   "GATE:CMOD.IT", "GATE:CMOD.X",  "GATE:CMOD.Y",
-    "GATE:CMOD.Z",   "GATE:CMOD.S",   "GATE:IN1.POL",  "GATE:IN1.SEN", "GATE:IN1.SMS", "GATE:ENR1.PN",
-    "GATE:IN2.POL",  "GATE:IN2.SEN",  "GATE:IN2.SMS",  "GATE:ENR2.PN", "GATE:IN3.POL", "GATE:IN3.SEN",
-    "GATE:IN3.SMS",  "GATE:ENR3.PN",  "GATE:IN4.POL",  "GATE:IN4.SEN", "GATE:IN4.SMS", "GATE:ENR4.PN",
-    "CALL:FWNR1.PN", "SYS:CONF.SCID", "GPRS:APN1.APN", "GPRS:APN1.UN", "GPRS:APN1.PW", "REM:IPR1.IP",
-    "REM:IPR1.PORT", "GATE:SMAIL.VAL"};
 
 // Counts the reports that cross the link each way.
 class TCountingDevice final : public THIDReportDevice {
@@ -87,19 +80,9 @@ public:
     TFigures Run(TJob _Job) {
         m_Module.ClearJournal();
         const std::uint64_t reportsBefore = m_Counting.Written + m_Counting.Read;
-        std::atomic<bool> done{false};
-        _Job.CallbackProcedure = [&] {
-            g_DataSlot.load()->ResultText();
-            done = true;
-        };
-        _Job.CallbackProcedureCaseOfFailure = [&] { done = true; };
-        const auto start = TSteady::now();
-        while (!g_DataSlot.load()->CreateJob(_Job)) {
-            m_MainThread.Pump(std::chrono::milliseconds(1));
-        }
-        m_MainThread.ServeUntil([&] { return done.load(); }, std::chrono::minutes(5));
-        const double wall = std::chrono::duration<double, std::milli>(TSteady::now() - start).count();
-        return {Commands(), wall, MedianGapMs(), m_Counting.Written + m_Counting.Read - reportsBefore};
+        const double wall = RunJobMs(m_MainThread, std::move(_Job));
+        return {CommandLines(m_Module), wall, MedianGapMs(),
+                m_Counting.Written + m_Counting.Read - reportsBefore};
     }
 
     double IdleCpuPercent(std::chrono::seconds _Period) {
@@ -130,13 +113,6 @@ private:
         return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
-    std::size_t Commands() const {
-        std::size_t count = 0;
-        for (const auto& entry : m_Module.Journal()) {
-            count += entry.Channel == TModuleSimulator::COMMAND_CHANNEL ? 1 : 0;
-        }
-        return count;
-    }
     // The time from one request reaching the module to the next: one whole round trip each.
     double MedianGapMs() const {
         std::vector<double> gaps;
@@ -164,26 +140,6 @@ private:
     TCountingDevice m_Counting;
     std::unique_ptr<TConnectionManager> m_Manager;
 };
-
-TJob PropertyReadJob() {
-    TJob job;
-    job.JobType = jtRead;
-    for (const char* key : PropertyKeys) {
-        job.Todo += std::string(job.Todo.empty() ? "" : "\r") + key + "?";
-    }
-    job.SilentMode = true;
-    job.Recursion = 2;
-    return job;
-}
-
-TJob UserSelectJob() {
-    TJob job;
-    job.JobType = jtSelect;
-    job.Table = "USER";
-    job.SilentMode = true;
-    job.Recursion = 2;
-    return job;
-}
 
 void Print(const char* _Name, const TBench::TFigures& _Figures) {
     std::printf("%-34s requests %4zu  wall %9.2f ms  median per request %7.3f ms  (target < 1 ms: %s)\n",

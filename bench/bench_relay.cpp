@@ -2,6 +2,7 @@
 // of 20 ms added at the simulator: requests per job, wall time and its ratio to requests x round trip,
 // and how soon a status record asked for while the command stream is silent arrives. Every figure is
 // measured in this one run.
+#include "BenchJobs.h"
 #include "business/BusinessLink.h"
 #include "common/QueueDispatcher.h"
 #include "connection/ConnectionManager.h"
@@ -54,29 +55,6 @@ TRelaySimOptions RelayOptions() {
     return options;
 }
 
-std::size_t CommandLines(const TModuleSimulator& _Module) {
-    std::size_t count = 0;
-    for (const auto& entry : _Module.Journal()) {
-        count += entry.Channel == TModuleSimulator::COMMAND_CHANNEL ? 1 : 0;
-    }
-    return count;
-}
-
-double RunJob(TQueueDispatcher& _MainThread, TJob _Job) {
-    std::atomic<bool> done{false};
-    _Job.CallbackProcedure = [&] {
-        g_DataSlot.load()->ResultText();
-        done = true;
-    };
-    _Job.CallbackProcedureCaseOfFailure = [&] { done = true; };
-    const auto start = TSteady::now();
-    while (!g_DataSlot.load()->CreateJob(_Job)) {
-        _MainThread.Pump(std::chrono::milliseconds(1));
-    }
-    _MainThread.ServeUntil([&] { return done.load(); }, std::chrono::minutes(10));
-    return std::chrono::duration<double, std::milli>(TSteady::now() - start).count();
-}
-
 void Print(const char* _Name, std::size_t _Requests, double _WallMs) {
     const double ratio = _WallMs / (static_cast<double>(_Requests) * RoundTrip.count());
     std::printf("%-34s requests %4zu  wall %9.1f ms  wall / (requests x 20 ms) %.3f  (target <= 1.10: %s)\n",
@@ -112,31 +90,14 @@ int main() {
             },
             std::chrono::seconds(60));
 
-        TJob read;
-        read.JobType = jtRead;
-        for (const char* key :
-             {"GATE:CMOD.MOD", "GATE:CMOD.A",   "GATE:CMOD.B",  "GATE:CMOD.IT", "GATE:CMOD.X",
-              "GATE:CMOD.Y",   "GATE:CMOD.Z",   "GATE:CMOD.S",  "GATE:IN1.POL", "GATE:IN1.SEN",
-              "GATE:IN1.SMS",  "GATE:ENR1.PN",  "GATE:IN2.POL", "GATE:IN2.SEN", "GATE:IN2.SMS",
-              "GATE:ENR2.PN",  "GATE:IN3.POL",  "GATE:IN3.SEN", "GATE:IN3.SMS", "GATE:ENR3.PN",
-              "GATE:IN4.POL",  "GATE:IN4.SEN",  "GATE:IN4.SMS", "GATE:ENR4.PN", "CALL:FWNR1.PN",
-              "SYS:CONF.SCID", "GPRS:APN1.APN", "GPRS:APN1.UN", "GPRS:APN1.PW", "REM:IPR1.IP",
-              "REM:IPR1.PORT", "GATE:SMAIL.VAL"}) {
-            read.Todo += std::string(read.Todo.empty() ? "" : "\r") + key + "?";
-        }
-        read.SilentMode = true;
-        read.Recursion = 2;
+        const TJob read = PropertyReadJob();
         module.ClearJournal();
-        const double readMs = RunJob(mainThread, read);
+        const double readMs = RunJobMs(mainThread, read);
         Print("32-property read over the relay", CommandLines(module), readMs);
 
-        TJob select;
-        select.JobType = jtSelect;
-        select.Table = "USER";
-        select.SilentMode = true;
-        select.Recursion = 2;
+        const TJob select = UserSelectJob();
         module.ClearJournal();
-        const double selectMs = RunJob(mainThread, select);
+        const double selectMs = RunJobMs(mainThread, select);
         Print("select of 1000 rows, 3 a page", CommandLines(module), selectMs);
 
         status.Reset();

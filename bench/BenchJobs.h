@@ -1,0 +1,15 @@
+#pragma once
+
+#include "common/QueueDispatcher.h"
+#include "connection/Job.h"
+#include "sim/ModuleSimulator.h"
+
+#include <cstddef>
+
+// The jobs the link benchmarks time, and how they time them.
+TJob PropertyReadJob(); // the 32 settings, as the settings page reads them
+TJob UserSelectJob();   // the whole user table
+// Queues the job on the data slot and serves the main thread until it is over; the wall time in ms.
+double RunJobMs(TQueueDispatcher& _MainThread, TJob _Job);
+// The command-channel requests the module has received.
+std::size_t CommandLines(const TModuleSimulator& _Module);
