@@ -16,7 +16,9 @@
 #include "storage/EventGrid.h"
 #include "storage/EventWorkbook.h"
 #include "storage/FileReport.h"
+#include "storage/PhoneData.h"
 #include "storage/TextFile.h"
+#include "storage/TovikImport.h"
 #include "storage/Users.h"
 #include "transport/HIDBackend.h"
 #include "transport/ReportSocketBackend.h"
@@ -319,9 +321,38 @@ int WriteSettings(const TCliOptions& _Options, TCliSession& _Session) {
                : _Session.RunOperation([&] { business.Write(dtPropertiesDialog); }, "settings write");
 }
 
-int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = CliBusiness();
+// A Tovik data file gives only part of the settings: the module's own settings are read first and the
+// file's values put over them, as the settings page holds the module's values when a file is imported.
+int ImportTovikSettings(const TCliOptions& _Options, TCliSession& _Session) {
     const std::string& file = _Options.Arguments[0];
+    TTovikSettings tovik;
+    if (const int exit = CheckLoad(_Options, LoadTovikData(file, tovik), file)) {
+        return exit;
+    }
+    TBusinessManager& business = CliBusiness();
+    if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
+        return exit;
+    }
+    TSettingsV2 dictionary;
+    for (std::size_t i = 0; i < SettingsV2KeyCount; ++i) {
+        business.GetProperty(std::string(SettingsV2Keys[i]), dictionary[i]);
+    }
+    for (const std::string& note : TovikSettingsToDictionary(tovik, dictionary)) {
+        std::cerr << "remoter-cli: " << file << ": " << note << '\n';
+    }
+    for (std::size_t i = 0; i < SettingsV2KeyCount; ++i) {
+        business.SetProperty(std::string(SettingsV2Keys[i]), dictionary[i]);
+    }
+    business.SetPropertiesImported(true);
+    return WriteSettings(_Options, _Session);
+}
+
+int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
+    const std::string& file = _Options.Arguments[0];
+    if (HasExtension(file, ".TVD")) {
+        return ImportTovikSettings(_Options, _Session);
+    }
+    TBusinessManager& business = CliBusiness();
     if (const int exit = CheckLoad(_Options, business.Load(dtProperties, file), file)) {
         return exit;
     }
@@ -373,10 +404,13 @@ int UsersAddOrDelete(const TCliOptions& _Options, TCliSession& _Session) {
     return UploadUsers(_Options, _Session);
 }
 
-// The users of a .BRBU or .CSV file, as the user list page shows them after loading it.
+// The users of a .BRBU, .CSV or .BPD file, as the user list page shows them after loading it.
 TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TImportRow>& _Rows) {
     if (HasExtension(_FileName, ".CSV")) {
         return LoadCsvUsers(_FileName, _Rows);
+    }
+    if (HasExtension(_FileName, ".BPD")) {
+        return LoadPhoneData(_FileName, _Rows);
     }
     TUsers users;
     TFileReport report = users.Load(_FileName);
@@ -402,11 +436,17 @@ int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
         std::cerr << "remoter-cli: users set: the module's user table could not be emptied (ResetFailure)\n";
         return ceFailed;
     }
+    // As on the page: rows without a name are not users, a row without a gate has the first one, and
+    // an empty recorder is the program's own name.
     static const char* const Gates[] = {"A", "B", "A+B"};
     for (const TImportRow& row : rows) {
-        const int gate = row.GateOpt.value_or(2);
-        if (!business.AddOrModifyUser("", row.Name, row.PhoneNumber, row.Master, row.AllTime,
-                                      Gates[gate >= 0 && gate <= 2 ? gate : 2], row.Recorder)) {
+        if (row.Name.empty()) {
+            continue;
+        }
+        const int gate = std::clamp(row.GateOpt.value_or(0), 0, 2);
+        const std::string recorder = row.Recorder.empty() ? "BR Remoter" : row.Recorder;
+        if (!business.AddOrModifyUser("", row.Name, row.PhoneNumber, row.Master, row.AllTime, Gates[gate],
+                                      recorder)) {
             std::cerr << "remoter-cli: users set: user refused: " << row.Name << '\n';
         }
     }

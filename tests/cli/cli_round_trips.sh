@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the built remoter-cli against remoter-sim over a report socket and over the relay, as a user would.
-# Arguments: the folder of the built programs.
+# Arguments: the folder of the built programs, the phone data key (32 hex digits).
 set -u
 bin=$1
+phone_key=$2
 work=$(mktemp -d)
 export XDG_DATA_HOME=$work/home XDG_CONFIG_DIRS=$work/common
 sims=()
@@ -71,6 +72,53 @@ check "events as an Excel workbook" workbook
 check "a wrong password: exit 3 and one clear line" wrong_password
 check "no module: exit 3" expect_exit 3 "$bin/remoter-cli" --usb-socket "$work/none.sock" --connect-timeout 1 info
 check "a malformed file: exit 4 naming the line, nothing written" malformed_file
+
+# Binary files of the older product, written byte by byte.
+bytes() { printf "$@"; }
+counted() { # text, element size: a length byte, the text, zeros up to the size
+  printf "\\x$(printf %02x ${#1})%s" "$1"
+  head -c $(($2 - 1 - ${#1})) /dev/zero
+}
+tovik_item() { # name, elements, element size; the data follow on stdout
+  printf '%-15s\x00\x'"$(printf %02x "$2")"'\x00\x'"$(printf %02x "$3")" "$1"
+}
+tovik_file() {
+  head -c 64 /dev/zero
+  tovik_item OPEN_MODE 1 5; bytes '\x02\x05\x28\x03\x01'
+  tovik_item OPEN_TIME 1 2; bytes '\x06\x16'
+  tovik_item EVENT_SMS 4 81
+  counted "Kapu nyitva" 81; counted "Kapu zarva" 81; counted "" 81; counted "Aramszunet" 81
+  tovik_item PHONE_NUMBERS 4 17
+  counted "+36301112222" 17; counted "" 17; counted "" 17; counted "06209998888" 17
+}
+tovik_import() {
+  { tovik_file; head -c 768 /dev/zero; } | head -c 768 > "$work/old.TVD"
+  usb settings put GATE:SMAIL.VAL=installer@example.com > /dev/null &&
+    usb settings set "$work/old.TVD" && usb settings get > "$work/tvd.out" &&
+    for line in GATE:CMOD.MOD=3 GATE:CMOD.X=5 GATE:CMOD.Y=40 GATE:CMOD.Z=3 GATE:CMOD.S=1 SHEMA.BEGIN=06 \
+      SHEMA.END=22 "GATE:IN2.SMS=Kapu zarva" GATE:ENR1.PN=+36301112222 GATE:ENR4.PN=06209998888 \
+      GATE:ENR2.PN= GATE:SMAIL.VAL=installer@example.com; do
+      grep -qxF "$line" "$work/tvd.out" || { echo "missing: $line"; return 1; }
+    done
+}
+check "a Tovik data file goes over the module's settings" tovik_import
+
+phone_record() { # flags, options, phone, name, recorder: one 64-byte record
+  { printf "\\x$1\\x$2%s\\x00%s\\x00%s" "$3" "$4" "$5"; head -c 64 /dev/zero; } | head -c 64
+}
+phone_data_import() {
+  {
+    phone_record 01 05 +36301234567 "Kiss Anna" "Szomszed"
+    phone_record ff 00 "" "" ""
+    phone_record 00 02 06201112222 "Nagy Bela" ""
+    for _ in $(seq 1021); do phone_record ff 00 "" "" ""; done
+  } > "$work/phones.plain"
+  openssl enc -aes-128-ecb -nopad -K "$phone_key" -in "$work/phones.plain" -out "$work/phones.BPD" &&
+    usb users set "$work/phones.BPD" && usb users get > "$work/bpd.out" &&
+    [[ $(cat "$work/bpd.out") == "Kiss Anna;+36301234567;master;0-24;B;Szomszed
+Nagy Bela;06201112222;-;period;A;BR Remoter" ]]
+}
+check "a phone data file replaces the module's users" phone_data_import
 check "usage errors: exit 2" expect_exit 2 "$bin/remoter-cli" users add "Only Name"
 clock() { usb clock | grep -q "Module clock: $(date -u +%Y.%m.%d.)"; }
 check "the module's clock is set to now" clock
@@ -101,5 +149,5 @@ interrupted() {
 }
 check "Ctrl-C cancels the download and disconnects: exit 1" interrupted
 
-echo "$((14 - failures)) passed, $failures failed"
+echo "$((16 - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]]
