@@ -67,9 +67,12 @@ void TConnector::SetCustomProgressbarTextConst(std::string _Key) {
 }
 
 bool TConnector::WaitForStop(std::chrono::milliseconds _Timeout) {
-    const auto generation = m_Signal.Generation();
+    return WaitForStopSince(m_Signal.Generation(), _Timeout);
+}
+
+bool TConnector::WaitForStopSince(std::uint64_t _Generation, std::chrono::milliseconds _Timeout) {
     if (!m_DoTerminate) {
-        m_Signal.WaitFor(generation, _Timeout);
+        m_Signal.WaitFor(_Generation, _Timeout);
     }
     return m_DoTerminate;
 }

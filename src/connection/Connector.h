@@ -83,15 +83,20 @@ protected:
     // Delivers one packet to the channels of the data, information and status slots.
     void DispatcheOnReceiveEvent(std::uint16_t _Channel, std::span<const std::uint8_t> _Data);
     void SetCustomProgressbarTextConst(std::string _Key);
-    // The transport calls it whenever its link has come up.
-    void ConnectionOpened() { ++m_ConnectionCount; }
+    // The transport calls it whenever its link has come up; it also wakes the connector's thread.
+    void ConnectionOpened() {
+        ++m_ConnectionCount;
+        m_Signal.Notify();
+    }
     // Waits until a stop request or _Timeout; true when the thread is to stop.
     bool WaitForStop(std::chrono::milliseconds _Timeout);
+    // The same, also ended by any notification newer than _Generation of m_Signal.
+    bool WaitForStopSince(std::uint64_t _Generation, std::chrono::milliseconds _Timeout);
 
     std::atomic<bool> m_Active{false};
     std::atomic<bool> m_ConnectionFailed{false};
     std::mutex m_CriticalSection; // serialises the transport's writes and its close
-    TWakeSignal m_Signal;         // stop requests and Open wake the thread
+    TWakeSignal m_Signal;         // stop requests, Open and an opened link wake the thread
 
 private:
     void Execute();

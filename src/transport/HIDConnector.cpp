@@ -26,6 +26,12 @@ THIDConnector::~THIDConnector() {
 
 void THIDConnector::Open(const TConnectorConfig& _ConnectorConfig) {
     TConnector::Open(_ConnectorConfig);
+    OpenOnce();
+}
+
+// One opening at a time: a second caller goes back at once, and learns of the first one's success
+// through the connector's wake signal.
+void THIDConnector::OpenOnce() {
     if (m_IsConnected || m_InOpening.exchange(true)) {
         return;
     }
@@ -92,16 +98,18 @@ void THIDConnector::DoOtherTodos() {
     if (!m_Active || (m_IsConnected && !m_ConnectionFailed)) {
         return;
     }
+    // Taken first, so that a connection another thread opens meanwhile ends the wait below.
+    const auto generation = m_Signal.Generation();
     m_IsConnected = false;
-    Open(TConnectorConfig());
+    OpenOnce();
     if (!m_IsConnected) {
         // The module is away: no need to pass again before the next scan is due.
         const std::chrono::steady_clock::time_point nextScan{
             std::chrono::steady_clock::duration(m_NextScanTime)};
         const auto wait = nextScan - std::chrono::steady_clock::now();
         if (wait.count() > 0) {
-            WaitForStop(std::chrono::duration_cast<std::chrono::milliseconds>(wait) +
-                        std::chrono::milliseconds(1));
+            WaitForStopSince(generation, std::chrono::duration_cast<std::chrono::milliseconds>(wait) +
+                                             std::chrono::milliseconds(1));
         }
     }
 }

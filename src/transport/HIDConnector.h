@@ -29,6 +29,7 @@ private:
     void DoOtherTodos() override;
     bool GetIsConnected() const override { return m_IsConnected; }
 
+    void OpenOnce();
     void OpenDevice();
     std::uint8_t GetWriteCounter();
     bool WriteToHID(const THIDBuffer& _Buffer);

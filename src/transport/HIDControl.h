@@ -38,7 +38,8 @@ public:
     // Writes the report as given except byte 0, which is the report id 0; true when all 65 bytes went.
     bool WriteHID(const THIDBuffer& _Buffer, std::uint32_t& _ErrorCode);
 
-    static constexpr int ReadWaitMs = 100;
+    // Short, because closing waits for a read in progress.
+    static constexpr int ReadWaitMs = 20;
 
 private:
     void CloseHandles();
