@@ -119,6 +119,37 @@ phone_data_import() {
 Nagy Bela;06201112222;-;period;A;BR Remoter" ]]
 }
 check "a phone data file replaces the module's users" phone_data_import
+status_once() { usb status > "$work/status.out" && grep -q '^IN1S=' "$work/status.out" && grep -q '^DTS=' "$work/status.out"; }
+check "status prints the module's status records" status_once
+settings_put() {
+  usb --dry-run settings put GATE:CMOD.Y=45 SHEMA.END=20 > "$work/put.dry" &&
+    grep -qx '  GATE:CMOD.Y=45' "$work/put.dry" && grep -q 'sun=06:00-20:00' "$work/put.dry" &&
+    usb settings get | grep -qx 'GATE:CMOD.Y=40' &&
+    usb settings put GATE:CMOD.Y=45 SHEMA.END=20 && usb settings get > "$work/put.out" &&
+    grep -qx 'GATE:CMOD.Y=45' "$work/put.out" && grep -qx 'SHEMA.END=20' "$work/put.out"
+}
+check "settings put: the dry run writes nothing, the put writes the keys" settings_put
+users_add_delete() {
+  usb --dry-run users add "Teszt Elek" +36309990000 --master --gate B > "$work/add.dry" &&
+    grep -q 'ADD .*<name=Teszt Elek>' "$work/add.dry" && ! usb users get | grep -q '^Teszt Elek;' &&
+    usb users add "Teszt Elek" +36309990000 --master --gate B --recorder Gondnok &&
+    usb users get | grep -qx 'Teszt Elek;+36309990000;master;period;B;Gondnok' &&
+    usb users delete "Teszt Elek" && ! usb users get | grep -q '^Teszt Elek;'
+}
+check "users add and delete, and an add's dry run" users_add_delete
+check "deleting a user who is not there: exit 1" expect_exit 1 usb users delete "Nobody Here"
+password_change() {
+  REMOTER_NEW_PASSWORD=5678 relay password && REMOTER_PASSWORD=5678 relay info > /dev/null &&
+    expect_exit 3 relay info && REMOTER_PASSWORD=5678 REMOTER_NEW_PASSWORD=1234 relay password && relay info > /dev/null
+}
+check "the password changes over the relay, and back" password_change
+event_files() {
+  usb events --days 3 -o "$work/e.csv" && usb events --days 3 -o "$work/e.txt" && usb events --days 3 > "$work/e.out" &&
+    usb --json events --days 3 > "$work/e.json" && [[ -s "$work/e.out" ]] &&
+    [[ $(grep -c "^[0-9]*;" "$work/e.csv") -eq $(wc -l < "$work/e.out") ]] &&
+    [[ $(grep -c '"classification"' "$work/e.json") -eq $(wc -l < "$work/e.out") ]] && [[ -s "$work/e.txt" ]]
+}
+check "events as CSV, text, JSON and lines agree" event_files
 check "usage errors: exit 2" expect_exit 2 "$bin/remoter-cli" users add "Only Name"
 clock() { usb clock | grep -q "Module clock: $(date -u +%Y.%m.%d.)"; }
 check "the module's clock is set to now" clock
@@ -149,5 +180,5 @@ interrupted() {
 }
 check "Ctrl-C cancels the download and disconnects: exit 1" interrupted
 
-echo "$((16 - failures)) passed, $failures failed"
+echo "$((22 - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]]
