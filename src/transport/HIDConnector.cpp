@@ -26,20 +26,25 @@ THIDConnector::~THIDConnector() {
 
 void THIDConnector::Open(const TConnectorConfig& _ConnectorConfig) {
     TConnector::Open(_ConnectorConfig);
-    OpenOnce();
+    OpenOnce(false);
 }
 
 // One opening at a time: a second caller goes back at once, and learns of the first one's success
-// through the connector's wake signal.
-void THIDConnector::OpenOnce() {
-    if (m_IsConnected || m_InOpening.exchange(true)) {
+// through the connector's wake signal. The link's state is looked at only while holding the turn, so
+// that a link another caller has just opened is never taken for a lost one. _Reopen: also open again
+// when the open link has failed.
+void THIDConnector::OpenOnce(bool _Reopen) {
+    if (m_InOpening.exchange(true)) {
         return;
     }
-    try {
-        OpenDevice();
-    } catch (...) {
-        m_InOpening = false;
-        throw;
+    if (!m_IsConnected || (_Reopen && m_ConnectionFailed)) {
+        m_IsConnected = false;
+        try {
+            OpenDevice();
+        } catch (...) {
+            m_InOpening = false;
+            throw;
+        }
     }
     m_InOpening = false;
 }
@@ -100,8 +105,7 @@ void THIDConnector::DoOtherTodos() {
     }
     // Taken first, so that a connection another thread opens meanwhile ends the wait below.
     const auto generation = m_Signal.Generation();
-    m_IsConnected = false;
-    OpenOnce();
+    OpenOnce(true);
     if (!m_IsConnected) {
         // The module is away: no need to pass again before the next scan is due.
         const std::chrono::steady_clock::time_point nextScan{

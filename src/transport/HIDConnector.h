@@ -29,7 +29,7 @@ private:
     void DoOtherTodos() override;
     bool GetIsConnected() const override { return m_IsConnected; }
 
-    void OpenOnce();
+    void OpenOnce(bool _Reopen);
     void OpenDevice();
     std::uint8_t GetWriteCounter();
     bool WriteToHID(const THIDBuffer& _Buffer);
