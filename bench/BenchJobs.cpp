@@ -29,11 +29,8 @@ TJob UserSelectJob() {
 
 double RunJobMs(TQueueDispatcher& _MainThread, TJob _Job) {
     std::atomic<bool> done{false};
-    _Job.CallbackProcedure = [&] {
-        g_DataSlot.load()->ResultText();
-        done = true;
-    };
-    _Job.CallbackProcedureCaseOfFailure = [&] { done = true; };
+    _Job.CallbackProcedure = [&](const std::string&) { done = true; };
+    _Job.CallbackProcedureCaseOfFailure = [&](const std::string&) { done = true; };
     const auto start = std::chrono::steady_clock::now();
     while (!g_DataSlot.load()->CreateJob(_Job)) {
         _MainThread.Pump(std::chrono::milliseconds(1));
@@ -48,4 +45,16 @@ std::size_t CommandLines(const TModuleSimulator& _Module) {
         count += entry.Channel == TModuleSimulator::COMMAND_CHANNEL ? 1 : 0;
     }
     return count;
+}
+
+bool PollUntil(TQueueDispatcher& _MainThread, const std::function<bool()>& _Done,
+               std::chrono::milliseconds _Timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + _Timeout;
+    while (!_Done()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        _MainThread.Pump(std::chrono::milliseconds(1));
+    }
+    return true;
 }

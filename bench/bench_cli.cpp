@@ -2,7 +2,7 @@
 // served in this process: over a report socket with USB pacing (one report per millisecond each way) and
 // over the relay simulator with a 20 ms round trip. Prints each run's wall time, start-up and connect
 // included, as a ratio of its physical bound (reports or round trips), and the program's peak memory.
-#include "app/CommonMethods.h"
+#include "common/CommonMethods.h"
 #include "sim/ModuleSimulator.h"
 #include "sim/RelayServerSimulator.h"
 #include "sim/ReportSocketServer.h"

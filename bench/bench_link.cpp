@@ -2,6 +2,7 @@
 // the median time per request, the overhead over the report pacing of a full-speed HID endpoint, and the
 // CPU an idle connected link uses. Every figure is a ratio or a time measured in this one run.
 #include "BenchJobs.h"
+#include "app/ConnectorFactory.h"
 #include "common/QueueDispatcher.h"
 #include "connection/ConnectionManager.h"
 #include "connection/DataSlot.h"
@@ -50,12 +51,14 @@ public:
           m_Counting(m_Endpoint) {
         g_MainThread = &m_MainThread;
         SetHIDBackend(std::make_shared<TSimulatedHIDBackend>(m_Counting));
-        m_Manager = std::make_unique<TConnectionManager>(false);
+        m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
         g_ConnectionManager = m_Manager.get();
         m_Manager->Start();
-        m_MainThread.ServeUntil([] { return g_DataSlot.load() != nullptr; }, std::chrono::seconds(10));
+        PollUntil(
+            m_MainThread, [] { return g_DataSlot.load() != nullptr; }, std::chrono::seconds(10));
         m_Manager->Connect();
-        m_MainThread.ServeUntil(
+        PollUntil(
+            m_MainThread,
             [this] {
                 return m_Manager->IsIdentifiedModuleType() == miYes && !m_Manager->Connecting() &&
                        !g_DataSlot.load()->WaitingRequest();

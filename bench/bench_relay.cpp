@@ -3,8 +3,9 @@
 // and how soon a status record asked for while the command stream is silent arrives. Every figure is
 // measured in this one run.
 #include "BenchJobs.h"
-#include "business/BusinessLink.h"
+#include "app/ConnectorFactory.h"
 #include "common/QueueDispatcher.h"
+#include "connection/BusinessLink.h"
 #include "connection/ConnectionManager.h"
 #include "connection/DataSlot.h"
 #include "connection/InformationSlot.h"
@@ -29,7 +30,7 @@ public:
             m_At = TSteady::now().time_since_epoch().count();
         }
     }
-    void InitUID() override { g_DataSlot.load()->ResultText(); }
+    void InitUID(const std::string&) override {}
     void SetOperationIndex(int) override {}
     void SetOperationTotal(int) override {}
     void SetMessage(TMessageType, const std::string&) override {}
@@ -73,17 +74,20 @@ int main() {
     g_MainThread = &mainThread;
     g_BusinessManager = &status;
     {
-        TConnectionManager manager(false);
+        TConnectionManager manager(CreateConnector);
         g_ConnectionManager = &manager;
         manager.Start();
-        mainThread.ServeUntil([] { return g_DataSlot.load() != nullptr; }, std::chrono::seconds(10));
+        PollUntil(
+            mainThread, [] { return g_DataSlot.load() != nullptr; }, std::chrono::seconds(10));
         manager.SetConnectionMode(cmTCP);
-        mainThread.ServeUntil(
+        PollUntil(
+            mainThread,
             [&] { return !manager.Refoctoring() && manager.Connector()->ClassName() == "TTCPConnector"; },
             std::chrono::seconds(10));
         TConnectorConfig config{"127.0.0.1", relay.Port(), "REMOTER", "1234", moduleOptions.SimIdentifier};
         manager.Connect(config);
-        mainThread.ServeUntil(
+        PollUntil(
+            mainThread,
             [&] {
                 return manager.IsIdentifiedModuleType() == miYes && !manager.Connecting() &&
                        !g_DataSlot.load()->WaitingRequest();
@@ -103,7 +107,8 @@ int main() {
         status.Reset();
         const auto asked = TSteady::now();
         g_StatusSlot.load()->GetStatus();
-        mainThread.ServeUntil([&] { return status.Arrived(); }, std::chrono::seconds(60));
+        PollUntil(
+            mainThread, [&] { return status.Arrived(); }, std::chrono::seconds(60));
         const double statusMs = std::chrono::duration<double, std::milli>(status.At() - asked).count();
         std::printf("%-34s %.1f ms  (target <= 20 ms + 5 ms: %s)\n", "status record on a silent link",
                     statusMs, status.Arrived() && statusMs <= RoundTrip.count() + 5.0 ? "met" : "MISSED");

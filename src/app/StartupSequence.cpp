@@ -1,7 +1,8 @@
 #include "app/StartupSequence.h"
 
-#include "app/CommonMethods.h"
+#include "app/ConnectorFactory.h"
 #include "business/BusinessManager.h"
+#include "common/CommonMethods.h"
 #include "common/Dispatcher.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
@@ -34,7 +35,7 @@ void TStartupSequence::Start() {
     g_LanguageManager = m_LanguageManager.get();
 
     g_MainThread = &m_MainThread;
-    m_ConnectionManager = std::make_unique<TConnectionManager>(false);
+    m_ConnectionManager = std::make_unique<TConnectionManager>(CreateConnector);
     g_ConnectionManager = m_ConnectionManager.get();
     m_ConnectionManager->Start();
 

@@ -1,7 +1,7 @@
 #include "business/BusinessManager.h"
 
-#include "app/CommonMethods.h"
 #include "business/UserRecord.h"
+#include "common/CommonMethods.h"
 #include "common/Dispatcher.h"
 #include "connection/ConnectionManager.h"
 #include "connection/DataSlot.h"
@@ -79,6 +79,7 @@ void TBusinessManager::Execute() {
         m_Signal.WaitFor(generation, PassPeriod);
     }
     m_Terminated = true;
+    WakeMainThread();
 }
 
 void TBusinessManager::Pass() {
@@ -151,7 +152,7 @@ TJob TBusinessManager::StepJob(TJobType _JobType) {
     TJob job;
     job.JobType = _JobType;
     job.Recursion = 2;
-    job.CallbackProcedureCaseOfFailure = [this] { Fail(); };
+    job.CallbackProcedureCaseOfFailure = [this](const std::string&) { Fail(); };
     return job;
 }
 
@@ -232,8 +233,8 @@ void TBusinessManager::ChangeCurrentPassword(const std::string& _CurrentUserName
     job.Todo = m_CurrentUserName + "\r" + m_CurrentPassword + "\r" + m_NewPassword;
     job.SilentMode = true;
     job.Recursion = 2;
-    job.CallbackProcedure = [this] { m_OperationStatus = osSuccess; };
-    job.CallbackProcedureCaseOfFailure = [this] { m_OperationStatus = osFailed; };
+    job.CallbackProcedure = [this](const std::string&) { m_OperationStatus = osSuccess; };
+    job.CallbackProcedureCaseOfFailure = [this](const std::string&) { m_OperationStatus = osFailed; };
     while (!slot->CreateJob(job)) {
         ServeMainThreadUntil([slot] { return !slot->HasJob(); }, std::chrono::milliseconds(10));
     }
@@ -260,8 +261,8 @@ bool TBusinessManager::Clear(TDataType _DataType) {
     job.Todo = RemoterRecord;
     job.SilentMode = true;
     job.Recursion = 2;
-    job.CallbackProcedure = [emptied] { *emptied = 1; };
-    job.CallbackProcedureCaseOfFailure = [emptied] { *emptied = -1; };
+    job.CallbackProcedure = [emptied](const std::string&) { *emptied = 1; };
+    job.CallbackProcedureCaseOfFailure = [emptied](const std::string&) { *emptied = -1; };
     while (!slot->CreateJob(job)) {
         ServeMainThreadUntil([slot] { return !slot->HasJob(); }, std::chrono::milliseconds(10));
     }
@@ -284,9 +285,8 @@ void TBusinessManager::Clear() {
     m_ShemaEnd = "00";
 }
 
-void TBusinessManager::InitUID() {
-    TDataSlot* slot = DataSlot();
-    const std::string uid = slot ? slot->ResultText() : std::string();
+void TBusinessManager::InitUID(const std::string& _UID) {
+    const std::string& uid = _UID;
     const bool changed = uid != m_UID;
     m_UID = uid;
     m_NeedClear = changed;
@@ -315,14 +315,13 @@ void TBusinessManager::ReadProperties() {
             job.Todo += (i > 0 ? "\r" : "") + m_Properties->Properties(i).Key + "?";
         }
     }
-    job.CallbackProcedure = [this] { ReadPropertiesSuccess(); };
+    job.CallbackProcedure = [this](const std::string& _Result) { ReadPropertiesSuccess(_Result); };
     OfferJob(std::move(job));
 }
 
-void TBusinessManager::ReadPropertiesSuccess() {
-    const std::string result = DataSlot()->ResultText();
+void TBusinessManager::ReadPropertiesSuccess(const std::string& _Result) {
     std::vector<std::string> answers;
-    Split(ItemSeparator, result, answers);
+    Split(ItemSeparator, _Result, answers);
     {
         std::scoped_lock lock(m_DataMutex);
         for (const std::string& answer : answers) {
@@ -341,15 +340,14 @@ void TBusinessManager::ReadSchedule() {
     TJob job = StepJob(jtSelect);
     job.Table = "SCHEMAS";
     job.Filter = "<name=DEFAULT>";
-    job.CallbackProcedure = [this] { ReadScheduleSuccess(); };
+    job.CallbackProcedure = [this](const std::string& _Result) { ReadScheduleSuccess(_Result); };
     OfferJob(std::move(job));
 }
 
-void TBusinessManager::ReadScheduleSuccess() {
-    const std::string result = DataSlot()->ResultText();
+void TBusinessManager::ReadScheduleSuccess(const std::string& _Result) {
     {
         std::scoped_lock lock(m_DataMutex);
-        ScheduleFromSchemaRows(result, m_ShemaBegin, m_ShemaEnd);
+        ScheduleFromSchemaRows(_Result, m_ShemaBegin, m_ShemaEnd);
     }
     Done();
 }
@@ -357,12 +355,12 @@ void TBusinessManager::ReadScheduleSuccess() {
 void TBusinessManager::ReadUsers() {
     TJob job = StepJob(jtSelect);
     job.Table = "USER";
-    job.CallbackProcedure = [this] { ReadUsersSuccess(); };
+    job.CallbackProcedure = [this](const std::string& _Result) { ReadUsersSuccess(_Result); };
     OfferJob(std::move(job));
 }
 
-void TBusinessManager::ReadUsersSuccess() {
-    const std::vector<TUserData> users = UsersFromUserRows(DataSlot()->ResultText());
+void TBusinessManager::ReadUsersSuccess(const std::string& _Result) {
+    const std::vector<TUserData> users = UsersFromUserRows(_Result);
     {
         std::scoped_lock lock(m_DataMutex);
         for (const TUserData& user : users) {
@@ -384,12 +382,12 @@ void TBusinessManager::ReadEvents() {
     TJob job = StepJob(jtSelect);
     job.Table = "LOG";
     job.Filter = EventFilter();
-    job.CallbackProcedure = [this] { ReadEventsSuccess(); };
+    job.CallbackProcedure = [this](const std::string& _Result) { ReadEventsSuccess(_Result); };
     OfferJob(std::move(job));
 }
 
-void TBusinessManager::ReadEventsSuccess() {
-    std::vector<TEvent> events = EventsFromLogRows(DataSlot()->ResultText());
+void TBusinessManager::ReadEventsSuccess(const std::string& _Result) {
+    std::vector<TEvent> events = EventsFromLogRows(_Result);
     {
         std::scoped_lock lock(m_DataMutex);
         m_Events = std::move(events);
@@ -419,7 +417,7 @@ void TBusinessManager::WriteProperties(bool _Dialog) {
     TJob job = StepJob(jtWrite);
     job.Todo = PropertyTodo(_Dialog);
     m_PropertiesImported = false;
-    job.CallbackProcedure = [this, _Dialog] { WritePropertiesSuccess(_Dialog); };
+    job.CallbackProcedure = [this, _Dialog](const std::string&) { WritePropertiesSuccess(_Dialog); };
     OfferJob(std::move(job));
 }
 
@@ -441,7 +439,7 @@ void TBusinessManager::WriteSchedule() {
     job.Table = "SCHEMAS";
     job.Filter = "<name=DEFAULT>";
     job.Todo = ScheduleTodo();
-    job.CallbackProcedure = [this] { Done(); };
+    job.CallbackProcedure = [this](const std::string&) { Done(); };
     OfferJob(std::move(job));
 }
 
@@ -476,13 +474,12 @@ void TBusinessManager::UploadUsers() {
     TJob job = StepJob(jtMultiTodo);
     job.Table = "USER";
     job.Todo = GetUserTodo();
-    job.CallbackProcedure = [this] { UploadUsersSuccess(); };
-    job.CallbackProcedureCaseOfFailure = [this] { UploadUsersFailure(); };
+    job.CallbackProcedure = [this](const std::string& _Result) { UploadUsersSuccess(_Result); };
+    job.CallbackProcedureCaseOfFailure = [this](const std::string& _Result) { UploadUsersFailure(_Result); };
     OfferJob(std::move(job));
 }
 
-void TBusinessManager::UploadUsersSuccess() {
-    DataSlot()->ResultText();
+void TBusinessManager::UploadUsersSuccess(const std::string& _Result) {
     m_UsersImported = false;
     m_UsersReadSuccess = true;
     Next(7);
@@ -490,10 +487,9 @@ void TBusinessManager::UploadUsersSuccess() {
 
 // The items before the failed one have taken effect in the module: their users have nothing pending any
 // more, so the next upload neither adds one twice nor deletes one that is gone.
-void TBusinessManager::UploadUsersFailure() {
-    const std::string completed = DataSlot()->ResultText();
+void TBusinessManager::UploadUsersFailure(const std::string& _Result) {
     std::size_t count = 0;
-    for (const char digit : completed) {
+    for (const char digit : _Result) {
         count = count * 10 + static_cast<std::size_t>(digit - '0');
     }
     {

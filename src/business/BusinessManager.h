@@ -1,8 +1,8 @@
 #pragma once
 
-#include "business/BusinessLink.h"
 #include "common/Logger.h"
 #include "common/WakeSignal.h"
+#include "connection/BusinessLink.h"
 #include "connection/Job.h"
 #include "storage/Event.h"
 #include "storage/FileReport.h"
@@ -56,7 +56,7 @@ public:
     // for it on the main thread. False when the module refused: the operation has failed then.
     bool Clear(TDataType _DataType);
     void Clear();
-    void InitUID() override;
+    void InitUID(const std::string& _UID) override;
     void GetStatus();
 
     bool GetProperty(const std::string& _Key, std::string& _Value) const;
@@ -115,19 +115,19 @@ private:
     TJob StepJob(TJobType _JobType);
 
     void ReadProperties();
-    void ReadPropertiesSuccess();
+    void ReadPropertiesSuccess(const std::string& _Result);
     void ReadSchedule();
-    void ReadScheduleSuccess();
+    void ReadScheduleSuccess(const std::string& _Result);
     void ReadUsers();
-    void ReadUsersSuccess();
+    void ReadUsersSuccess(const std::string& _Result);
     void ReadEvents();
-    void ReadEventsSuccess();
+    void ReadEventsSuccess(const std::string& _Result);
     void WriteProperties(bool _Dialog);
     void WritePropertiesSuccess(bool _Dialog);
     void WriteSchedule();
     void UploadUsers();
-    void UploadUsersSuccess();
-    void UploadUsersFailure();
+    void UploadUsersSuccess(const std::string& _Result);
+    void UploadUsersFailure(const std::string& _Result);
     void ClearUserMarks();
     std::string EventFilter() const;
 

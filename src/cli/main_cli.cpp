@@ -1,9 +1,9 @@
-#include "app/CommonMethods.h"
 #include "app/LanguageSelection.h"
 #include "app/StartupSequence.h"
 #include "business/BusinessManager.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
+#include "common/CommonMethods.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
 #include "common/QueueDispatcher.h"
@@ -96,11 +96,11 @@ std::string QueryProperty(TCliSession& _Session, const std::string& _Key) {
     job.Todo = _Key + "?";
     job.SilentMode = true;
     job.Recursion = 2;
-    job.CallbackProcedure = [&] {
-        answer = g_DataSlot.load()->ResultText();
+    job.CallbackProcedure = [&](const std::string& _Result) {
+        answer = _Result;
         done = true;
     };
-    job.CallbackProcedureCaseOfFailure = [&] { done = true; };
+    job.CallbackProcedureCaseOfFailure = [&](const std::string&) { done = true; };
     _Session.WaitFor([&] { return g_DataSlot.load()->CreateJob(job); }, std::chrono::seconds(30));
     _Session.WaitFor([&] { return done.load(); }, std::chrono::minutes(10));
     return answer.substr(answer.find('=') == std::string::npos ? answer.size() : answer.find('=') + 1);

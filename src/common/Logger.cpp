@@ -1,6 +1,6 @@
 #include "common/Logger.h"
 
-#include "app/CommonMethods.h"
+#include "common/CommonMethods.h"
 #include "common/IniFile.h"
 
 #include <array>
@@ -18,6 +18,11 @@ void AppLog(TLogType _LogType, std::string_view _Sender, std::string_view _Text)
     if (g_Logger) {
         g_Logger->Log(_LogType, _Sender, _Text);
     }
+}
+
+bool AppLogOn(TLogType _LogType) {
+    const TLogger* logger = g_Logger;
+    return logger && logger->IsOn(_LogType);
 }
 
 void AppLogSimple(std::string_view _Text) {
@@ -143,13 +148,18 @@ void TLogger::SetParameters(bool _LogInfo, bool _LogWarning, bool _LogError, boo
     m_LogStatus = _LogStatus;
 }
 
-void TLogger::Log(TLogType _LogType, std::string_view _Sender, std::string_view _Text) {
+bool TLogger::IsOn(TLogType _LogType) const {
     const std::array<const std::atomic<bool>*, 6> flags = {&m_LogInfo,  &m_LogWarning, &m_LogError,
                                                            &m_LogDebug, &m_LogEvent,   &m_LogStatus};
     const auto index = static_cast<std::size_t>(_LogType);
-    if (index >= flags.size() || !*flags[index]) {
+    return index < flags.size() && *flags[index];
+}
+
+void TLogger::Log(TLogType _LogType, std::string_view _Sender, std::string_view _Text) {
+    if (!IsOn(_LogType)) {
         return;
     }
+    const auto index = static_cast<std::size_t>(_LogType);
     Queue(TimeStamp() + " | " + FitToWidth(TypeNames[index], TypeWidth) + " | " +
           FitToWidth(_Sender, SenderWidth) + " | " + EscapeLineBreaks(_Text));
 }

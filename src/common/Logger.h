@@ -26,6 +26,8 @@ public:
     TLogger& operator=(const TLogger&) = delete;
 
     void Log(TLogType _LogType, std::string_view _Sender, std::string_view _Text);
+    // Whether lines of this type are written; a caller that builds a costly line asks first.
+    bool IsOn(TLogType _LogType) const;
     void LogSimple(std::string_view _Text);
     void SetParameters(bool _LogInfo, bool _LogWarning, bool _LogError, bool _LogDebug, bool _LogEvent,
                        bool _LogStatus);
@@ -86,3 +88,5 @@ extern TLogger* g_Logger;
 // Writes to the application log when there is one.
 void AppLog(TLogType _LogType, std::string_view _Sender, std::string_view _Text);
 void AppLogSimple(std::string_view _Text);
+// Whether the application log writes lines of this type (false without a log).
+bool AppLogOn(TLogType _LogType);

@@ -1,13 +1,42 @@
 #include "common/QueueDispatcher.h"
 
+#include "common/Logger.h"
+
+#include <exception>
+
 TDispatcher* g_MainThread = nullptr;
 
-void CallOnMainThread(const std::function<void()>& _Call) {
-    if (g_MainThread) {
-        g_MainThread->CallAndWait(_Call);
-    } else {
+namespace {
+
+// Wakes ServeMainThreadUntil when there is no dispatcher.
+TWakeSignal s_NoDispatcherSignal;
+
+bool RunLogged(const std::function<void()>& _Call) {
+    try {
         _Call();
+        return true;
+    } catch (const std::exception& error) {
+        AppLog(ltError, "CallOnMainThread (Dispatcher)", error.what());
+    } catch (...) {
+        AppLog(ltError, "CallOnMainThread (Dispatcher)", "An unknown error.");
     }
+    return false;
+}
+
+} // namespace
+
+bool CallOnMainThread(const std::function<void()>& _Call) {
+    if (g_MainThread) {
+        return g_MainThread->CallAndWait(_Call);
+    }
+    return RunLogged(_Call);
+}
+
+void WakeMainThread() {
+    if (TDispatcher* dispatcher = g_MainThread) {
+        dispatcher->Wake();
+    }
+    s_NoDispatcherSignal.Notify();
 }
 
 bool ServeMainThreadUntil(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout) {
@@ -15,72 +44,77 @@ bool ServeMainThreadUntil(const std::function<bool()>& _Done, std::chrono::milli
         return g_MainThread->ServeUntil(_Done, _Timeout);
     }
     const auto deadline = std::chrono::steady_clock::now() + _Timeout;
-    while (!_Done() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (;;) {
+        const auto generation = s_NoDispatcherSignal.Generation();
+        if (_Done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        s_NoDispatcherSignal.WaitUntil(generation, deadline);
     }
-    return _Done();
 }
 
 TQueueDispatcher::TQueueDispatcher() : m_MainThread(std::this_thread::get_id()) {}
 
-void TQueueDispatcher::CallAndWait(const std::function<void()>& _Call) {
+bool TQueueDispatcher::CallAndWait(const std::function<void()>& _Call) {
     if (std::this_thread::get_id() == m_MainThread) {
-        _Call();
-        return;
+        return RunLogged(_Call);
     }
     std::atomic<bool> done{false};
-    std::exception_ptr error;
-    const auto generation = m_DoneSignal.Generation();
+    bool succeeded = false;
     {
         std::scoped_lock lock(m_Mutex);
-        m_Queue.push_back({&_Call, &error, &done});
+        m_Queue.push_back({&_Call, &succeeded, &done});
     }
     m_Signal.Notify();
-    for (auto seen = generation; !done; seen = m_DoneSignal.Generation()) {
-        m_DoneSignal.WaitFor(seen, std::chrono::milliseconds(100));
+    for (auto seen = m_DoneSignal.Generation(); !done; seen = m_DoneSignal.Generation()) {
+        if (!done) {
+            m_DoneSignal.WaitFor(seen, std::chrono::seconds(1));
+        }
     }
-    if (error) {
-        std::rethrow_exception(error);
-    }
+    return succeeded;
 }
 
-void TQueueDispatcher::Pump(std::chrono::milliseconds _Timeout) {
-    const auto generation = m_Signal.Generation();
+bool TQueueDispatcher::RunQueued() {
     bool ranAny = false;
     for (;;) {
         TCall call{};
         {
             std::scoped_lock lock(m_Mutex);
             if (m_Queue.empty()) {
-                break;
+                return ranAny;
             }
             call = m_Queue.front();
             m_Queue.pop_front();
         }
-        try {
-            (*call.Call)();
-        } catch (...) {
-            *call.Error = std::current_exception();
-        }
+        *call.Succeeded = RunLogged(*call.Call);
         *call.Done = true;
         m_DoneSignal.Notify();
         ranAny = true;
     }
-    if (!ranAny && _Timeout.count() > 0) {
+}
+
+void TQueueDispatcher::Pump(std::chrono::milliseconds _Timeout) {
+    const auto generation = m_Signal.Generation();
+    if (!RunQueued() && _Timeout.count() > 0) {
         m_Signal.WaitFor(generation, _Timeout);
-        Pump();
+        RunQueued();
     }
 }
 
 bool TQueueDispatcher::ServeUntil(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout) {
     const auto deadline = std::chrono::steady_clock::now() + _Timeout;
-    while (!_Done()) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            return _Done();
+    for (;;) {
+        const auto generation = m_Signal.Generation();
+        RunQueued();
+        if (_Done()) {
+            return true;
         }
-        Pump(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now),
-                      std::chrono::milliseconds(10)));
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        m_Signal.WaitUntil(generation, deadline);
     }
-    return true;
 }

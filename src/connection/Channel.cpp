@@ -185,14 +185,14 @@ bool TChannel::CutData() {
     return false;
 }
 
-void TChannel::Write(const std::string& _Data) {
+bool TChannel::Write(const std::string& _Data) {
     AppLog(ltDebug, "Write (Channel)", IndexText(m_Index) + ", Data = " + WithoutSecrets(_Data));
     ClearOutBuffer();
     if (!m_Connector) {
         AppLog(ltDebug, "Write (Channel)", IndexText(m_Index) + ", Connector is not assigned");
-        return;
+        return false;
     }
-    m_Connector->Write(m_Index, _Data);
+    return m_Connector->Write(m_Index, _Data);
 }
 
 void TChannel::ClearOutBuffer() {

@@ -33,8 +33,8 @@ public:
     // The oldest complete message, if there is one.
     bool Read(std::string& _Message);
     // Sends one message, after discarding everything received so far so that it cannot be taken for
-    // the answer.
-    void Write(const std::string& _Data);
+    // the answer. False when the connector could not take it.
+    bool Write(const std::string& _Data);
     void ClearOutBuffer();
 
     std::uint16_t Index() const { return m_Index; }

@@ -1,14 +1,12 @@
 #include "connection/ConnectionManager.h"
 
-#include "app/CommonMethods.h"
-#include "business/BusinessLink.h"
+#include "common/CommonMethods.h"
 #include "common/Dispatcher.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
+#include "connection/BusinessLink.h"
 #include "connection/DataSlot.h"
 #include "connection/InformationSlot.h"
-#include "transport/HIDConnector.h"
-#include "transport/TCPConnector.h"
 
 #include <cctype>
 #include <exception>
@@ -76,7 +74,8 @@ std::string WithParameter(std::string _Text, const std::string& _Parameter) {
 
 } // namespace
 
-TConnectionManager::TConnectionManager(bool _Autoconnect) {
+TConnectionManager::TConnectionManager(TConnectorFactory _ConnectorFactory, bool _Autoconnect)
+    : m_ConnectorFactory(std::move(_ConnectorFactory)) {
     AppLog(ltEvent, "Create (ConnectionManager)", "Create..");
     AppLog(ltInfo, "Create (ConnectionManager)", "Created.");
     if (_Autoconnect) {
@@ -186,12 +185,7 @@ void TConnectionManager::ReplaceConnector(TConnectionMode _ConnectionMode) {
             old->DoBeforeDestroy();
         }
         AppLog(ltInfo, sender, "Create connector..");
-        std::shared_ptr<TConnector> connector;
-        if (_ConnectionMode == cmUSB) {
-            connector = std::make_shared<THIDConnector>();
-        } else {
-            connector = std::make_shared<TTCPConnector>();
-        }
+        std::shared_ptr<TConnector> connector = m_ConnectorFactory(_ConnectionMode);
         std::scoped_lock lock(m_ConnectorMutex);
         m_Connector = std::move(connector);
     } catch (const std::exception& error) {
@@ -205,15 +199,17 @@ void TConnectionManager::ReplaceConnector(TConnectionMode _ConnectionMode) {
 }
 
 void TConnectionManager::InitSlots() {
-    const auto connector = Connector();
-    if (!g_InformationSlot) {
-        g_InformationSlot = new TInformationSlot(3, smLog);
+    if (!m_InformationSlot) {
+        m_InformationSlot = std::make_unique<TInformationSlot>(3, smLog);
+        g_InformationSlot = m_InformationSlot.get();
     }
-    if (!g_StatusSlot) {
-        g_StatusSlot = new TInformationSlot(4, smStatus);
+    if (!m_StatusSlot) {
+        m_StatusSlot = std::make_unique<TInformationSlot>(4, smStatus);
+        g_StatusSlot = m_StatusSlot.get();
     }
-    if (!g_DataSlot) {
-        g_DataSlot = new TDataSlot(6, smData, connector);
+    if (!m_DataSlot) {
+        m_DataSlot = std::make_unique<TDataSlot>(6, smData, Connector());
+        g_DataSlot = m_DataSlot.get();
     }
 }
 
@@ -236,9 +232,12 @@ void TConnectionManager::FinalizeSlots() {
 
 // The stopped slots go only once no connector can deliver to them any more.
 void TConnectionManager::FreeSlots() {
-    delete g_StatusSlot.exchange(nullptr);
-    delete g_InformationSlot.exchange(nullptr);
-    delete g_DataSlot.exchange(nullptr);
+    g_StatusSlot = nullptr;
+    g_InformationSlot = nullptr;
+    g_DataSlot = nullptr;
+    m_StatusSlot.reset();
+    m_InformationSlot.reset();
+    m_DataSlot.reset();
 }
 
 void TConnectionManager::Execute() {
@@ -263,6 +262,7 @@ void TConnectionManager::Execute() {
         }
     }
     m_Terminated = true;
+    WakeMainThread();
     AppLog(ltInfo, ManagerSender, "Terminated.");
 }
 
@@ -451,24 +451,22 @@ void TConnectionManager::GetModuleType() {
     ModifyProgressbar(m_ProgressbarConnectingCommonText, "ConnectingGetModuleType");
     // Every module is judged afresh, never on the verdict of the one before.
     m_IsIdentifiedModuleType = miNone;
-    RunDirectJob(SilentPropertyJob(jtRead, "Version:HW_Description?", [this] { GetModuleTypeSuccess(); }));
+    RunDirectJob(SilentPropertyJob(jtRead, "Version:HW_Description?",
+                                   [this](const std::string& _Result) { GetModuleTypeSuccess(_Result); }));
 }
 
 void TConnectionManager::InitUID() {
     ModifyProgressbar(m_ProgressbarConnectingCommonText, "ConnectingInitUID");
-    RunDirectJob(SilentPropertyJob(jtRead, "ID:UID?", [] {
+    RunDirectJob(SilentPropertyJob(jtRead, "ID:UID?", [](const std::string& _Result) {
         if (TBusinessLink* business = g_BusinessManager) {
-            business->InitUID();
-        } else if (TDataSlot* slot = g_DataSlot) {
-            slot->ResultText();
+            business->InitUID(_Result);
         }
     }));
 }
 
-void TConnectionManager::GetModuleTypeSuccess() {
+void TConnectionManager::GetModuleTypeSuccess(const std::string& _Result) {
     const char* sender = "GetModuleTypeSuccess (ConnectionManager)";
-    TDataSlot* slot = g_DataSlot;
-    const std::string result = slot ? slot->ResultText() : std::string();
+    const std::string& result = _Result;
     const std::string version = GetFileVersion("");
     const int programMajor = std::stoi(version.substr(0, version.find('.')));
     AppLog(ltDebug, sender, "Result = " + result);

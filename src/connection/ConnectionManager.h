@@ -5,12 +5,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 enum TConnectionMode { cmNone, cmUSB, cmTCP };
+
+using TConnectorFactory = std::function<std::shared_ptr<TConnector>(TConnectionMode _ConnectionMode)>;
 enum TModuleIdentification { miNone, miYes, miNo };
 enum TTransferMode {
     tmNone,
@@ -29,9 +32,13 @@ enum TTransferMode {
 // to be connected into an open link, identifies the module and refuses the ones this program cannot
 // serve, reopens a lost link, says goodbye to a USB module before closing, and reports through a
 // one-event mailbox. The user interface only sets requests and reads flags; nothing here waits for it.
+class TDataSlot;
+class TInformationSlot;
+
 class TConnectionManager {
 public:
-    explicit TConnectionManager(bool _Autoconnect);
+    // _ConnectorFactory makes the connector of a connection mode (USB or TCP).
+    explicit TConnectionManager(TConnectorFactory _ConnectorFactory, bool _Autoconnect = false);
     ~TConnectionManager();
     TConnectionManager(const TConnectionManager&) = delete;
     TConnectionManager& operator=(const TConnectionManager&) = delete;
@@ -49,7 +56,7 @@ public:
     // Read-once: the event waiting for the screen.
     bool GetRemoterEvent(std::string& _Event);
     // Judges the identification answer; called on the main thread.
-    void GetModuleTypeSuccess();
+    void GetModuleTypeSuccess(const std::string& _Result);
 
     bool DoTerminateThread() const { return m_DoTerminate; }
     bool IsTerminated() const { return m_Terminated; }
@@ -95,6 +102,11 @@ private:
     template <class TPredicate>
     void WaitFor(TPredicate _Done);
 
+    const TConnectorFactory m_ConnectorFactory;
+    // The slots; g_DataSlot, g_InformationSlot and g_StatusSlot name them for the workers.
+    std::unique_ptr<TInformationSlot> m_InformationSlot;
+    std::unique_ptr<TInformationSlot> m_StatusSlot;
+    std::unique_ptr<TDataSlot> m_DataSlot;
     std::atomic<bool> m_DoTerminate{false};
     std::atomic<bool> m_Terminated{false};
     std::atomic<bool> m_Connecting{false};

@@ -4,6 +4,7 @@
 #include "connection/LinkFrame.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -24,6 +25,17 @@ struct TConnectorConfig {
     std::string SimIdentifier;
 };
 
+// What the data slot needs to know of a transport: how many rows a select page asks for, how long an
+// answer may take, how big a firmware frame is, and whether the link is the USB one (which has the
+// keep-alive status request).
+struct TConnectorTraits {
+    bool IsUSB = false;
+    int PageSize = 3;
+    int TableTimeOutMs = 35000;
+    int OtherTimeOutMs = 25000;
+    std::size_t FirmwareFrameSize = 256;
+};
+
 // The transport between the program and one module: a worker thread that asks its transport for
 // incoming bytes and hands every packet (channel index, data) to the channels of the three slots; Write
 // carries one message to the module. Every instance has an identifier of its own, by which the slots
@@ -35,10 +47,12 @@ public:
     TConnector& operator=(const TConnector&) = delete;
 
     virtual std::string_view ClassName() const = 0;
+    virtual TConnectorTraits Traits() const = 0;
 
     virtual void Open(const TConnectorConfig& _ConnectorConfig);
     virtual void Close();
-    virtual void Write(std::uint16_t _Index, const std::string& _Data) = 0;
+    // False when the message could not be handed to the transport (the request then fails at once).
+    virtual bool Write(std::uint16_t _Index, const std::string& _Data) = 0;
     // Stops the thread and waits for it; the owner calls it before freeing the connector.
     virtual void DoBeforeDestroy();
 

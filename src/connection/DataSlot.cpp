@@ -1,9 +1,9 @@
 #include "connection/DataSlot.h"
 
-#include "business/BusinessLink.h"
 #include "common/Dispatcher.h"
 #include "common/LogRedaction.h"
 #include "common/Logger.h"
+#include "connection/BusinessLink.h"
 #include "connection/ConnectionManager.h"
 #include "connection/Connector.h"
 
@@ -72,7 +72,7 @@ int ErrorCodeOf(const std::string& _Message) {
 TDataSlot::TDataSlot(std::uint8_t _Index, TSplitMode _SplitMode,
                      const std::shared_ptr<TConnector>& _Connector)
     : TSlot(_Index, _SplitMode) {
-    UpdateTimeOuts(_Connector.get());
+    UpdateTraits(_Connector.get());
     StartThread();
 }
 
@@ -84,16 +84,14 @@ void TDataSlot::SetTimeOutDivisor(int _Divisor) {
     s_TimeOutDivisor = std::max(1, _Divisor);
 }
 
-void TDataSlot::UpdateTimeOuts(const TConnector* _Connector) {
-    const bool usb = _Connector && _Connector->ClassName() == "THIDConnector";
-    m_TimeOutInMsTable = usb ? 5000 : 35000;
-    m_TimeOutInMsOther = usb ? 5000 : 25000;
+void TDataSlot::UpdateTraits(const TConnector* _Connector) {
+    std::scoped_lock lock(m_CriticalSection);
+    m_Traits = _Connector ? _Connector->Traits() : TConnectorTraits();
 }
 
-bool TDataSlot::ConnectorIsUSB() const {
-    TConnectionManager* manager = g_ConnectionManager;
-    const auto connector = manager ? manager->Connector() : nullptr;
-    return connector && connector->ClassName() == "THIDConnector";
+TConnectorTraits TDataSlot::Traits() {
+    std::scoped_lock lock(m_CriticalSection);
+    return m_Traits;
 }
 
 std::shared_ptr<TChannel> TDataSlot::CurrentChannel() {
@@ -119,16 +117,6 @@ void TDataSlot::SetLinkLost(bool _Value) {
 void TDataSlot::SetWaitingRequest(bool _Value) {
     m_WaitingRequest = _Value;
     m_Signal.Notify();
-}
-
-std::string TDataSlot::ResultText() {
-    std::scoped_lock lock(m_CriticalSection);
-    return std::exchange(m_ResultText, std::string());
-}
-
-void TDataSlot::SetResultText(std::string _Text) {
-    std::scoped_lock lock(m_CriticalSection);
-    m_ResultText = std::move(_Text);
 }
 
 bool TDataSlot::WaitUntilNoJob(std::chrono::milliseconds _Timeout) {
@@ -163,7 +151,7 @@ bool TDataSlot::CreateJob(const TJob& _Job) {
 }
 
 void TDataSlot::ConnectorChanged(const TConnector* _Connector) {
-    UpdateTimeOuts(_Connector);
+    UpdateTraits(_Connector);
     SetTimeOfLastWrite(TTime());
 }
 
@@ -179,6 +167,7 @@ void TDataSlot::Execute() {
         Pause(generation, NextWait());
     }
     m_Terminated = true;
+    WakeMainThread();
     AppLog(ltEvent, "Execute (DataSlot)", "Terminated.");
 }
 
@@ -221,7 +210,7 @@ void TDataSlot::KeepAlive() {
     // The status slot listens once the manager sees the link up; asking earlier would lose the answer.
     TConnectionManager* manager = g_ConnectionManager;
     const auto channel = Channel();
-    if (!manager || !manager->Connected() || !channel || !channel->Connector() || !ConnectorIsUSB() ||
+    if (!manager || !manager->Connected() || !channel || !channel->Connector() || !Traits().IsUSB ||
         !channel->Connector()->IsConnected()) {
         return;
     }
@@ -319,7 +308,8 @@ bool TDataSlot::RunOnce(const std::string& _Command, bool _HasTimeOut, int _Recu
     _Answer.clear();
     _ErrorCode = 0;
     const bool property = _Command.find("PROP =>") != std::string::npos;
-    const int timeOut = property ? m_TimeOutInMsOther : m_TimeOutInMsTable;
+    const TConnectorTraits traits = Traits();
+    const int timeOut = property ? traits.OtherTimeOutMs : traits.TableTimeOutMs;
     const std::string awaited = property ? AwaitedName(_Command) : std::string();
     AppLog(ltDebug, "Run (DataSlot)",
            "Run -> " + WithoutLineEnd(_Command) + " <- (timeOut = " + std::to_string(timeOut) +
@@ -439,10 +429,11 @@ void TDataSlot::Complete(const TJob& _Job, const TOutcome& _Outcome, bool _CallO
     if (!callback) {
         return;
     }
+    const std::string& result = _Outcome.Result;
     if (_CallOnThisThread) {
-        callback();
-    } else {
-        CallOnMainThread(callback);
+        callback(result);
+    } else if (!CallOnMainThread([&] { callback(result); })) {
+        AppLog(ltError, "Complete (DataSlot)", "The job's callback failed.");
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection/Connector.h"
 #include "connection/Job.h"
 #include "connection/Slot.h"
 
@@ -32,9 +33,6 @@ public:
     void SetHasJob(bool _Value);
     bool Cancel() const { return m_Cancel; }
     void SetCancel(bool _Value);
-    // Read-once.
-    std::string ResultText();
-    void SetResultText(std::string _Text);
     bool WaitingRequest() const { return m_WaitingRequest; }
     void SetWaitingRequest(bool _Value);
     bool WaitingOperationProgress() const { return m_WaitingOperationProgress; }
@@ -58,8 +56,8 @@ private:
     void Pass();
     void KeepAlive();
     std::chrono::milliseconds NextWait() const;
-    void UpdateTimeOuts(const TConnector* _Connector);
-    bool ConnectorIsUSB() const;
+    void UpdateTraits(const TConnector* _Connector);
+    TConnectorTraits Traits();
     std::shared_ptr<TChannel> CurrentChannel();
 
     // One request with its time-out and retries.
@@ -96,6 +94,7 @@ private:
         bool Succeeded;
         const char* FailureKey; // posted unless the job is silent; nullptr: none
         bool PropertyKind;      // a direct property job counts as not cancelled
+        std::string Result;     // handed to the callback
     };
     // Decides the outcome, posts the failure key and calls at most one callback.
     void Complete(const TJob& _Job, const TOutcome& _Outcome, bool _CallOnThisThread = false);
@@ -110,13 +109,11 @@ private:
     TJob m_Job;
     std::atomic<bool> m_HasJob{false};
     std::atomic<bool> m_Cancel{false};
-    std::atomic<int> m_TimeOutInMsTable{5000};
-    std::atomic<int> m_TimeOutInMsOther{5000};
+    TConnectorTraits m_Traits; // of the channel's connector; guarded by m_CriticalSection
     std::atomic<bool> m_WaitingRequest{false};
     std::atomic<bool> m_WaitingOperationProgress{false};
     std::atomic<bool> m_LinkLost{false};
     std::atomic<int> m_QueuedRequests{0}; // a queued job is inside a request
-    std::string m_ResultText;             // guarded by m_CriticalSection
     std::atomic<TTime::rep> m_TimeOfLastWrite{0};
     TWakeSignal m_StateSignal; // the job state changed: a job ended, a direct job ended
 };

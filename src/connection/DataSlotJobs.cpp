@@ -95,8 +95,7 @@ void TDataSlot::ReadModuleProperties(const TJob& _Job) {
     if (!succeeded && !m_Cancel) {
         LogErrorCode("ReadModuleProperties (DataSlot)", code);
     }
-    SetResultText(result);
-    Complete(_Job, {succeeded, "ReadFailure", true});
+    Complete(_Job, {succeeded, "ReadFailure", true, result});
 }
 
 void TDataSlot::WriteModuleProperties(const TJob& _Job) {
@@ -152,7 +151,7 @@ void TDataSlot::SelectRecords(const TJob& _Job) {
     std::string result;
     if (succeeded && used > 0 && !m_Cancel) {
         InitProgressbar(show, 0, used);
-        const int pageSize = ConnectorIsUSB() ? 20 : 3;
+        const int pageSize = Traits().PageSize;
         int first = 0;
         int received = 0;
         while (received < used && !m_Cancel && succeeded) {
@@ -195,8 +194,7 @@ void TDataSlot::SelectRecords(const TJob& _Job) {
     if (!succeeded && !m_Cancel && problem.empty()) {
         LogErrorCode("SelectRecords (DataSlot)", lastCode);
     }
-    SetResultText(result);
-    Complete(_Job, {succeeded, "SelectFailure", false});
+    Complete(_Job, {succeeded, "SelectFailure", false, result});
 }
 
 bool TDataSlot::TableRequest(const std::string& _Line, const char* _Sender) {
@@ -324,8 +322,7 @@ void TDataSlot::DoMultiTodos(const TJob& _Job) {
         LogErrorCode("DoMultiTodos (DataSlot)", 0);
     }
     // The items before a failed one have taken effect in the module; the requester learns how many.
-    SetResultText(std::to_string(i));
-    Complete(_Job, {succeeded, "ModifyFailure", false});
+    Complete(_Job, {succeeded, "ModifyFailure", false, std::to_string(i)});
 }
 
 void TDataSlot::ChangePasswords(const TJob& _Job) {
@@ -351,8 +348,8 @@ void TDataSlot::ChangePasswords(const TJob& _Job) {
         AppLog(restored ? ltInfo : ltError, "ChangePasswords (DataSlot)",
                restored ? "The old identifier is back." : "The old identifier could not be put back.");
     }
-    SetResultText(succeeded ? "CHANGE_PASSWORD_SUCCESS" : "CHANGE_PASSWORD_FAILED");
-    Complete(_Job, {succeeded, nullptr, false});
+    Complete(_Job,
+             {succeeded, nullptr, false, succeeded ? "CHANGE_PASSWORD_SUCCESS" : "CHANGE_PASSWORD_FAILED"});
 }
 
 void TDataSlot::ManageSehma(const TJob& _Job) {
@@ -369,8 +366,7 @@ void TDataSlot::FirmwareUpload(const TJob& _Job) {
     const char* sender = "FirmwareUpload (DataSlot)";
     const bool show = !_Job.SilentMode;
     const std::string& image = _Job.Todo;
-    TConnectionManager* manager = g_ConnectionManager;
-    const std::size_t frameSize = manager && manager->ConnectionMode() == cmUSB ? 2048 : 256;
+    const std::size_t frameSize = Traits().FirmwareFrameSize;
     InitProgressbar(show, 0, static_cast<int>(image.size()));
     AppLog(ltDebug, sender, "Upload new firmware..");
     bool succeeded = true;
@@ -431,6 +427,5 @@ void TDataSlot::GetStatusJob(const TJob& _Job) {
     if (!succeeded && !m_Cancel) {
         LogErrorCode("GetStatus (DataSlot)", code);
     }
-    SetResultText(answer);
-    Complete(_Job, {succeeded, "ReadFailure", true});
+    Complete(_Job, {succeeded, "ReadFailure", true, answer});
 }

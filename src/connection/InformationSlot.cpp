@@ -1,7 +1,8 @@
 #include "connection/InformationSlot.h"
 
-#include "business/BusinessLink.h"
+#include "common/Dispatcher.h"
 #include "common/Logger.h"
+#include "connection/BusinessLink.h"
 #include "connection/ConnectionManager.h"
 
 #include <exception>
@@ -33,6 +34,7 @@ void TInformationSlot::Execute() {
         Pause(generation, IdleWait);
     }
     m_Terminated = true;
+    WakeMainThread();
     AppLog(ltEvent, "Execute (InformationSlot)", "Terminated.");
 }
 

@@ -22,7 +22,9 @@ enum TJobType {
     jtManageSehma
 };
 
-using TCallbackProcedure = std::function<void()>;
+// A job's callback; it receives the job's result text (the answers, the rows, or how many items of a
+// batch went through).
+using TCallbackProcedure = std::function<void(const std::string& _Result)>;
 
 // One unit of work for the data slot with the requester's two callbacks.
 struct TJob {

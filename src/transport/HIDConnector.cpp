@@ -133,7 +133,7 @@ bool THIDConnector::WriteToHID(const THIDBuffer& _Buffer) {
     return false;
 }
 
-void THIDConnector::Write(std::uint16_t _Index, const std::string& _Data) {
+bool THIDConnector::Write(std::uint16_t _Index, const std::string& _Data) {
     AppLog(ltDebug, "Write (HID.Connector)", "Data = " + WithoutSecrets(_Data));
     std::scoped_lock lock(m_CriticalSection);
     THIDBuffer report{};
@@ -149,15 +149,18 @@ void THIDConnector::Write(std::uint16_t _Index, const std::string& _Data) {
         for (const std::uint8_t byte : frame) {
             report[ReportStreamOffset + report[2]++] = byte;
             if (report[2] == StreamBytesPerReport) {
-                WriteToHID(report);
+                if (!WriteToHID(report)) {
+                    return false;
+                }
                 startReport();
             }
         }
     }
-    if (report[2] > 0) {
-        WriteToHID(report);
+    if (report[2] > 0 && !WriteToHID(report)) {
+        return false;
     }
     AppLog(ltDebug, "Write (HID.Connector)", "Ready.");
+    return true;
 }
 
 void THIDConnector::ReadDataFromUnderLayer() {

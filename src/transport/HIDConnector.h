@@ -20,9 +20,10 @@ public:
     ~THIDConnector() override;
 
     std::string_view ClassName() const override { return "THIDConnector"; }
+    TConnectorTraits Traits() const override { return {true, 20, 5000, 5000, 2048}; }
     void Open(const TConnectorConfig& _ConnectorConfig) override;
     void Close() override;
-    void Write(std::uint16_t _Index, const std::string& _Data) override;
+    bool Write(std::uint16_t _Index, const std::string& _Data) override;
 
 private:
     void ReadDataFromUnderLayer() override;

@@ -1,7 +1,7 @@
 #include "transport/TCPClient.h"
 
-#include "app/CommonMethods.h"
 #include "common/AnsiText.h"
+#include "common/CommonMethods.h"
 #include "common/LogRedaction.h"
 #include "common/Logger.h"
 #include "common/MD5.h"

@@ -63,7 +63,7 @@ void TTCPConnector::Close() {
     AppLog(ltInfo, "Close (TCPConnector)", "Closed.");
 }
 
-void TTCPConnector::Write(std::uint16_t _Index, const std::string& _Data) {
+bool TTCPConnector::Write(std::uint16_t _Index, const std::string& _Data) {
     const char* sender = "Write (TCPConnector)";
     AppLog(ltInfo, sender, " Index = " + std::to_string(_Index) + ", Data = " + WithoutSecrets(_Data));
     bool written = false;
@@ -72,9 +72,10 @@ void TTCPConnector::Write(std::uint16_t _Index, const std::string& _Data) {
     } else if (_Index == StatusChannel) {
         written = m_TCPClient->WriteToST("ST" + _Data);
     } else {
-        return;
+        return false;
     }
     AppLog(ltInfo, sender, written ? "Success." : "Failed.");
+    return written;
 }
 
 // Waits on both streams at once, so that a status text goes on as soon as it arrives, and passes on at

@@ -18,9 +18,10 @@ public:
     ~TTCPConnector() override;
 
     std::string_view ClassName() const override { return "TTCPConnector"; }
+    TConnectorTraits Traits() const override { return {}; }
     void Open(const TConnectorConfig& _ConnectorConfig) override;
     void Close() override;
-    void Write(std::uint16_t _Index, const std::string& _Data) override;
+    bool Write(std::uint16_t _Index, const std::string& _Data) override;
     void DoBeforeDestroy() override;
 
 private:

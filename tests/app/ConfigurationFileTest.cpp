@@ -1,6 +1,6 @@
 #include "app/ConfigurationFile.h"
 
-#include "app/CommonMethods.h"
+#include "common/CommonMethods.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "app/StartupSequence.h"
 
-#include "app/CommonMethods.h"
+#include "common/CommonMethods.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
 #include "common/QueueDispatcher.h"

@@ -1,6 +1,6 @@
 #include "common/Logger.h"
 
-#include "app/CommonMethods.h"
+#include "common/CommonMethods.h"
 #include "support/ManualClock.h"
 #include "support/TempFolder.h"
 

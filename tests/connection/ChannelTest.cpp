@@ -67,8 +67,10 @@ public:
     TRecordingConnector() { StartThread(); }
     ~TRecordingConnector() override { DoBeforeDestroy(); }
     std::string_view ClassName() const override { return "TRecordingConnector"; }
-    void Write(std::uint16_t _Index, const std::string& _Data) override {
+    TConnectorTraits Traits() const override { return {}; }
+    bool Write(std::uint16_t _Index, const std::string& _Data) override {
         Written.emplace_back(_Index, _Data);
+        return true;
     }
     std::vector<std::pair<std::uint16_t, std::string>> Written;
 };

@@ -1,5 +1,7 @@
+#include "app/ConnectorFactory.h"
 #include "common/LanguageManager.h"
 #include "support/LinkFixture.h"
+#include "support/PollMainThread.h"
 
 #include <algorithm>
 
@@ -111,12 +113,12 @@ TEST(ConnectionManagerStartTest, AModeAskedForBeforeTheThreadRunsIsKept) {
     TQueueDispatcher mainThread;
     g_MainThread = &mainThread;
     {
-        TConnectionManager manager(false);
+        TConnectionManager manager(CreateConnector);
         g_ConnectionManager = &manager;
         manager.SetConnectionMode(cmTCP);
         manager.Start();
-        EXPECT_TRUE(mainThread.ServeUntil(
-            [&] { return !manager.Refoctoring() && manager.Connector() && g_DataSlot.load(); },
+        EXPECT_TRUE(PollMainThread(
+            mainThread, [&] { return !manager.Refoctoring() && manager.Connector() && g_DataSlot.load(); },
             std::chrono::seconds(10)));
         EXPECT_EQ(manager.ConnectionMode(), cmTCP);
         EXPECT_EQ(manager.Connector()->ClassName(), "TTCPConnector");

@@ -28,7 +28,7 @@ protected:
     }
     std::string m_Result;
     TCallbackProcedure KeepResult() {
-        return [this] { m_Result = g_DataSlot.load()->ResultText(); };
+        return [this](const std::string& _Result) { m_Result = _Result; };
     }
 
     TModuleSimOptions m_ModuleOptions;
@@ -42,7 +42,6 @@ TEST_F(DataSlotTest, APropertyReadSendsALineAnItemAndJoinsTheAnswers) {
     EXPECT_EQ(Commands(), expected);
     EXPECT_EQ(m_Result, "GATE:CMOD.MOD=" + *m_Module->Property("GATE:CMOD.MOD") +
                             "\rGATE:CMOD.A=" + *m_Module->Property("GATE:CMOD.A"));
-    EXPECT_EQ(g_DataSlot.load()->ResultText(), "") << "the result text is read once";
 }
 
 TEST_F(DataSlotTest, AnAssignedValueWithAQuestionMarkIsNotAwaitedAsAQuery) {
@@ -94,8 +93,8 @@ TEST_F(DataSlotTest, CancelEndsAWaitWithinAPassAndCallsNoCallback) {
     m_Module->SetFaultsFromNow({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, {});
     TJob job = Job(jtRead, "GATE:CMOD.MOD?");
     std::atomic<bool> called{false};
-    job.CallbackProcedure = [&] { called = true; };
-    job.CallbackProcedureCaseOfFailure = [&] { called = true; };
+    job.CallbackProcedure = [&](const std::string&) { called = true; };
+    job.CallbackProcedureCaseOfFailure = [&](const std::string&) { called = true; };
     ASSERT_TRUE(g_DataSlot.load()->CreateJob(job));
     ASSERT_TRUE(WaitFor([&] { return !Commands().empty(); }));
     g_DataSlot.load()->SetCancel(true);
@@ -136,7 +135,7 @@ TEST_F(DataSlotTest, ADirectJobPausesTheQueuedOneWhichAsksAgain) {
     std::string direct;
     std::thread manager([&] {
         TJob job = Job(jtRead, "ID:UID?");
-        job.CallbackProcedure = [&] { direct = g_DataSlot.load()->ResultText(); };
+        job.CallbackProcedure = [&](const std::string& _Result) { direct = _Result; };
         g_DataSlot.load()->ExecuteJob(job, true);
         g_DataSlot.load()->SetWaitingRequest(false);
     });

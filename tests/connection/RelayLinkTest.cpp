@@ -1,3 +1,4 @@
+#include "app/ConnectorFactory.h"
 #include "common/Logger.h"
 #include "common/MD5.h"
 #include "common/QueueDispatcher.h"
@@ -6,6 +7,7 @@
 #include "sim/ModuleSimulator.h"
 #include "sim/RelayServerSimulator.h"
 #include "support/FakeBusiness.h"
+#include "support/PollMainThread.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -34,7 +36,7 @@ protected:
         m_Relay->AddModule(module, *m_Module);
         g_MainThread = &m_MainThread;
         g_BusinessManager = &m_Business;
-        m_Manager = std::make_unique<TConnectionManager>(false);
+        m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
         g_ConnectionManager = m_Manager.get();
         m_Manager->Start();
         ASSERT_TRUE(WaitFor([] { return g_DataSlot.load() != nullptr; }));
@@ -61,7 +63,7 @@ protected:
     }
     bool WaitFor(const std::function<bool()>& _Done,
                  std::chrono::milliseconds _Timeout = std::chrono::seconds(20)) {
-        return m_MainThread.ServeUntil(_Done, _Timeout);
+        return PollMainThread(m_MainThread, _Done, _Timeout);
     }
     // Every event meant for the screen while _Period passes.
     std::vector<std::string> ScreenEvents(std::chrono::milliseconds _Period) {
@@ -93,11 +95,11 @@ protected:
         select.JobType = jtSelect;
         select.Table = "USER";
         select.Recursion = 2;
-        select.CallbackProcedure = [&] {
-            rows = g_DataSlot.load()->ResultText();
+        select.CallbackProcedure = [&](const std::string& _Result) {
+            rows = _Result;
             outcome = 1;
         };
-        select.CallbackProcedureCaseOfFailure = [&] { outcome = -1; };
+        select.CallbackProcedureCaseOfFailure = [&](const std::string&) { outcome = -1; };
         EXPECT_TRUE(g_DataSlot.load()->CreateJob(select));
         EXPECT_TRUE(WaitFor([&] { return outcome != 0; }, std::chrono::seconds(60)));
         return outcome == 1 ? rows : "failed";
@@ -178,7 +180,7 @@ TEST_F(RelayLinkTest, PasswordsAlikeInTheirFirstEightCharactersLogInAlike) {
     change.JobType = jtChangePasswords;
     change.Todo = "REMOTER\r1234\r12345678X";
     change.Recursion = 2;
-    change.CallbackProcedure = [&] { changed = true; };
+    change.CallbackProcedure = [&](const std::string&) { changed = true; };
     ASSERT_TRUE(g_DataSlot.load()->CreateJob(change));
     ASSERT_TRUE(WaitFor([&] { return changed.load(); }));
     m_Manager->Disconnect();

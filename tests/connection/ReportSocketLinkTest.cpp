@@ -1,3 +1,4 @@
+#include "app/ConnectorFactory.h"
 #include "common/QueueDispatcher.h"
 #include "connection/ConnectionManager.h"
 #include "connection/DataSlot.h"
@@ -5,6 +6,7 @@
 #include "sim/ReportSocketServer.h"
 #include "sim/SimulatedHidDevice.h"
 #include "support/FakeBusiness.h"
+#include "support/PollMainThread.h"
 #include "support/TempFolder.h"
 #include "transport/HIDBackend.h"
 #include "transport/ReportSocketBackend.h"
@@ -34,16 +36,17 @@ TEST(ReportSocketLinkTest, PagesThroughAThousandUsersAndComesBackAfterAnInjected
     g_MainThread = &mainThread;
     g_BusinessManager = &business;
     SetHIDBackend(std::make_shared<TReportSocketBackend>(server.Path().string()));
-    TConnectionManager manager(false);
+    TConnectionManager manager(CreateConnector);
     g_ConnectionManager = &manager;
     manager.Start();
-    ASSERT_TRUE(mainThread.ServeUntil([] { return g_DataSlot.load() != nullptr; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(PollMainThread(
+        mainThread, [] { return g_DataSlot.load() != nullptr; }, std::chrono::seconds(10)));
     manager.Connect();
     const auto connected = [&] {
         return manager.Connected() && !manager.Connecting() && manager.IsIdentifiedModuleType() == miYes &&
                !g_DataSlot.load()->WaitingRequest();
     };
-    ASSERT_TRUE(mainThread.ServeUntil(connected, std::chrono::seconds(20)));
+    ASSERT_TRUE(PollMainThread(mainThread, connected, std::chrono::seconds(20)));
 
     std::string rows;
     std::atomic<bool> done{false};
@@ -51,12 +54,13 @@ TEST(ReportSocketLinkTest, PagesThroughAThousandUsersAndComesBackAfterAnInjected
     select.JobType = jtSelect;
     select.Table = "USER";
     select.Recursion = 2;
-    select.CallbackProcedure = [&] {
-        rows = g_DataSlot.load()->ResultText();
+    select.CallbackProcedure = [&](const std::string& _Result) {
+        rows = _Result;
         done = true;
     };
     ASSERT_TRUE(g_DataSlot.load()->CreateJob(select));
-    ASSERT_TRUE(mainThread.ServeUntil([&] { return done.load(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(PollMainThread(
+        mainThread, [&] { return done.load(); }, std::chrono::seconds(60)));
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\r'), 1000)
         << "the REMOTER row and 999 users fill the table";
 
@@ -66,12 +70,15 @@ TEST(ReportSocketLinkTest, PagesThroughAThousandUsersAndComesBackAfterAnInjected
     query.JobType = jtRead;
     query.Todo = "GATE:CMOD.MOD?";
     query.Recursion = 2;
-    query.CallbackProcedure = [&] { done = true; };
-    query.CallbackProcedureCaseOfFailure = [&] { done = true; }; // the drop may come first
+    query.CallbackProcedure = [&](const std::string&) { done = true; };
+    query.CallbackProcedureCaseOfFailure = [&](const std::string&) {
+        done = true;
+    }; // the drop may come first
     ASSERT_TRUE(g_DataSlot.load()->CreateJob(query));
-    ASSERT_TRUE(mainThread.ServeUntil([&] { return done.load(); }, std::chrono::seconds(20)));
-    ASSERT_TRUE(mainThread.ServeUntil([&] { return connected() && business.Uids().size() == 2; },
-                                      std::chrono::seconds(20)))
+    ASSERT_TRUE(PollMainThread(
+        mainThread, [&] { return done.load(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(PollMainThread(
+        mainThread, [&] { return connected() && business.Uids().size() == 2; }, std::chrono::seconds(20)))
         << "the link drops after the answer, the module is found and identified again";
 
     manager.DoBeforeDestroy();

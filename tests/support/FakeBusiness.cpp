@@ -1,10 +1,7 @@
 #include "support/FakeBusiness.h"
 
-#include "connection/DataSlot.h"
-
-void TFakeBusiness::InitUID() {
-    TDataSlot* slot = g_DataSlot;
-    Add(m_Uids, slot ? slot->ResultText() : std::string());
+void TFakeBusiness::InitUID(const std::string& _UID) {
+    Add(m_Uids, _UID);
 }
 
 void TFakeBusiness::SetOperationIndex(int _Index) {

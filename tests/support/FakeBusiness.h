@@ -1,6 +1,6 @@
 #pragma once
 
-#include "business/BusinessLink.h"
+#include "connection/BusinessLink.h"
 
 #include <mutex>
 #include <string>
@@ -11,7 +11,7 @@ class TFakeBusiness final : public TBusinessLink {
 public:
     void RefreshModuleLog(const std::string& _Line) override { Add(m_Logs, _Line); }
     void RefreshModuleStatus(const std::string& _Record) override { Add(m_Statuses, _Record); }
-    void InitUID() override;
+    void InitUID(const std::string& _UID) override;
     void SetOperationIndex(int _Index) override;
     void SetOperationTotal(int _Total) override;
     void SetMessage(TMessageType _MessageType, const std::string& _MessageText) override;

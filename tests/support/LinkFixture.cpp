@@ -1,5 +1,7 @@
 #include "support/LinkFixture.h"
 
+#include "app/ConnectorFactory.h"
+#include "support/PollMainThread.h"
 #include "transport/HIDBackend.h"
 
 TLinkFixture::~TLinkFixture() {
@@ -42,7 +44,7 @@ void TLinkFixture::StartLink(TModuleSimOptions _Module, TLinkSimOptions _Link) {
     m_Device = std::make_unique<TSimulatedHIDDevice>(*m_Module, _Link);
     m_Endpoint = std::make_unique<TSimulatedHIDEndpoint>(*m_Device);
     SetHIDBackend(std::make_shared<TSimulatedHIDBackend>(*m_Endpoint));
-    m_Manager = std::make_unique<TConnectionManager>(false);
+    m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
     g_ConnectionManager = m_Manager.get();
     m_Manager->Start();
     ASSERT_TRUE(WaitFor([this] { return g_DataSlot && m_Manager->Connector(); }));
@@ -58,7 +60,7 @@ bool TLinkFixture::ConnectModule() {
 }
 
 bool TLinkFixture::WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout) {
-    return m_Dispatcher.ServeUntil(_Done, _Timeout);
+    return PollMainThread(m_Dispatcher, _Done, _Timeout);
 }
 
 void TLinkFixture::StopLink() {
@@ -82,16 +84,16 @@ TCallbackRun TLinkFixture::RunQueuedJob(TJob _Job) {
     auto ran = std::make_shared<std::atomic<int>>(crNone);
     auto success = _Job.CallbackProcedure;
     auto failure = _Job.CallbackProcedureCaseOfFailure;
-    _Job.CallbackProcedure = [ran, success] {
+    _Job.CallbackProcedure = [ran, success](const std::string& _Result) {
         *ran = crSuccess;
         if (success) {
-            success();
+            success(_Result);
         }
     };
-    _Job.CallbackProcedureCaseOfFailure = [ran, failure] {
+    _Job.CallbackProcedureCaseOfFailure = [ran, failure](const std::string& _Result) {
         *ran = crFailure;
         if (failure) {
-            failure();
+            failure(_Result);
         }
     };
     EXPECT_TRUE(g_DataSlot.load()->CreateJob(_Job));

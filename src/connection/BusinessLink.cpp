@@ -1,3 +1,3 @@
-#include "business/BusinessLink.h"
+#include "connection/BusinessLink.h"
 
 std::atomic<TBusinessLink*> g_BusinessManager{nullptr};

@@ -1,4 +1,4 @@
-#include "app/CommonMethods.h"
+#include "common/CommonMethods.h"
 
 #include <cstdlib>
 #include <filesystem>

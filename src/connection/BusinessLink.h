@@ -13,8 +13,8 @@ public:
 
     virtual void RefreshModuleLog(const std::string& _Line) = 0;
     virtual void RefreshModuleStatus(const std::string& _Record) = 0;
-    // The callback of the connection's "ID:UID?" query; reads the data slot's result text.
-    virtual void InitUID() = 0;
+    // The answer to the connection's "ID:UID?" query.
+    virtual void InitUID(const std::string& _UID) = 0;
     virtual void SetOperationIndex(int _Index) = 0;
     virtual void SetOperationTotal(int _Total) = 0;
     virtual void SetMessage(TMessageType _MessageType, const std::string& _MessageText) = 0;
