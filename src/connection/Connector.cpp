@@ -50,6 +50,19 @@ void TConnector::SetConnectionFailed(bool _Value) {
     if (_Value) {
         Close();
     }
+    StateChanged();
+}
+
+void TConnector::SetStateListener(std::function<void()> _Listener) {
+    std::scoped_lock lock(m_ListenerMutex);
+    m_StateListener = std::move(_Listener);
+}
+
+void TConnector::StateChanged() {
+    std::scoped_lock lock(m_ListenerMutex);
+    if (m_StateListener) {
+        m_StateListener();
+    }
 }
 
 bool TConnector::GetConnectionFailed() {
@@ -62,8 +75,11 @@ std::string TConnector::CustomProgressbarTextConst() {
 }
 
 void TConnector::SetCustomProgressbarTextConst(std::string _Key) {
-    std::scoped_lock lock(m_TextMutex);
-    m_CustomProgressbarTextConst = std::move(_Key);
+    {
+        std::scoped_lock lock(m_TextMutex);
+        m_CustomProgressbarTextConst = std::move(_Key);
+    }
+    StateChanged();
 }
 
 bool TConnector::WaitForStop(std::chrono::milliseconds _Timeout) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string>
@@ -76,6 +77,10 @@ public:
     // A fresh identity: connectors get one each, a slot without a connector takes one too.
     static std::uint64_t NewIdentifier();
 
+    // Called, on any thread, whenever the link's state changes: it came up or went down, it failed, the
+    // log-in was refused or blocked, a progress text was posted. The connection manager waits on it.
+    void SetStateListener(std::function<void()> _Listener);
+
 protected:
     TConnector();
     // The most derived constructor calls it last, so that the thread never meets a half-made object.
@@ -101,7 +106,10 @@ protected:
     void ConnectionOpened() {
         ++m_ConnectionCount;
         m_Signal.Notify();
+        StateChanged();
     }
+    // Tells the state listener; the transports call it for every change of the state they report.
+    void StateChanged();
     // Waits until a stop request or _Timeout; true when the thread is to stop.
     bool WaitForStop(std::chrono::milliseconds _Timeout);
     // The same, also ended by any notification newer than _Generation of m_Signal.
@@ -122,5 +130,7 @@ private:
     TLinkFrameParser m_FrameParser;
     std::mutex m_TextMutex; // guards m_CustomProgressbarTextConst
     std::string m_CustomProgressbarTextConst;
+    std::mutex m_ListenerMutex; // guards m_StateListener
+    std::function<void()> m_StateListener;
     std::thread m_Thread;
 };
