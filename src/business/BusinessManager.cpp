@@ -8,17 +8,18 @@
 #include "connection/InformationSlot.h"
 #include "storage/LogRows.h"
 #include "storage/Schedule.h"
+#include "storage/TovikImport.h"
 #include "storage/UserRows.h"
 
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <utility>
 
 namespace {
 
-constexpr auto PassPeriod = std::chrono::milliseconds(50);
 constexpr auto StopWait = std::chrono::milliseconds(3000);
-constexpr auto NoWait = std::chrono::hours(24);
+constexpr auto OfferRetry = std::chrono::milliseconds(250);
 constexpr char ItemSeparator = '\r';
 constexpr char FieldSeparator = '\x03';
 constexpr const char* RemoterRecord =
@@ -76,7 +77,9 @@ void TBusinessManager::Execute() {
         } catch (const std::exception& error) {
             AppLog(ltError, "Execute (BusinessManager)", error.what());
         }
-        m_Signal.WaitFor(generation, PassPeriod);
+        if (!m_DoTerminate) {
+            m_Signal.WaitFor(generation, std::chrono::hours(24));
+        }
     }
     m_Terminated = true;
     WakeMainThread();
@@ -108,6 +111,8 @@ void TBusinessManager::StartStep() {
             return ReadUsers();
         case 7:
             return ReadEvents();
+        case 11:
+            return QueryProperty();
         }
     } else if (m_OperationDirection == odWrite) {
         switch (step) {
@@ -121,11 +126,20 @@ void TBusinessManager::StartStep() {
             return ClearUserMarks();
         case 9:
             return WriteProperties(true);
+        case 11:
+            return ResetUserTable();
+        case 13:
+            return ChangePassword();
+        case 15:
+            return SetClock();
         }
     }
 }
 
-void TBusinessManager::Begin(TOperationDirection _Direction, int _Step) {
+void TBusinessManager::Begin(TOperationKind _Kind, TDataType _DataType, TOperationDirection _Direction,
+                             int _Step) {
+    m_OperationKind = _Kind;
+    m_OperationDataType = _DataType;
     m_OperationProgress = _Step;
     m_OperationDirection = _Direction;
     m_OperationStatus = osInProgress;
@@ -139,13 +153,33 @@ void TBusinessManager::Next(int _Step) {
 
 void TBusinessManager::Done() {
     m_OperationProgress = 0;
-    m_OperationStatus = osSuccess;
+    Finish(osSuccess, {});
 }
 
 void TBusinessManager::Fail() {
+    std::string key;
+    {
+        std::scoped_lock lock(m_MessageMutex);
+        key = m_MessageText;
+    }
+    Fail(key);
+}
+
+void TBusinessManager::Fail(const std::string& _FailureKey) {
     m_OperationDirection = odfNone;
     m_OperationProgress = 0;
-    m_OperationStatus = osFailed;
+    Finish(osFailed, _FailureKey);
+}
+
+// The outcome is recorded before the status changes, so that whoever sees the status finds it.
+void TBusinessManager::Finish(TOperationStatus _Status, std::string _FailureKey) {
+    {
+        std::scoped_lock lock(m_OutcomeMutex);
+        m_LastOutcome = {m_OperationKind, m_OperationDataType, m_OperationDirection, _Status,
+                         std::move(_FailureKey)};
+    }
+    m_OperationStatus = _Status;
+    WakeMainThread();
 }
 
 TJob TBusinessManager::StepJob(TJobType _JobType) {
@@ -162,7 +196,7 @@ void TBusinessManager::OfferJob(TJob _Job) {
         if (slot->CreateJob(_Job)) {
             return;
         }
-        slot->WaitUntilNoJob(std::chrono::milliseconds(10));
+        slot->WaitUntilNoJob(OfferRetry);
     }
 }
 
@@ -171,14 +205,14 @@ void TBusinessManager::OfferJob(TJob _Job) {
 void TBusinessManager::Read(TDataType _DataType) {
     if (_DataType == dtProperties) {
         m_PropertiesImported = false;
-        Begin(odRead, 1);
+        Begin(okRead, _DataType, odRead, 1);
     } else if (_DataType == dtUsers) {
         {
             std::scoped_lock lock(m_DataMutex);
             m_Users->Clear();
         }
         m_UsersImported = false;
-        Begin(odRead, 5);
+        Begin(okRead, _DataType, odRead, 5);
     }
 }
 
@@ -192,52 +226,47 @@ void TBusinessManager::Read(TDataType _DataType, TDate _BeginDate, TDate _EndDat
         m_EventsEnd = _EndDate;
         m_Events.clear();
     }
-    Begin(odRead, 7);
+    Begin(okRead, _DataType, odRead, 7);
 }
 
 void TBusinessManager::Write(TDataType _DataType) {
+    m_DialogAfterSchedule = false;
     switch (_DataType) {
     case dtProperties:
-        return Begin(odWrite, 1);
+        return Begin(okWrite, _DataType, odWrite, 1);
     case dtUsers:
-        return Begin(odWrite, 5);
+        m_ReplacingUsers = false;
+        return Begin(okWrite, _DataType, odWrite, 5);
     case dtPropertiesDialog:
-        return Begin(odWrite, 9);
+        return Begin(okWrite, _DataType, odWrite, 9);
     default:
         return;
     }
+}
+
+void TBusinessManager::WriteSettings() {
+    const bool dialogChanges = !m_PropertiesImported && !PropertyTodo(true).empty();
+    Write(dtProperties);
+    m_DialogAfterSchedule = dialogChanges;
 }
 
 void TBusinessManager::Cancel() {
     if (TDataSlot* slot = DataSlot()) {
         slot->SetCancel(true);
     }
-    m_OperationStatus = osSuccess;
+    Finish(osSuccess, {});
 }
 
 void TBusinessManager::ChangeCurrentPassword(const std::string& _CurrentUserName,
                                              const std::string& _CurrentPassword,
                                              const std::string& _NewPassword) {
-    m_CurrentUserName = _CurrentUserName;
-    m_CurrentPassword = _CurrentPassword;
-    m_NewPassword = _NewPassword;
-    TDataSlot* slot = DataSlot();
-    if (!slot) {
-        m_OperationStatus = osFailed;
-        return;
+    {
+        std::scoped_lock lock(m_DataMutex);
+        m_CurrentUserName = _CurrentUserName;
+        m_CurrentPassword = _CurrentPassword;
+        m_NewPassword = _NewPassword;
     }
-    ServeMainThreadUntil([slot] { return !slot->HasJob(); }, NoWait);
-    m_OperationStatus = osInProgress;
-    TJob job;
-    job.JobType = jtChangePasswords;
-    job.Todo = m_CurrentUserName + "\r" + m_CurrentPassword + "\r" + m_NewPassword;
-    job.SilentMode = true;
-    job.Recursion = 2;
-    job.CallbackProcedure = [this](const std::string&) { m_OperationStatus = osSuccess; };
-    job.CallbackProcedureCaseOfFailure = [this](const std::string&) { m_OperationStatus = osFailed; };
-    while (!slot->CreateJob(job)) {
-        ServeMainThreadUntil([slot] { return !slot->HasJob(); }, std::chrono::milliseconds(10));
-    }
+    Begin(okChangePassword, dtNone, odWrite, 13);
 }
 
 bool TBusinessManager::Clear(TDataType _DataType) {
@@ -247,33 +276,61 @@ bool TBusinessManager::Clear(TDataType _DataType) {
     {
         std::scoped_lock lock(m_DataMutex);
         m_Users = std::make_unique<TUsers>();
+        m_ReplacementUsers.clear();
     }
-    TDataSlot* slot = DataSlot();
-    if (!slot) {
-        return false;
+    m_ReplacingUsers = false;
+    Begin(okClearUsers, dtUsers, odWrite, 11);
+    return true;
+}
+
+std::vector<std::string> TBusinessManager::ReplaceUsers(const std::vector<TUserData>& _Users) {
+    std::vector<std::string> refused;
+    std::vector<TUserData> users;
+    for (TUserData user : _Users) {
+        if (BreaksRecord(user.Name) || BreaksRecord(user.PhoneNumber) || BreaksRecord(user.Recorder)) {
+            refused.push_back(user.Name);
+            continue;
+        }
+        user.Operation = oAdd;
+        user.ExistsInModule = false;
+        users.push_back(std::move(user));
     }
-    // The emptying must be known to have worked: adding the file's users beside the old ones would
-    // leave a list in the module that nobody asked for.
-    auto emptied = std::make_shared<std::atomic<int>>(0);
-    TJob job;
-    job.JobType = jtReset;
-    job.Table = "USER";
-    job.Todo = RemoterRecord;
-    job.SilentMode = true;
-    job.Recursion = 2;
-    job.CallbackProcedure = [emptied](const std::string&) { *emptied = 1; };
-    job.CallbackProcedureCaseOfFailure = [emptied](const std::string&) { *emptied = -1; };
-    while (!slot->CreateJob(job)) {
-        ServeMainThreadUntil([slot] { return !slot->HasJob(); }, std::chrono::milliseconds(10));
+    {
+        std::scoped_lock lock(m_DataMutex);
+        m_Users = std::make_unique<TUsers>();
+        m_ReplacementUsers = std::move(users);
     }
-    ServeMainThreadUntil([&] { return *emptied != 0 || !slot->HasJob(); }, NoWait);
-    ServeMainThreadUntil([&] { return *emptied != 0; }, std::chrono::milliseconds(100));
-    if (*emptied == 1) {
-        return true;
+    m_ReplacingUsers = true;
+    m_UsersImported = true;
+    Begin(okReplaceUsers, dtUsers, odWrite, 11);
+    return refused;
+}
+
+void TBusinessManager::Query(const std::string& _Key) {
+    {
+        std::scoped_lock lock(m_DataMutex);
+        m_QueryKey = _Key;
+        m_QueryAnswer.clear();
     }
-    SetMessage(mtError, "ResetFailure");
-    Fail();
-    return false;
+    Begin(okQuery, dtNone, odRead, 11);
+}
+
+std::string TBusinessManager::QueryAnswer() const {
+    std::scoped_lock lock(m_DataMutex);
+    return m_QueryAnswer;
+}
+
+void TBusinessManager::SetModuleClock(std::chrono::system_clock::time_point _Now) {
+    const std::time_t now = std::chrono::system_clock::to_time_t(_Now);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y.%m.%d. %H:%M:%S", &utc);
+    {
+        std::scoped_lock lock(m_DataMutex);
+        m_ClockStamp = stamp;
+    }
+    Begin(okSetClock, dtNone, odWrite, 15);
 }
 
 void TBusinessManager::Clear() {
@@ -283,6 +340,17 @@ void TBusinessManager::Clear() {
     m_Events.clear();
     m_ShemaBegin = "00";
     m_ShemaEnd = "00";
+}
+
+bool TBusinessManager::ModuleReady() const {
+    const TConnectionManager* manager = g_ConnectionManager;
+    const TDataSlot* slot = g_DataSlot;
+    return manager && slot && manager->Connected() && !manager->Connecting() &&
+           manager->IsIdentifiedModuleType() == miYes && !slot->WaitingRequest();
+}
+
+void TBusinessManager::LinkChanged() {
+    m_Signal.Notify();
 }
 
 void TBusinessManager::InitUID(const std::string& _UID) {
@@ -295,6 +363,7 @@ void TBusinessManager::InitUID(const std::string& _UID) {
         m_UsersReadSuccess = false;
         m_UIDChenged = true;
         m_Signal.Notify();
+        WakeMainThread();
     }
 }
 
@@ -308,6 +377,7 @@ void TBusinessManager::GetStatus() {
 // --- Steps ------------------------------------------------------------------------------------------
 
 void TBusinessManager::ReadProperties() {
+    SetProgressText("ReadProperties");
     TJob job = StepJob(jtRead);
     {
         std::scoped_lock lock(m_DataMutex);
@@ -337,6 +407,7 @@ void TBusinessManager::ReadPropertiesSuccess(const std::string& _Result) {
 }
 
 void TBusinessManager::ReadSchedule() {
+    SetProgressText("ReadSchedule");
     TJob job = StepJob(jtSelect);
     job.Table = "SCHEMAS";
     job.Filter = "<name=DEFAULT>";
@@ -353,6 +424,7 @@ void TBusinessManager::ReadScheduleSuccess(const std::string& _Result) {
 }
 
 void TBusinessManager::ReadUsers() {
+    SetProgressText("ReadUsers");
     TJob job = StepJob(jtSelect);
     job.Table = "USER";
     job.CallbackProcedure = [this](const std::string& _Result) { ReadUsersSuccess(_Result); };
@@ -379,6 +451,7 @@ std::string TBusinessManager::EventFilter() const {
 }
 
 void TBusinessManager::ReadEvents() {
+    SetProgressText("ReadEvents");
     TJob job = StepJob(jtSelect);
     job.Table = "LOG";
     job.Filter = EventFilter();
@@ -414,6 +487,7 @@ std::string TBusinessManager::ScheduleTodo() const {
 }
 
 void TBusinessManager::WriteProperties(bool _Dialog) {
+    SetProgressText(_Dialog ? "WriteNetworkProperties" : "WriteProperties");
     TJob job = StepJob(jtWrite);
     job.Todo = PropertyTodo(_Dialog);
     m_PropertiesImported = false;
@@ -435,21 +509,41 @@ void TBusinessManager::WritePropertiesSuccess(bool _Dialog) {
 }
 
 void TBusinessManager::WriteSchedule() {
+    SetProgressText("WriteSchedule");
     TJob job = StepJob(jtManageSehma);
     job.Table = "SCHEMAS";
     job.Filter = "<name=DEFAULT>";
     job.Todo = ScheduleTodo();
-    job.CallbackProcedure = [this](const std::string&) { Done(); };
+    // Its callbacks run on the data slot's thread.
+    job.CallbackProcedure = [this](const std::string&) {
+        if (m_DialogAfterSchedule.exchange(false)) {
+            Next(9);
+        } else {
+            Done();
+        }
+    };
     OfferJob(std::move(job));
 }
 
 std::string TBusinessManager::GetUserTodo() {
     std::scoped_lock lock(m_DataMutex);
-    std::string todo;
     m_UploadedNames.clear();
-    for (const std::string& name : m_Users->Names()) {
+    return UserTodo(*m_Users, &m_UploadedNames);
+}
+
+std::string TBusinessManager::ReplacementTodo(const std::vector<TUserData>& _Users) {
+    TUsers users;
+    for (const TUserData& user : _Users) {
+        users.AddOrModify(user.Name, user);
+    }
+    return UserTodo(users, nullptr);
+}
+
+std::string TBusinessManager::UserTodo(const TUsers& _Users, std::vector<std::string>* _Names) {
+    std::string todo;
+    for (const std::string& name : _Users.Names()) {
         TUserData user;
-        if (!m_Users->Get(name, user) || user.Operation == oNone) {
+        if (!_Users.Get(name, user) || user.Operation == oNone) {
             continue;
         }
         std::string item;
@@ -465,12 +559,15 @@ std::string TBusinessManager::GetUserTodo() {
             AppLog(ltDebug, "GetUserTodo (BusinessManager)", "DEL " + name);
         }
         todo += (todo.empty() ? "" : "\r") + item;
-        m_UploadedNames.push_back(name);
+        if (_Names) {
+            _Names->push_back(name);
+        }
     }
     return todo;
 }
 
 void TBusinessManager::UploadUsers() {
+    SetProgressText("UploadUsers");
     TJob job = StepJob(jtMultiTodo);
     job.Table = "USER";
     job.Todo = GetUserTodo();
@@ -500,6 +597,84 @@ void TBusinessManager::UploadUsersFailure(const std::string& _Result) {
         m_Users->ResetStatuses(done);
     }
     Fail();
+}
+
+void TBusinessManager::ResetUserTable() {
+    SetProgressText("ResetUsers");
+    TJob job = StepJob(jtReset);
+    job.Table = "USER";
+    job.Todo = RemoterRecord;
+    job.SilentMode = true;
+    // The emptying must be known to have worked: adding users beside the old ones would leave a list
+    // in the module that nobody asked for.
+    job.CallbackProcedure = [this](const std::string&) { ResetUserTableSuccess(); };
+    job.CallbackProcedureCaseOfFailure = [this](const std::string&) {
+        SetMessage(mtError, "ResetFailure");
+        Fail("ResetFailure");
+    };
+    OfferJob(std::move(job));
+}
+
+void TBusinessManager::ResetUserTableSuccess() {
+    if (!m_ReplacingUsers.exchange(false)) {
+        Done();
+        return;
+    }
+    {
+        std::scoped_lock lock(m_DataMutex);
+        for (const TUserData& user : m_ReplacementUsers) {
+            m_Users->AddOrModify(user.Name, user);
+        }
+        m_ReplacementUsers.clear();
+    }
+    Next(5);
+}
+
+void TBusinessManager::ChangePassword() {
+    SetProgressText("ChangePassword");
+    TJob job = StepJob(jtChangePasswords);
+    {
+        std::scoped_lock lock(m_DataMutex);
+        job.Todo = m_CurrentUserName + "\r" + m_CurrentPassword + "\r" + m_NewPassword;
+    }
+    job.SilentMode = true;
+    job.CallbackProcedure = [this](const std::string&) { Done(); };
+    job.CallbackProcedureCaseOfFailure = [this](const std::string& _Result) { Fail(_Result); };
+    OfferJob(std::move(job));
+}
+
+void TBusinessManager::QueryProperty() {
+    SetProgressText("Query");
+    TJob job = StepJob(jtGetStatus);
+    {
+        std::scoped_lock lock(m_DataMutex);
+        job.Todo = m_QueryKey + "?";
+    }
+    job.SilentMode = true;
+    job.CallbackProcedure = [this](const std::string& _Result) {
+        const auto equals = _Result.find('=');
+        {
+            std::scoped_lock lock(m_DataMutex);
+            m_QueryAnswer = equals == std::string::npos ? std::string() : _Result.substr(equals + 1);
+        }
+        Done();
+    };
+    job.CallbackProcedureCaseOfFailure = [this](const std::string&) { Fail("ReadFailure"); };
+    OfferJob(std::move(job));
+}
+
+void TBusinessManager::SetClock() {
+    SetProgressText("SetClock");
+    TJob job = StepJob(jtWrite);
+    {
+        std::scoped_lock lock(m_DataMutex);
+        job.Todo = "DateTime:NowStr=YYYY.MM.DD. hh:mm:ss|" + m_ClockStamp;
+    }
+    job.SilentMode = true;
+    job.Recursion = 1;
+    job.CallbackProcedure = [this](const std::string&) { Done(); };
+    job.CallbackProcedureCaseOfFailure = [this](const std::string&) { Fail("WritingFailure"); };
+    OfferJob(std::move(job));
 }
 
 void TBusinessManager::ClearUserMarks() {
@@ -603,6 +778,45 @@ std::vector<TEvent> TBusinessManager::GetEvents() const {
     return m_Events;
 }
 
+std::vector<TUserData> TBusinessManager::UsersSnapshot() const {
+    std::scoped_lock lock(m_DataMutex);
+    std::vector<TUserData> users;
+    for (const std::string& name : m_Users->Valids()) {
+        TUserData user;
+        if (m_Users->Get(name, user)) {
+            users.push_back(std::move(user));
+        }
+    }
+    return users;
+}
+
+TSettingsSnapshot TBusinessManager::SettingsSnapshot() const {
+    std::scoped_lock lock(m_DataMutex);
+    TSettingsSnapshot snapshot{{}, m_ShemaBegin, m_ShemaEnd};
+    for (int i = 0; i < m_Properties->Count(); ++i) {
+        snapshot.Properties.push_back(m_Properties->Properties(i));
+    }
+    return snapshot;
+}
+
+TFileReport TBusinessManager::ApplyTovikFile(const std::string& _FileName, std::vector<std::string>& _Notes) {
+    TTovikSettings tovik;
+    TFileReport report = LoadTovikData(_FileName, tovik);
+    if (!report.Success) {
+        return report;
+    }
+    TSettingsV2 dictionary;
+    for (std::size_t i = 0; i < SettingsV2KeyCount; ++i) {
+        GetProperty(std::string(SettingsV2Keys[i]), dictionary[i]);
+    }
+    _Notes = TovikSettingsToDictionary(tovik, dictionary);
+    for (std::size_t i = 0; i < SettingsV2KeyCount; ++i) {
+        SetProperty(std::string(SettingsV2Keys[i]), dictionary[i]);
+    }
+    m_PropertiesImported = true;
+    return report;
+}
+
 TFileReport TBusinessManager::Save(TDataType _DataType, const std::string& _FileName) const {
     std::scoped_lock lock(m_DataMutex);
     if (_DataType == dtProperties) {
@@ -636,6 +850,7 @@ void TBusinessManager::RefreshModuleLog(const std::string& _Data) {
         m_ModuleLog.push_back(_Data);
     }
     m_SystemLogLogger->LogSimple(_Data);
+    WakeMainThread();
 }
 
 bool TBusinessManager::GetModuleLog(std::string& _Data) {
@@ -656,6 +871,7 @@ void TBusinessManager::RefreshModuleStatus(const std::string& _Data) {
         m_ModuleStatus.pop_front();
     }
     m_ModuleStatus.push_back(_Data);
+    WakeMainThread();
 }
 
 bool TBusinessManager::GetModuleStatus(std::string& _Data) {
@@ -679,8 +895,44 @@ std::string TBusinessManager::MessageText() {
     return std::exchange(m_MessageText, std::string());
 }
 
-void TBusinessManager::SetMessage(TMessageType _MessageType, const std::string& _MessageText) {
+TUserMessage TBusinessManager::TakeMessage() {
     std::scoped_lock lock(m_MessageMutex);
-    m_MessageType = _MessageType;
-    m_MessageText = _MessageText;
+    return {std::exchange(m_MessageType, mtNone), std::exchange(m_MessageText, std::string())};
+}
+
+void TBusinessManager::SetMessage(TMessageType _MessageType, const std::string& _MessageText) {
+    {
+        std::scoped_lock lock(m_MessageMutex);
+        m_MessageType = _MessageType;
+        m_MessageText = _MessageText;
+    }
+    WakeMainThread();
+}
+
+void TBusinessManager::SetOperationIndex(int _Index) {
+    m_OperationIndex = _Index;
+    WakeMainThread();
+}
+
+void TBusinessManager::SetOperationTotal(int _Total) {
+    m_OperationTotal = _Total;
+    WakeMainThread();
+}
+
+void TBusinessManager::SetProgressText(std::string _Text) {
+    {
+        std::scoped_lock lock(m_OutcomeMutex);
+        m_ProgressText = std::move(_Text);
+    }
+    WakeMainThread();
+}
+
+TOperationProgress TBusinessManager::Progress() const {
+    std::scoped_lock lock(m_OutcomeMutex);
+    return {m_OperationIndex, m_OperationTotal, m_ProgressText};
+}
+
+TOperationOutcome TBusinessManager::LastOutcome() const {
+    std::scoped_lock lock(m_OutcomeMutex);
+    return m_LastOutcome;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/BusinessRecords.h"
 #include "common/Logger.h"
 #include "common/WakeSignal.h"
 #include "connection/BusinessLink.h"
@@ -18,15 +19,17 @@
 #include <thread>
 #include <vector>
 
-enum TDataType { dtNone, dtProperties, dtUsers, dtEvents, dtPropertiesDialog };
-enum TOperationDirection { odfNone, odRead, odWrite };
-enum TOperationStatus { osNone, osSuccess, osFailed, osInProgress };
-
 // The worker between the user interface and the module: it keeps the program's copy of the module's data
 // (properties with the access-period hours, users, events) and runs each read or write as a fixed
 // sequence of steps, one queued data-slot job each, whose callbacks bring the results back. It also keeps
 // the module's log lines and status records, notices a different module by its UID, saves and loads the
 // settings and users files, and changes the program's password in the module.
+//
+// It is the one facade of every front end: besides the reads and writes it clears the module's user
+// table, replaces it by a file's users, changes the password, asks for a property and sets the clock,
+// all as operations that a front end starts and follows without waiting; it reports the finished
+// operation, the progress and the message each as one record, and hands out snapshots of its data.
+// Every change a front end may wait for wakes the main thread (WakeMainThread).
 //
 // The data objects are guarded by one lock: the main thread (pages, callbacks) and this thread (building
 // jobs, replacing the data after a module change) never use them at the same time.
@@ -49,14 +52,29 @@ public:
     void Read(TDataType _DataType);
     void Read(TDataType _DataType, TDate _BeginDate, TDate _EndDate);
     void Write(TDataType _DataType);
+    // Writes the ordinary settings and the schedule, then the network group when it has changes of its
+    // own (after a file load the first write sends every property already).
+    void WriteSettings();
     void Cancel();
+    // Changes the program's password in the module, as an operation.
     void ChangeCurrentPassword(const std::string& _CurrentUserName, const std::string& _CurrentPassword,
                                const std::string& _NewPassword);
-    // Empties the module's user table but for the program's own row and starts an empty user list; waits
-    // for it on the main thread. False when the module refused: the operation has failed then.
+    // Starts an empty user list and, as an operation, empties the module's user table but for the
+    // program's own row; a refusal fails the operation with "ResetFailure". False for other data types.
     bool Clear(TDataType _DataType);
     void Clear();
+    // Empties the module's user table, then adds these users and uploads them: one operation. Users whose
+    // texts cannot be sent are left out and named in the result.
+    std::vector<std::string> ReplaceUsers(const std::vector<TUserData>& _Users);
+    // Asks the module for one property (the key without "?"); the answer's value is QueryAnswer().
+    void Query(const std::string& _Key);
+    std::string QueryAnswer() const;
+    // Sets the module's clock to _Now, in UTC, as the state window does.
+    void SetModuleClock(std::chrono::system_clock::time_point _Now);
     void InitUID(const std::string& _UID) override;
+    void LinkChanged() override;
+    // The module is connected, identified as one this program serves, and the connect sequence is over.
+    bool ModuleReady() const;
     void GetStatus();
 
     bool GetProperty(const std::string& _Key, std::string& _Value) const;
@@ -70,8 +88,14 @@ public:
     int GetUserCount() const;
     std::vector<std::string> GetUserNames() const;
     std::vector<TEvent> GetEvents() const;
+    // The valid users, sorted by name, under one lock.
+    std::vector<TUserData> UsersSnapshot() const;
+    TSettingsSnapshot SettingsSnapshot() const;
     TFileReport Save(TDataType _DataType, const std::string& _FileName) const;
     TFileReport Load(TDataType _DataType, const std::string& _FileName);
+    // Puts a Tovik data file's settings over the program's copy of the module's settings (read them
+    // first) and marks them imported; _Notes say which of the file's values were kept out.
+    TFileReport ApplyTovikFile(const std::string& _FileName, std::vector<std::string>& _Notes);
 
     void RefreshModuleLog(const std::string& _Data) override;
     bool GetModuleLog(std::string& _Data);
@@ -81,12 +105,17 @@ public:
     TOperationStatus OperationStatus() const { return m_OperationStatus; }
     int OperationIndex() const { return m_OperationIndex; }
     int OperationTotal() const { return m_OperationTotal; }
-    void SetOperationIndex(int _Index) override { m_OperationIndex = _Index; }
-    void SetOperationTotal(int _Total) override { m_OperationTotal = _Total; }
+    void SetOperationIndex(int _Index) override;
+    void SetOperationTotal(int _Total) override;
+    TOperationProgress Progress() const;
+    // The operation that ended last (Kind okNone before the first).
+    TOperationOutcome LastOutcome() const;
     // Read-once.
     bool NeedClear() { return m_NeedClear.exchange(false); }
     TMessageType MessageType();
     std::string MessageText();
+    // Read-once: the type and the text together.
+    TUserMessage TakeMessage();
     void SetMessage(TMessageType _MessageType, const std::string& _MessageText) override;
     bool PropertiesImported() const { return m_PropertiesImported; }
     void SetPropertiesImported(bool _Value) { m_PropertiesImported = _Value; }
@@ -97,6 +126,8 @@ public:
 
     // The batch text of the pending user changes (ADD, MOD and DEL items).
     std::string GetUserTodo();
+    // The batch that ReplaceUsers would upload after emptying the table.
+    static std::string ReplacementTodo(const std::vector<TUserData>& _Users);
     // The property assignments a write of the group would send, separated by CR: every entry after a
     // file load, otherwise the group's entries that differ from their backups.
     std::string PropertyTodo(bool _Dialog) const;
@@ -107,10 +138,13 @@ private:
     void Execute();
     void Pass();
     void StartStep();
-    void Begin(TOperationDirection _Direction, int _Step);
+    void Begin(TOperationKind _Kind, TDataType _DataType, TOperationDirection _Direction, int _Step);
     void Next(int _Step);
     void Done();
     void Fail();
+    void Fail(const std::string& _FailureKey);
+    void Finish(TOperationStatus _Status, std::string _FailureKey);
+    void SetProgressText(std::string _Text);
     void OfferJob(TJob _Job);
     TJob StepJob(TJobType _JobType);
 
@@ -129,11 +163,17 @@ private:
     void UploadUsersSuccess(const std::string& _Result);
     void UploadUsersFailure(const std::string& _Result);
     void ClearUserMarks();
+    void ResetUserTable();
+    void ResetUserTableSuccess();
+    void ChangePassword();
+    void QueryProperty();
+    void SetClock();
     std::string EventFilter() const;
+    static std::string UserTodo(const TUsers& _Users, std::vector<std::string>* _Names);
 
     std::atomic<bool> m_DoTerminate{false};
     std::atomic<bool> m_Terminated{false};
-    std::string m_CurrentUserName, m_CurrentPassword, m_NewPassword; // main thread only
+    std::string m_CurrentUserName, m_CurrentPassword, m_NewPassword; // guarded by m_DataMutex
     std::atomic<TOperationStatus> m_OperationStatus{osSuccess};
     std::atomic<int> m_OperationIndex{0};
     std::atomic<int> m_OperationTotal{0};
@@ -149,9 +189,19 @@ private:
     std::vector<TEvent> m_Events;
     TDate m_EventsBegin{};
     TDate m_EventsEnd{};
-    std::vector<std::string> m_UploadedNames; // the users of the batch being uploaded, in item order
+    std::vector<std::string> m_UploadedNames;  // the users of the batch being uploaded, in item order
+    std::vector<TUserData> m_ReplacementUsers; // added once the table is emptied
+    std::string m_QueryKey, m_QueryAnswer;
+    std::string m_ClockStamp;
 
     std::atomic<TOperationDirection> m_OperationDirection{odfNone};
+    std::atomic<TOperationKind> m_OperationKind{okNone};
+    std::atomic<TDataType> m_OperationDataType{dtNone};
+    std::atomic<bool> m_ReplacingUsers{false};
+    std::atomic<bool> m_DialogAfterSchedule{false};
+    mutable std::mutex m_OutcomeMutex; // guards m_LastOutcome and m_ProgressText
+    TOperationOutcome m_LastOutcome;
+    std::string m_ProgressText;
     std::atomic<int> m_OperationProgress{0};
     std::mutex m_ModuleLogCriticalSection;
     std::deque<std::string> m_ModuleLog;

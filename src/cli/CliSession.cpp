@@ -2,12 +2,10 @@
 
 #include "BuildSettings.h"
 #include "business/BusinessManager.h"
+#include "cli/InterruptWatcher.h"
 #include "common/QueueDispatcher.h"
 #include "connection/ConnectionManager.h"
-#include "connection/DataSlot.h"
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,15 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::atomic<bool> s_Interrupted{false};
-
-extern "C" void OnInterrupt(int) {
-    s_Interrupted = true;
-}
-
-// The windows poll every 100 ms; a command that ends the program when the module is done waits less.
-constexpr auto Tick = std::chrono::milliseconds(10);
 
 std::string PromptWithoutEcho(const std::string& _Prompt) {
     std::cerr << _Prompt << std::flush;
@@ -51,27 +40,12 @@ TConnectionManager& CliConnection() {
 }
 
 TCliSession::TCliSession(const TCliOptions& _Options, TQueueDispatcher& _MainThread)
-    : m_Options(_Options), m_MainThread(_MainThread) {
-    std::signal(SIGINT, OnInterrupt);
-}
-
-TCliSession::~TCliSession() {
-    Disconnect();
-}
-
-bool TCliSession::Interrupted() {
-    return s_Interrupted;
-}
+    : m_Options(_Options), m_MainThread(_MainThread) {}
 
 bool TCliSession::WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + _Timeout;
-    while (!_Done()) {
-        if (s_Interrupted || std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        m_MainThread.Pump(Tick);
-    }
-    return true;
+    const bool done =
+        m_MainThread.ServeUntil([&] { return TInterruptWatcher::Interrupted() || _Done(); }, _Timeout);
+    return done && !TInterruptWatcher::Interrupted();
 }
 
 std::string TCliSession::Password() const {
@@ -89,10 +63,9 @@ std::string TCliSession::Password() const {
 
 TCliExit TCliSession::Connect() {
     TConnectionManager& manager = CliConnection();
+    const TBusinessManager& business = CliBusiness();
     if (m_Options.Connection == ccTCP) {
         manager.SetConnectionMode(cmTCP);
-        WaitFor([&] { return !manager.Refoctoring() && manager.ConnectionMode() == cmTCP; },
-                std::chrono::seconds(5));
         TConnectorConfig config;
         config.ServerAddress = m_Options.Host;
         config.ServerPort = m_Options.Port;
@@ -112,42 +85,48 @@ TCliExit TCliSession::Connect() {
             if (manager.GetRemoterEvent(event)) {
                 refusal = event;
             }
-            return !refusal.empty() ||
-                   (manager.Connected() && !manager.Connecting() &&
-                    manager.IsIdentifiedModuleType() == miYes && !g_DataSlot.load()->WaitingRequest());
+            return !refusal.empty() || business.ModuleReady();
         },
         std::chrono::seconds(m_Options.ConnectTimeoutSeconds));
     if (connected && refusal.empty()) {
-        m_Connected = true;
         return ceDone;
     }
-    if (refusal == "ReConenctionFailed") {
-        refusal = "the relay server could not be reached";
-    } else if (refusal == "ReAuthenticationFailed") {
-        refusal = "wrong password";
-    } else if (refusal == "ReBlockedByServer") {
-        refusal = "blocked by the relay server";
-    } else if (refusal.empty()) {
-        refusal = s_Interrupted                   ? "cancelled"
-                  : m_Options.Connection == ccTCP ? "no answer from the module"
-                                                  : "no module found";
-    }
-    std::cerr << "remoter-cli: no connection: " << refusal << '\n';
-    Disconnect();
+    std::cerr << "remoter-cli: no connection: " << Refusal(refusal) << '\n';
     return ceNoConnection;
+}
+
+std::string TCliSession::Refusal(std::string _Event) const {
+    if (_Event == "ReConenctionFailed") {
+        return "the relay server could not be reached";
+    }
+    if (_Event == "ReAuthenticationFailed") {
+        return "wrong password";
+    }
+    if (_Event == "ReBlockedByServer") {
+        return "blocked by the relay server";
+    }
+    if (!_Event.empty()) {
+        return _Event;
+    }
+    if (TInterruptWatcher::Interrupted()) {
+        return "cancelled";
+    }
+    const TConnectionManager& manager = CliConnection();
+    if (manager.Connected() && manager.IsIdentifiedModuleType() == miNone) {
+        return "the module was found but does not answer";
+    }
+    return m_Options.Connection == ccTCP ? "no answer from the module" : "no module found";
 }
 
 void TCliSession::ShowProgress(const std::string& _What) const {
     if (m_Options.Quiet || !isatty(STDERR_FILENO)) {
         return;
     }
-    const TBusinessManager& business = CliBusiness();
-    const int total = business.OperationTotal();
-    const int index = business.OperationIndex();
+    const TOperationProgress progress = CliBusiness().Progress();
     const int width = 30;
-    const int filled = total > 0 ? std::min(width, index * width / total) : 0;
+    const int filled = progress.Total > 0 ? std::min(width, progress.Index * width / progress.Total) : 0;
     std::fprintf(stderr, "\r%s [%s%s] %d/%d", _What.c_str(), std::string(filled, '#').c_str(),
-                 std::string(width - filled, '.').c_str(), index, total);
+                 std::string(width - filled, '.').c_str(), progress.Index, progress.Total);
 }
 
 TCliExit TCliSession::RunOperation(const std::function<void()>& _Start, const std::string& _What) {
@@ -170,21 +149,8 @@ TCliExit TCliSession::RunOperation(const std::function<void()>& _Start, const st
     if (business.OperationStatus() == osSuccess) {
         return ceDone;
     }
-    const std::string key = business.MessageText();
+    const std::string key = business.OperationStatus() == osFailed ? business.LastOutcome().FailureKey : "";
     std::cerr << "remoter-cli: " << _What << " failed"
               << (key.empty() ? std::string(": the link was lost") : " (" + key + ")") << '\n';
     return ceFailed;
-}
-
-void TCliSession::Disconnect() {
-    TConnectionManager& manager = CliConnection();
-    if (!m_Connected && !manager.Connecting()) {
-        return;
-    }
-    m_Connected = false;
-    manager.Disconnect();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((manager.Connected() || manager.Disconnecting()) && std::chrono::steady_clock::now() < deadline) {
-        m_MainThread.Pump(Tick);
-    }
 }

@@ -15,11 +15,10 @@ enum TCliExit { ceDone = 0, ceFailed = 1, ceUsage = 2, ceNoConnection = 3, ceBad
 
 // One connection to one module, driven from the command line's main thread as the windows would drive
 // it: it sets requests on the connection and business managers and serves the workers' calls while it
-// follows their flags. Ctrl-C cancels what is running.
+// waits, woken by every change it waits for. Ctrl-C cancels what is running.
 class TCliSession {
 public:
     TCliSession(const TCliOptions& _Options, TQueueDispatcher& _MainThread);
-    ~TCliSession();
     TCliSession(const TCliSession&) = delete;
     TCliSession& operator=(const TCliSession&) = delete;
 
@@ -30,19 +29,17 @@ public:
     TCliExit RunOperation(const std::function<void()>& _Start, const std::string& _What);
     // Serves the main thread until _Done or the time-out; false after Ctrl-C or the time-out.
     bool WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout);
-    void Disconnect();
 
-    static bool Interrupted();
     // The connection password the session logged in with (the factory one on USB unless given).
     const std::string& CurrentPassword() const { return m_Password; }
 
 private:
     std::string Password() const;
+    std::string Refusal(std::string _Event) const;
     void ShowProgress(const std::string& _What) const;
 
     const TCliOptions& m_Options;
     TQueueDispatcher& m_MainThread;
-    bool m_Connected = false;
     std::string m_Password;
 };
 

@@ -1,25 +1,19 @@
 #include "app/LanguageSelection.h"
 #include "app/StartupSequence.h"
 #include "business/BusinessManager.h"
+#include "business/ModuleFiles.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
+#include "cli/InterruptWatcher.h"
 #include "common/CommonMethods.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
 #include "common/QueueDispatcher.h"
 #include "connection/ConnectionManager.h"
-#include "connection/DataSlot.h"
 #include "sim/ModuleSimulator.h"
 #include "sim/SimulatedHIDEndpoint.h"
 #include "sim/SimulatedHidDevice.h"
-#include "storage/CsvUsers.h"
-#include "storage/EventGrid.h"
-#include "storage/EventWorkbook.h"
 #include "storage/FileReport.h"
-#include "storage/PhoneData.h"
-#include "storage/TextFile.h"
-#include "storage/TovikImport.h"
-#include "storage/Users.h"
 #include "transport/HIDBackend.h"
 #include "transport/ReportSocketBackend.h"
 #include "transport/SimulatedHIDBackend.h"
@@ -87,23 +81,13 @@ int About(TStartupSequence& _Sequence) {
     return ceDone;
 }
 
-// The module's own answer to one property query, through a job of the data slot.
+// The module's answer to one property query, empty when none came.
 std::string QueryProperty(TCliSession& _Session, const std::string& _Key) {
-    std::string answer;
-    std::atomic<bool> done{false};
-    TJob job;
-    job.JobType = jtGetStatus;
-    job.Todo = _Key + "?";
-    job.SilentMode = true;
-    job.Recursion = 2;
-    job.CallbackProcedure = [&](const std::string& _Result) {
-        answer = _Result;
-        done = true;
-    };
-    job.CallbackProcedureCaseOfFailure = [&](const std::string&) { done = true; };
-    _Session.WaitFor([&] { return g_DataSlot.load()->CreateJob(job); }, std::chrono::seconds(30));
-    _Session.WaitFor([&] { return done.load(); }, std::chrono::minutes(10));
-    return answer.substr(answer.find('=') == std::string::npos ? answer.size() : answer.find('=') + 1);
+    TBusinessManager& business = CliBusiness();
+    if (_Session.RunOperation([&] { business.Query(_Key); }, "query") != ceDone) {
+        return {};
+    }
+    return business.QueryAnswer();
 }
 
 int Info(const TCliOptions& _Options, TCliSession& _Session) {
@@ -175,23 +159,24 @@ int SettingsGet(const TCliOptions& _Options, TCliSession& _Session) {
     if (!_Options.Output.empty()) {
         return FileResult(business.Save(dtProperties, _Options.Output), _Options.Output);
     }
+    const TSettingsSnapshot settings = business.SettingsSnapshot();
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     std::string text;
-    TProperties keys;
-    for (int i = 0; i < keys.Count(); ++i) {
-        std::string value;
-        business.GetProperty(keys.Properties(i).Key, value);
-        json[keys.Properties(i).Key] = value;
-        text += keys.Properties(i).Key + "=" + value + "\n";
+    const auto add = [&](const std::string& _Key, const std::string& _Value) {
+        json[_Key] = _Value;
+        text += _Key + "=" + _Value + "\n";
+    };
+    for (const TProperty& property : settings.Properties) {
+        add(property.Key, property.Value);
     }
-    for (const char* key : {"SHEMA.BEGIN", "SHEMA.END"}) {
-        std::string value;
-        business.GetProperty(key, value);
-        json[key] = value;
-        text += std::string(key) + "=" + value + "\n";
-    }
+    add("SHEMA.BEGIN", settings.ShemaBegin);
+    add("SHEMA.END", settings.ShemaEnd);
     Print(_Options, json, text);
     return ceDone;
+}
+
+std::string GateOf(const TUserData& _User) {
+    return _User.Out1 && _User.Out2 ? "A+B" : _User.Out1 ? "A" : "B";
 }
 
 int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
@@ -204,18 +189,15 @@ int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
     }
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     std::string text;
-    for (const std::string& name : business.GetUserNames()) {
-        std::string phone, out, recorder;
-        bool master = false, allTime = false;
-        business.GetUserData(name, phone, master, allTime, out, recorder);
-        json.push_back({{"name", name},
-                        {"phone", phone},
-                        {"master", master},
-                        {"allTime", allTime},
-                        {"gate", out},
-                        {"recorder", recorder}});
-        text += name + ";" + phone + ";" + (master ? "master" : "-") + ";" + (allTime ? "0-24" : "period") +
-                ";" + out + ";" + recorder + "\n";
+    for (const TUserData& user : business.UsersSnapshot()) {
+        json.push_back({{"name", user.Name},
+                        {"phone", user.PhoneNumber},
+                        {"master", user.Master},
+                        {"allTime", user.AllTime},
+                        {"gate", GateOf(user)},
+                        {"recorder", user.Recorder}});
+        text += user.Name + ";" + user.PhoneNumber + ";" + (user.Master ? "master" : "-") + ";" +
+                (user.AllTime ? "0-24" : "period") + ";" + GateOf(user) + ";" + user.Recorder + "\n";
     }
     Print(_Options, json, text);
     return ceDone;
@@ -248,14 +230,11 @@ int Events(const TCliOptions& _Options, TCliSession& _Session) {
     }
     const auto events = business.GetEvents();
     if (!_Options.Output.empty()) {
-        const TGridCells cells = EventGrid(
-            events, {g_LanguageManager->Text("TXT_LOG_TIME"), g_LanguageManager->Text("TXT_LOG_TELEPHONE"),
-                     g_LanguageManager->Text("TXT_LOG_USER"), g_LanguageManager->Text("TXT_LOG_EVENT")});
-        const std::string& file = _Options.Output;
-        const TFileReport report = HasExtension(file, ".XLSX")  ? SaveEventWorkbook(file, cells)
-                                   : HasExtension(file, ".TXT") ? SaveEventText(file, cells)
-                                                                : SaveEventCsv(file, cells);
-        return FileResult(report, file);
+        const TLanguageManager& texts = *g_LanguageManager;
+        return FileResult(ExportEvents(_Options.Output, events,
+                                       {texts.Text("TXT_LOG_TIME"), texts.Text("TXT_LOG_TELEPHONE"),
+                                        texts.Text("TXT_LOG_USER"), texts.Text("TXT_LOG_EVENT")}),
+                          _Options.Output);
     }
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     std::string text;
@@ -306,53 +285,34 @@ int CheckLoad(const TCliOptions& _Options, const TFileReport& _Report, const std
 
 int WriteSettings(const TCliOptions& _Options, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
-    const std::string dialog = business.PropertiesImported() ? std::string() : business.PropertyTodo(true);
     if (_Options.DryRun) {
         PrintItems("property assignments", business.PropertyTodo(false));
         PrintItems("schedule", business.ScheduleTodo());
-        PrintItems("network property assignments", dialog);
+        PrintItems("network property assignments",
+                   business.PropertiesImported() ? std::string() : business.PropertyTodo(true));
         return ceDone;
     }
-    if (const int exit = _Session.RunOperation([&] { business.Write(dtProperties); }, "settings write")) {
-        return exit;
-    }
-    return dialog.empty()
-               ? ceDone
-               : _Session.RunOperation([&] { business.Write(dtPropertiesDialog); }, "settings write");
-}
-
-// A Tovik data file gives only part of the settings: the module's own settings are read first and the
-// file's values put over them, as the settings page holds the module's values when a file is imported.
-int ImportTovikSettings(const TCliOptions& _Options, TCliSession& _Session) {
-    const std::string& file = _Options.Arguments[0];
-    TTovikSettings tovik;
-    if (const int exit = CheckLoad(_Options, LoadTovikData(file, tovik), file)) {
-        return exit;
-    }
-    TBusinessManager& business = CliBusiness();
-    if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
-        return exit;
-    }
-    TSettingsV2 dictionary;
-    for (std::size_t i = 0; i < SettingsV2KeyCount; ++i) {
-        business.GetProperty(std::string(SettingsV2Keys[i]), dictionary[i]);
-    }
-    for (const std::string& note : TovikSettingsToDictionary(tovik, dictionary)) {
-        std::cerr << "remoter-cli: " << file << ": " << note << '\n';
-    }
-    for (std::size_t i = 0; i < SettingsV2KeyCount; ++i) {
-        business.SetProperty(std::string(SettingsV2Keys[i]), dictionary[i]);
-    }
-    business.SetPropertiesImported(true);
-    return WriteSettings(_Options, _Session);
+    return _Session.RunOperation([&] { business.WriteSettings(); }, "settings write");
 }
 
 int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
     const std::string& file = _Options.Arguments[0];
-    if (HasExtension(file, ".TVD")) {
-        return ImportTovikSettings(_Options, _Session);
-    }
     TBusinessManager& business = CliBusiness();
+    if (SettingsFileKind(file) == sfkTovik) {
+        // The file gives part of the settings: they go over the module's own, read first.
+        if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
+            return exit;
+        }
+        std::vector<std::string> notes;
+        const TFileReport report = business.ApplyTovikFile(file, notes);
+        for (const std::string& note : notes) {
+            std::cerr << "remoter-cli: " << file << ": " << note << '\n';
+        }
+        if (const int exit = CheckLoad(_Options, report, file)) {
+            return exit;
+        }
+        return WriteSettings(_Options, _Session);
+    }
     if (const int exit = CheckLoad(_Options, business.Load(dtProperties, file), file)) {
         return exit;
     }
@@ -404,56 +364,24 @@ int UsersAddOrDelete(const TCliOptions& _Options, TCliSession& _Session) {
     return UploadUsers(_Options, _Session);
 }
 
-// The users of a .BRBU, .CSV or .BPD file, as the user list page shows them after loading it.
-TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TImportRow>& _Rows) {
-    if (HasExtension(_FileName, ".CSV")) {
-        return LoadCsvUsers(_FileName, _Rows);
-    }
-    if (HasExtension(_FileName, ".BPD")) {
-        return LoadPhoneData(_FileName, _Rows);
-    }
-    TUsers users;
-    TFileReport report = users.Load(_FileName);
-    for (const std::string& name : users.Valids()) {
-        TUserData user;
-        users.Get(name, user);
-        _Rows.push_back({user.PhoneNumber, user.Name, user.Recorder, user.Master, user.AllTime,
-                         user.Out1 && user.Out2 ? 2
-                         : user.Out2            ? 1
-                                                : 0});
-    }
-    return report;
-}
-
 int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
     const std::string& file = _Options.Arguments[0];
-    std::vector<TImportRow> rows;
-    if (const int exit = CheckLoad(_Options, ReadUsersFile(file, rows), file)) {
+    std::vector<TUserData> users;
+    if (const int exit = CheckLoad(_Options, ReadUsersFile(file, users), file)) {
         return exit;
-    }
-    if (!_Options.DryRun && !business.Clear(dtUsers)) {
-        std::cerr << "remoter-cli: users set: the module's user table could not be emptied (ResetFailure)\n";
-        return ceFailed;
-    }
-    // As on the page: rows without a name are not users, a row without a gate has the first one, and
-    // an empty recorder is the program's own name.
-    static const char* const Gates[] = {"A", "B", "A+B"};
-    for (const TImportRow& row : rows) {
-        if (row.Name.empty()) {
-            continue;
-        }
-        const int gate = std::clamp(row.GateOpt.value_or(0), 0, 2);
-        const std::string recorder = row.Recorder.empty() ? "BR Remoter" : row.Recorder;
-        if (!business.AddOrModifyUser("", row.Name, row.PhoneNumber, row.Master, row.AllTime, Gates[gate],
-                                      recorder)) {
-            std::cerr << "remoter-cli: users set: user refused: " << row.Name << '\n';
-        }
     }
     if (_Options.DryRun) {
         std::cout << "the module's user table would be emptied but for REMOTER, then:\n";
+        PrintItems("user batch", TBusinessManager::ReplacementTodo(users));
+        return ceDone;
     }
-    return UploadUsers(_Options, _Session);
+    std::vector<std::string> refused;
+    const int exit = _Session.RunOperation([&] { refused = business.ReplaceUsers(users); }, "users write");
+    for (const std::string& name : refused) {
+        std::cerr << "remoter-cli: users set: user refused: " << name << '\n';
+    }
+    return exit;
 }
 
 std::string NewPassword() {
@@ -491,28 +419,14 @@ bool SelectLanguage(const std::string& _Language, TStartupSequence& _Sequence) {
     return false;
 }
 
-// The module is told the pattern, then the present time in UTC, as the state window does it.
 int Clock(const TCliOptions&, TCliSession& _Session) {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y.%m.%d. %H:%M:%S", &utc);
-    TJob job;
-    job.JobType = jtWrite;
-    job.Todo = std::string("DateTime:NowStr=YYYY.MM.DD. hh:mm:ss|") + stamp;
-    job.SilentMode = true;
-    job.ForcedCallback = true;
-    job.Recursion = 1;
-    TDataSlot* slot = g_DataSlot;
-    if (!_Session.WaitFor([&] { return slot->CreateJob(job); }, std::chrono::seconds(30)) ||
-        !_Session.WaitFor([&] { return !slot->HasJob(); }, std::chrono::minutes(5))) {
-        std::cerr << "remoter-cli: clock: cancelled\n";
-        return ceFailed;
+    TBusinessManager& business = CliBusiness();
+    if (const int exit = _Session.RunOperation(
+            [&] { business.SetModuleClock(std::chrono::system_clock::now()); }, "clock")) {
+        return exit;
     }
     const std::string clock = QueryProperty(_Session, "DateTime:NowStr");
-    std::cout << "Module clock: " << (clock.empty() ? "(no answer)" : clock) << " (set to " << stamp
-              << " UTC)\n";
+    std::cout << "Module clock: " << (clock.empty() ? "(no answer)" : clock) << " (set to UTC now)\n";
     return clock.empty() ? ceFailed : ceDone;
 }
 
@@ -566,6 +480,7 @@ int main(int argc, char** argv) {
         std::cerr << "remoter-cli: " << error.what() << "\n\n" << CliUsage();
         return ceUsage;
     }
+    const TInterruptWatcher interrupts; // first: every thread started later leaves the signals to it
     std::unique_ptr<TDemoModule> demo;
     if (options.Connection == ccDemo) {
         demo = std::make_unique<TDemoModule>();

@@ -15,6 +15,8 @@ public:
     virtual void RefreshModuleStatus(const std::string& _Record) = 0;
     // The answer to the connection's "ID:UID?" query.
     virtual void InitUID(const std::string& _UID) = 0;
+    // The link came up or went down: a requested operation may start now.
+    virtual void LinkChanged() {}
     virtual void SetOperationIndex(int _Index) = 0;
     virtual void SetOperationTotal(int _Total) = 0;
     virtual void SetMessage(TMessageType _MessageType, const std::string& _MessageText) = 0;

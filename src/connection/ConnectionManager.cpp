@@ -16,8 +16,6 @@ std::atomic<TConnectionManager*> g_ConnectionManager{nullptr};
 
 namespace {
 
-constexpr auto PassPeriod = std::chrono::milliseconds(50);
-constexpr auto ReplacementNotice = std::chrono::milliseconds(100);
 constexpr auto StopWait = std::chrono::milliseconds(3000);
 constexpr auto ReopenPeriod = std::chrono::seconds(5);
 constexpr const char* ManagerSender = "Execute (ConnectionManager)";
@@ -74,8 +72,9 @@ std::string WithParameter(std::string _Text, const std::string& _Parameter) {
 
 } // namespace
 
-TConnectionManager::TConnectionManager(TConnectorFactory _ConnectorFactory, bool _Autoconnect)
-    : m_ConnectorFactory(std::move(_ConnectorFactory)) {
+TConnectionManager::TConnectionManager(TConnectorFactory _ConnectorFactory, bool _Autoconnect,
+                                       std::shared_ptr<const TClock> _Clock)
+    : m_ConnectorFactory(std::move(_ConnectorFactory)), m_Clock(std::move(_Clock)) {
     AppLog(ltEvent, "Create (ConnectionManager)", "Create..");
     AppLog(ltInfo, "Create (ConnectionManager)", "Created.");
     if (_Autoconnect) {
@@ -144,8 +143,11 @@ void TConnectionManager::LogRemoterEvent(const std::string& _Event, bool _ToScre
         return;
     }
     if (_ToScreen) {
-        std::scoped_lock lock(m_CriticalSection);
-        m_RemoterEvent = _Event;
+        {
+            std::scoped_lock lock(m_CriticalSection);
+            m_RemoterEvent = _Event;
+        }
+        WakeMainThread();
     }
     if (m_RemoterEventLogEnabeld) {
         AppLog(ltInfo, "LogRemoterEvent (ConnectionManager)", _Event);
@@ -176,8 +178,9 @@ void TConnectionManager::ReplaceConnector(TConnectionMode _ConnectionMode) {
     const char* sender = "SetConnectionMode (ConnectionManager)";
     m_ModeChangePending = false;
     try {
+        // A slot that still holds the old connector keeps it alive; its writes to the closed link fail.
         if (const auto old = Connector()) {
-            std::this_thread::sleep_for(ReplacementNotice); // so that the slots notice the flag
+            WakeSlots();
             if (old->IsConnected()) {
                 old->Close();
             }
@@ -186,6 +189,7 @@ void TConnectionManager::ReplaceConnector(TConnectionMode _ConnectionMode) {
         }
         AppLog(ltInfo, sender, "Create connector..");
         std::shared_ptr<TConnector> connector = m_ConnectorFactory(_ConnectionMode);
+        connector->SetStateListener([this] { m_Signal.Notify(); });
         std::scoped_lock lock(m_ConnectorMutex);
         m_Connector = std::move(connector);
     } catch (const std::exception& error) {
@@ -258,7 +262,7 @@ void TConnectionManager::Execute() {
         }
         previousWish = wish;
         if (!m_DoTerminate) {
-            m_Signal.WaitFor(generation, PassPeriod);
+            m_Signal.WaitFor(generation, NextWait());
         }
     }
     m_Terminated = true;
@@ -328,6 +332,19 @@ void TConnectionManager::WakeSlots() {
     }
 }
 
+// Everything the manager waits for wakes it; it looks by itself only when a reopening is due.
+std::chrono::milliseconds TConnectionManager::NextWait() const {
+    if (!m_ReopenDue) {
+        return std::chrono::hours(24);
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_ReopenDue - m_Clock->Now());
+    return std::max(left, std::chrono::milliseconds(1));
+}
+
+void TConnectionManager::Wake() {
+    m_Signal.Notify();
+}
+
 TConnectorConfig TConnectionManager::ConnectorConfig() {
     std::scoped_lock lock(m_ConfigMutex);
     return m_ConnectorConfig;
@@ -337,10 +354,12 @@ TConnectorConfig TConnectionManager::ConnectorConfig() {
 // up (it empties its address): the wish to be connected stands, so the session is opened afresh, no more
 // often than a connection attempt is allowed.
 void TConnectionManager::ReopenLostRelay(const std::shared_ptr<TConnector>& _Connector) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_LastReopen < ReopenPeriod) {
+    const auto now = m_Clock->Now();
+    if (m_LastReopen && now - *m_LastReopen < ReopenPeriod) {
+        m_ReopenDue = *m_LastReopen + ReopenPeriod;
         return;
     }
+    m_ReopenDue.reset();
     m_LastReopen = now;
     AppLog(ltInfo, ManagerSender, "Connection lost for good; opening the session again..");
     _Connector->Close();
@@ -360,6 +379,7 @@ void TConnectionManager::SetConnected(bool _Value) {
         slot->SetLinkLost(!_Value && wasConnected);
     }
     WakeSlots();
+    WakeMainThread();
     const bool wasDisconnecting = m_Disconnecting;
     m_Disconnecting = false;
     if (!m_DoTerminate) {
@@ -370,11 +390,16 @@ void TConnectionManager::SetConnected(bool _Value) {
         }
     }
     SetConnecting(false);
+    if (TBusinessLink* business = g_BusinessManager) {
+        business->LinkChanged();
+    }
+    WakeMainThread();
 }
 
 void TConnectionManager::SetConnecting(bool _Value) {
     if (m_Connecting.exchange(_Value) != _Value) {
         InitProgressbar();
+        WakeMainThread();
     }
 }
 
@@ -404,6 +429,7 @@ void TConnectionManager::ModifyProgressbar(const std::string& _Line1, const std:
 
 void TConnectionManager::HideProgressbar() {
     m_ProgressbarTransferMode = tmNone;
+    WakeMainThread();
 }
 
 template <class TPredicate>
@@ -413,7 +439,7 @@ void TConnectionManager::WaitFor(TPredicate _Done) {
         if (_Done() || m_Cancel || m_DoTerminate) {
             return;
         }
-        m_Signal.WaitFor(generation, std::chrono::milliseconds(10));
+        m_Signal.WaitFor(generation, std::chrono::hours(1));
     }
 }
 
@@ -440,6 +466,7 @@ void TConnectionManager::DoAfterConnected() {
         }
     }
     HideProgressbar();
+    WakeMainThread();
 }
 
 void TConnectionManager::DoAfterDisconnected() {
@@ -483,6 +510,7 @@ void TConnectionManager::GetModuleTypeSuccess(const std::string& _Result) {
         if (generation == programMajor) {
             m_IsIdentifiedModuleType = miYes;
             m_Signal.Notify();
+            WakeMainThread();
             return;
         }
         AppLog(ltInfo, sender,
@@ -502,9 +530,10 @@ void TConnectionManager::GetModuleTypeSuccess(const std::string& _Result) {
     m_IsIdentifiedModuleType = miNo;
     LogRemoterEvent(message, true);
     m_Signal.Notify();
+    WakeMainThread();
 }
 
-void TConnectionManager::DoBeforeDisconnect() {
+void TConnectionManager::DoBeforeDisconnect(bool _AwaitGoodbye) {
     const char* sender = "DoBeforeDisconnect (ConnectionManager)";
     const auto connector = Connector();
     if (!connector || !connector->IsConnected()) {
@@ -525,10 +554,11 @@ void TConnectionManager::DoBeforeDisconnect() {
         goodbye.Todo = "REM:STOP=1";
         goodbye.SilentMode = true;
         goodbye.Recursion = 2;
-        if (slot) {
+        // A module that does not answer its goodbye is not kept waiting for: the link closes anyway. When
+        // the program closes, the goodbye is sent and not waited for at all (the cancel stays set).
+        if (slot && _AwaitGoodbye) {
             slot->SetCancel(false);
         }
-        // A module that does not answer its goodbye is not kept waiting for: the link closes anyway.
         RunDirectJob(goodbye, 1);
     }
     AppLog(ltInfo, sender, "Success");
@@ -549,7 +579,7 @@ void TConnectionManager::DoBeforeDestroy() {
         m_Thread.join();
     }
     if (m_Connected) {
-        DoBeforeDisconnect();
+        DoBeforeDisconnect(false);
     }
     AppLog(ltInfo, sender, "FinalizeSlots..");
     FinalizeSlots();

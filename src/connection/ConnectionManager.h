@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Clock.h"
 #include "common/WakeSignal.h"
 #include "connection/Connector.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -38,7 +40,9 @@ class TInformationSlot;
 class TConnectionManager {
 public:
     // _ConnectorFactory makes the connector of a connection mode (USB or TCP).
-    explicit TConnectionManager(TConnectorFactory _ConnectorFactory, bool _Autoconnect = false);
+    // _Clock measures the period between reopenings of a lost relay session.
+    explicit TConnectionManager(TConnectorFactory _ConnectorFactory, bool _Autoconnect = false,
+                                std::shared_ptr<const TClock> _Clock = TSystemClock::Instance());
     ~TConnectionManager();
     TConnectionManager(const TConnectionManager&) = delete;
     TConnectionManager& operator=(const TConnectionManager&) = delete;
@@ -49,6 +53,8 @@ public:
     void Connect(const TConnectorConfig& _ConnectorConfig);
     void Disconnect();
     void SetConnectionMode(TConnectionMode _ConnectionMode);
+    // Has the manager's thread look at its state again now (a test that moved the clock).
+    void Wake();
     // Says goodbye to a connected module, stops the thread and the slots and disposes of the connector.
     void DoBeforeDestroy();
 
@@ -83,6 +89,7 @@ private:
     void WithdrawRequest(const std::shared_ptr<TConnector>& _Connector, const char* _Event);
     void ReopenLostRelay(const std::shared_ptr<TConnector>& _Connector);
     TConnectorConfig ConnectorConfig();
+    std::chrono::milliseconds NextWait() const;
     void SetConnected(bool _Value);
     void SetConnecting(bool _Value);
     void SetDisconnecting(bool _Value);
@@ -91,7 +98,7 @@ private:
     void HideProgressbar();
     void DoAfterConnected();
     void DoAfterDisconnected();
-    void DoBeforeDisconnect();
+    void DoBeforeDisconnect(bool _AwaitGoodbye = true);
     void GetModuleType();
     void InitUID();
     void InitSlots();
@@ -134,7 +141,9 @@ private:
     std::atomic<bool> m_Cancel{false};
     std::atomic<bool> m_FirstConnection{true};
     std::atomic<bool> m_ModeChangePending{false};
-    std::chrono::steady_clock::time_point m_LastReopen{}; // manager's thread only
+    const std::shared_ptr<const TClock> m_Clock;
+    std::optional<TDateTime> m_LastReopen; // manager's thread only
+    std::optional<TDateTime> m_ReopenDue;  // a reopening waits for its period; manager's thread only
     std::uint64_t m_ConnectionSeen =
         0;                // the connector's connection count when the link came up; manager's thread
     TWakeSignal m_Signal; // requests, callbacks and stops wake the thread

@@ -178,23 +178,62 @@ TEST_F(BusinessManagerTest, UserUploadsSendOnlyTheChanges) {
     EXPECT_EQ(Commands(), expected);
 }
 
-TEST_F(BusinessManagerTest, AFileUploadEmptiesTheTableAndAddsEveryUser) {
+TEST_F(BusinessManagerTest, EmptyingTheTableKeepsOnlyTheProgramsRow) {
     AddModuleUser("Old", "+3611111111");
     ASSERT_TRUE(m_Manager_->Clear(dtUsers));
-    ASSERT_TRUE(m_Manager_->AddOrModifyUser("", "Uj", "+3622222222", false, true, "B", ""));
-    m_Manager_->Write(dtUsers);
+    EXPECT_EQ(m_Manager_->OperationStatus(), osInProgress) << "an operation, not a wait";
+    ASSERT_TRUE(Finish());
+    const auto rows = m_Module->Rows("USER");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Record.Value("name"), "REMOTER");
+    EXPECT_EQ(m_Manager_->LastOutcome().Kind, okClearUsers);
+}
+
+TEST_F(BusinessManagerTest, AReplacementEmptiesTheTableAndAddsEveryUser) {
+    AddModuleUser("Old", "+3611111111");
+    TUserData user;
+    user.Name = "Uj";
+    user.PhoneNumber = "+3622222222";
+    user.Recorder = "BR Remoter";
+    user.Out2 = true;
+    TUserData broken = user;
+    broken.Name = "Evil><master=M";
+    EXPECT_EQ(m_Manager_->ReplaceUsers({user, broken}), std::vector<std::string>{broken.Name});
     ASSERT_TRUE(Finish());
     const auto rows = m_Module->Rows("USER");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].Record.Value("name"), "REMOTER");
     EXPECT_EQ(rows[1].Record.Value("name"), "Uj");
+    EXPECT_EQ(rows[1].Record.Value("out2"), "1");
+    const TOperationOutcome outcome = m_Manager_->LastOutcome();
+    EXPECT_EQ(outcome.Kind, okReplaceUsers);
+    EXPECT_EQ(outcome.Status, osSuccess);
+    ASSERT_EQ(m_Manager_->UsersSnapshot().size(), 1u);
+    EXPECT_EQ(m_Manager_->UsersSnapshot()[0].Operation, oNone) << "uploaded";
 }
 
 TEST_F(BusinessManagerTest, ARefusedEmptyingStopsTheFileUpload) {
-    m_Module->SetFaultsFromNow({}, {1, 2}, {});
-    EXPECT_FALSE(m_Manager_->Clear(dtUsers));
+    AddModuleUser("Old", "+3611111111");
+    // A late status request may take the first number; both tries of the emptying are refused either way.
+    m_Module->SetFaultsFromNow({}, {1, 2, 3}, {});
+    TUserData user;
+    user.Name = "Uj";
+    m_Manager_->ReplaceUsers({user});
+    EXPECT_FALSE(Finish());
     EXPECT_EQ(m_Manager_->OperationStatus(), osFailed);
-    EXPECT_EQ(m_Manager_->MessageText(), "ResetFailure");
+    EXPECT_EQ(m_Manager_->LastOutcome().FailureKey, "ResetFailure");
+    EXPECT_EQ(m_Manager_->TakeMessage().Text, "ResetFailure");
+    EXPECT_EQ(m_Module->Rows("USER").size(), 2u) << "nothing was added beside the old users";
+}
+
+TEST_F(BusinessManagerTest, APasswordChangeAndAQueryAreOperations) {
+    m_Manager_->ChangeCurrentPassword("REMOTER", "1234", "4321");
+    EXPECT_EQ(m_Manager_->OperationStatus(), osInProgress);
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(m_Manager_->LastOutcome().Kind, okChangePassword);
+    m_Manager_->Query("ID:UID");
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(m_Manager_->QueryAnswer(), m_ModuleOptions.Uid);
 }
 
 TEST_F(BusinessManagerTest, ABatchFailingPartWayClearsTheMarksOfTheDoneUsersOnly) {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "connection/Slot.h"
+#include "storage/Property.h"
+
+#include <string>
+#include <vector>
+
+enum TDataType { dtNone, dtProperties, dtUsers, dtEvents, dtPropertiesDialog };
+enum TOperationDirection { odfNone, odRead, odWrite };
+enum TOperationStatus { osNone, osSuccess, osFailed, osInProgress };
+
+// What an operation of the business manager does.
+enum TOperationKind {
+    okNone,
+    okRead,         // a read of a data type
+    okWrite,        // a write of a data type (the settings with their network group)
+    okClearUsers,   // the module's user table emptied but for the program's own row
+    okReplaceUsers, // the module's user table emptied, then the given users added
+    okChangePassword,
+    okQuery,   // one property asked for
+    okSetClock // the module's clock set
+};
+
+// The operation that ended last: what it was and how it ended. FailureKey names the failure (a key of
+// the text container or of the data slot's failure keys); empty on success or cancel.
+struct TOperationOutcome {
+    TOperationKind Kind = okNone;
+    TDataType DataType = dtNone;
+    TOperationDirection Direction = odfNone;
+    TOperationStatus Status = osNone;
+    std::string FailureKey;
+};
+
+// The progress of the running operation: the job's position and count, and the name of the step.
+struct TOperationProgress {
+    int Index = 0;
+    int Total = 0;
+    std::string Text;
+};
+
+// A message a job posted for the user.
+struct TUserMessage {
+    TMessageType Type = mtNone;
+    std::string Text;
+};
+
+// The program's copy of the module's settings: the 32 properties and the access-period hours.
+struct TSettingsSnapshot {
+    std::vector<TProperty> Properties;
+    std::string ShemaBegin;
+    std::string ShemaEnd;
+};
