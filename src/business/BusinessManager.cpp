@@ -156,6 +156,12 @@ void TBusinessManager::Done() {
     Finish(osSuccess, {});
 }
 
+void TBusinessManager::DoneAndIdle() {
+    const TOperationDirection direction = m_OperationDirection.exchange(odfNone);
+    m_OperationProgress = 0;
+    Finish(osSuccess, {}, direction);
+}
+
 void TBusinessManager::Fail() {
     std::string key;
     {
@@ -166,17 +172,18 @@ void TBusinessManager::Fail() {
 }
 
 void TBusinessManager::Fail(const std::string& _FailureKey) {
-    m_OperationDirection = odfNone;
+    const TOperationDirection direction = m_OperationDirection.exchange(odfNone);
     m_OperationProgress = 0;
-    Finish(osFailed, _FailureKey);
+    Finish(osFailed, _FailureKey, direction);
 }
 
 // The outcome is recorded before the status changes, so that whoever sees the status finds it.
-void TBusinessManager::Finish(TOperationStatus _Status, std::string _FailureKey) {
+void TBusinessManager::Finish(TOperationStatus _Status, std::string _FailureKey,
+                              std::optional<TOperationDirection> _Direction) {
     {
         std::scoped_lock lock(m_OutcomeMutex);
-        m_LastOutcome = {m_OperationKind, m_OperationDataType, m_OperationDirection, _Status,
-                         std::move(_FailureKey)};
+        m_LastOutcome = {m_OperationKind, m_OperationDataType, _Direction.value_or(m_OperationDirection),
+                         _Status, std::move(_FailureKey)};
     }
     m_OperationStatus = _Status;
     WakeMainThread();
@@ -504,8 +511,7 @@ void TBusinessManager::WritePropertiesSuccess(bool _Dialog) {
         Next(3);
         return;
     }
-    m_OperationDirection = odfNone;
-    Done();
+    DoneAndIdle();
 }
 
 void TBusinessManager::WriteSchedule() {
@@ -682,8 +688,7 @@ void TBusinessManager::ClearUserMarks() {
         std::scoped_lock lock(m_DataMutex);
         m_Users->ResetStatuses();
     }
-    m_OperationDirection = odfNone;
-    Done();
+    DoneAndIdle();
 }
 
 // --- Data access ------------------------------------------------------------------------------------

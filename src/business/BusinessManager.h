@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,9 +142,13 @@ private:
     void Begin(TOperationKind _Kind, TDataType _DataType, TOperationDirection _Direction, int _Step);
     void Next(int _Step);
     void Done();
+    // Done, and the direction cleared as well.
+    void DoneAndIdle();
     void Fail();
     void Fail(const std::string& _FailureKey);
-    void Finish(TOperationStatus _Status, std::string _FailureKey);
+    // _Direction: the operation's, when it has been cleared already.
+    void Finish(TOperationStatus _Status, std::string _FailureKey,
+                std::optional<TOperationDirection> _Direction = std::nullopt);
     void SetProgressText(std::string _Text);
     void OfferJob(TJob _Job);
     TJob StepJob(TJobType _JobType);

@@ -460,8 +460,10 @@ void TConnectionManager::DoAfterConnected() {
                 AppLog(ltDebug, "DoAfterConnected (ConnectionManager)", "Waiting for NoWaiting operation..");
                 WaitFor([slot] { return !slot->WaitingOperationProgress(); });
                 AppLog(ltDebug, "DoAfterConnected (ConnectionManager)", "No NoWaiting operation.");
-                slot->SetWaitingRequest(false);
+                // The keep-alive is due at once; the request flag goes last, so whoever sees it clear sees
+                // a finished connect sequence.
                 slot->SetTimeOfLastWrite(TDataSlot::TTime());
+                slot->SetWaitingRequest(false);
             }
         }
     }

@@ -25,6 +25,9 @@ protected:
                        return _Entry.Channel == TModuleSimulator::STATUS_CHANNEL;
                    });
         }));
+        // A status request sent while the module was being identified may be followed by the one due
+        // after the connect sequence; that one reaches the module within a moment.
+        WaitFor([] { return false; }, milliseconds(50));
         m_Module->ClearJournal();
     }
     void TearDown() override {
