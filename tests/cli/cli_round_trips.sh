@@ -180,5 +180,19 @@ interrupted() {
 }
 check "Ctrl-C cancels the download and disconnects: exit 1" interrupted
 
-echo "$((22 - failures)) passed, $failures failed"
+start_sim silent --hw 'BRM1L*#5' --silent-from 1
+silent_module() { # a module that never answers: the program ends within the time-out, every time
+  local started ended
+  for _ in 1 2 3; do
+    started=$(date +%s%N)
+    "$bin/remoter-cli" --usb-socket "$work/silent.sock" --connect-timeout 2 info > /dev/null 2> "$work/silent.err"
+    [[ $? -eq 3 ]] || return 1
+    ended=$(date +%s%N)
+    grep -q 'the module was found but does not answer' "$work/silent.err" || return 1
+    (((ended - started) / 1000000 < 5000)) || { echo "took $(((ended - started) / 1000000)) ms"; return 1; }
+  done
+}
+check "a module that never answers: exit 3 within the time-out, saying so" silent_module
+
+echo "$((23 - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]]
