@@ -48,9 +48,16 @@ void SetHost(TCliOptions& _Options, const std::string& _Text) {
 }
 
 bool IsDate(const std::string& _Text) {
-    return _Text.size() == 10 && _Text[4] == '-' && _Text[7] == '-' &&
-           std::all_of(_Text.begin(), _Text.end(),
-                       [](char _C) { return _C == '-' || (_C >= '0' && _C <= '9'); });
+    if (_Text.size() != 10) {
+        return false;
+    }
+    for (std::size_t i = 0; i < _Text.size(); ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? _Text[i] != '-' : _Text[i] < '0' || _Text[i] > '9') {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string Date(const std::string& _Option, const std::string& _Text) {

@@ -1,5 +1,7 @@
 #include "common/LanguageFile.h"
 
+#include "common/Utf8.h"
+
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -14,46 +16,6 @@ std::string_view Trim(std::string_view _Text) {
     if (first == std::string_view::npos)
         return {};
     return _Text.substr(first, _Text.find_last_not_of(Blanks) - first + 1);
-}
-
-struct TLeadByte {
-    unsigned char Mask, Bits;
-    std::size_t Length;
-    char32_t Smallest; // below it the sequence is an overlong form
-};
-constexpr TLeadByte LeadBytes[] = {{0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
-
-// The length of the UTF-8 sequence at the start of _Text, 0 when it is not a valid one.
-std::size_t SequenceLength(std::string_view _Text) {
-    const auto lead = static_cast<unsigned char>(_Text.front());
-    if (lead < 0x80)
-        return 1;
-    for (const TLeadByte& kind : LeadBytes) {
-        if ((lead & kind.Mask) != kind.Bits)
-            continue;
-        if (_Text.size() < kind.Length)
-            return 0;
-        char32_t codePoint = lead & static_cast<unsigned char>(~kind.Mask);
-        for (std::size_t i = 1; i < kind.Length; ++i) {
-            const auto next = static_cast<unsigned char>(_Text[i]);
-            if ((next & 0xC0) != 0x80)
-                return 0;
-            codePoint = codePoint << 6 | (next & 0x3F);
-        }
-        const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-        return codePoint < kind.Smallest || codePoint > 0x10FFFF || surrogate ? 0 : kind.Length;
-    }
-    return 0;
-}
-
-bool IsValidUtf8(std::string_view _Text) {
-    while (!_Text.empty()) {
-        const auto length = SequenceLength(_Text);
-        if (length == 0)
-            return false;
-        _Text.remove_prefix(length);
-    }
-    return true;
 }
 
 // The character that a backslash and _Code stand for, 0 when the pair is no escape.

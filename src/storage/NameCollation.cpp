@@ -1,5 +1,7 @@
 #include "storage/NameCollation.h"
 
+#include "common/Utf8.h"
+
 #include <cstdint>
 #include <string>
 
@@ -28,30 +30,12 @@ char32_t BaseLetter(char32_t _CodePoint) {
     return _CodePoint;
 }
 
-// Decodes one well-formed UTF-8 sequence; any other byte stands for itself.
-char32_t NextCodePoint(std::string_view _Text, std::size_t& _Position) {
-    const auto lead = static_cast<std::uint8_t>(_Text[_Position++]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (length == 1 || _Position + length - 1 > _Text.size()) {
-        return lead;
-    }
-    char32_t codePoint = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<std::uint8_t>(_Text[_Position + i - 1]);
-        if ((next & 0xC0) != 0x80) {
-            return lead;
-        }
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    _Position += length - 1;
-    return codePoint;
-}
-
+// A byte that belongs to no well-formed UTF-8 sequence stands for the character of its code.
 std::u32string CollationKey(std::string_view _Text) {
     std::u32string key;
-    for (std::size_t position = 0; position < _Text.size();) {
-        key += BaseLetter(NextCodePoint(_Text, position));
-    }
+    WalkUtf8(
+        _Text, [&](std::string_view, char32_t _CodePoint) { key += BaseLetter(_CodePoint); },
+        [&](std::uint8_t _Byte) { key += BaseLetter(_Byte); });
     return key;
 }
 

@@ -1,6 +1,7 @@
 #include "storage/TextDecoding.h"
 
 #include "common/AnsiText.h"
+#include "common/Utf8.h"
 #include "storage/TextFile.h"
 
 #include <cstdint>
@@ -8,24 +9,6 @@
 namespace {
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
-
-void AppendUtf8(std::string& _Text, char32_t _CodePoint) {
-    if (_CodePoint < 0x80) {
-        _Text += static_cast<char>(_CodePoint);
-    } else if (_CodePoint < 0x800) {
-        _Text += static_cast<char>(0xC0 | (_CodePoint >> 6));
-        _Text += static_cast<char>(0x80 | (_CodePoint & 0x3F));
-    } else if (_CodePoint < 0x10000) {
-        _Text += static_cast<char>(0xE0 | (_CodePoint >> 12));
-        _Text += static_cast<char>(0x80 | ((_CodePoint >> 6) & 0x3F));
-        _Text += static_cast<char>(0x80 | (_CodePoint & 0x3F));
-    } else {
-        _Text += static_cast<char>(0xF0 | (_CodePoint >> 18));
-        _Text += static_cast<char>(0x80 | ((_CodePoint >> 12) & 0x3F));
-        _Text += static_cast<char>(0x80 | ((_CodePoint >> 6) & 0x3F));
-        _Text += static_cast<char>(0x80 | (_CodePoint & 0x3F));
-    }
-}
 
 bool IsHighSurrogate(char32_t _Unit) {
     return _Unit >= 0xD800 && _Unit <= 0xDBFF;

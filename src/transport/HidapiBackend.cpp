@@ -1,6 +1,7 @@
 #include "transport/HidapiBackend.h"
 
 #include "common/Logger.h"
+#include "common/Utf8.h"
 #include "transport/HIDControl.h"
 
 #include <cerrno>
@@ -8,24 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-void AppendUTF8(std::string& _Text, char32_t _Code) {
-    if (_Code < 0x80) {
-        _Text += static_cast<char>(_Code);
-    } else if (_Code < 0x800) {
-        _Text += static_cast<char>(0xC0 | (_Code >> 6));
-        _Text += static_cast<char>(0x80 | (_Code & 0x3F));
-    } else if (_Code < 0x10000) {
-        _Text += static_cast<char>(0xE0 | (_Code >> 12));
-        _Text += static_cast<char>(0x80 | ((_Code >> 6) & 0x3F));
-        _Text += static_cast<char>(0x80 | (_Code & 0x3F));
-    } else {
-        _Text += static_cast<char>(0xF0 | (_Code >> 18));
-        _Text += static_cast<char>(0x80 | ((_Code >> 12) & 0x3F));
-        _Text += static_cast<char>(0x80 | ((_Code >> 6) & 0x3F));
-        _Text += static_cast<char>(0x80 | (_Code & 0x3F));
-    }
-}
 
 // hidapi's texts are wide strings: UTF-32, or UTF-16 where wchar_t has 16 bits.
 std::string ToUTF8(const wchar_t* _Text) {
@@ -39,7 +22,7 @@ std::string ToUTF8(const wchar_t* _Text) {
         } else if ((code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) {
             code = 0xFFFD;
         }
-        AppendUTF8(result, code);
+        AppendUtf8(result, code);
     }
     return result;
 }

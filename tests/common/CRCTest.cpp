@@ -18,6 +18,7 @@ std::span<const std::uint8_t> BytesOf(std::string_view _Text) {
 }
 
 struct TCrcCase {
+    const char* Name;
     std::string_view Text;
     std::uint16_t Crc16;
     std::uint16_t Crc8;
@@ -37,8 +38,10 @@ TEST_P(CRCKnownValues, MatchXmodemAndDvbS2) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CRC, CRCKnownValues,
-                         testing::Values(TCrcCase{"123456789", 0x31C3, 0xBC}, TCrcCase{"abc", 0x9DD6, 0x5A},
-                                         TCrcCase{"", 0x0000, 0x00}));
+                         testing::Values(TCrcCase{"CheckString", "123456789", 0x31C3, 0xBC},
+                                         TCrcCase{"Abc", "abc", 0x9DD6, 0x5A},
+                                         TCrcCase{"Empty", "", 0x0000, 0x00}),
+                         [](const auto& _Info) { return std::string(_Info.param.Name); });
 
 TEST(CRC16Test, NothingToCoverReturnsTheStartValue) {
     const std::uint8_t byte = 0x31;
@@ -87,6 +90,7 @@ TEST(CRC8Test, TextLimitIs65535Bytes) {
 }
 
 struct THexCase {
+    const char* Name;
     std::string_view Text;
     std::vector<std::uint8_t> Bytes;
 };
@@ -98,11 +102,15 @@ TEST_P(HexToBytesValid, PairsDigitsHighHalfFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CRC, HexToBytesValid,
-                         testing::Values(THexCase{"31323", {0x31, 0x32, 0x03}}, THexCase{"0A1", {0x0A, 0x01}},
-                                         THexCase{"", {}}, THexCase{"FF00C7", {0xFF, 0x00, 0xC7}},
-                                         THexCase{"F", {0x0F}}));
+                         testing::Values(THexCase{"OddLastDigitIsALowHalf", "31323", {0x31, 0x32, 0x03}},
+                                         THexCase{"LeadingZeroKept", "0A1", {0x0A, 0x01}},
+                                         THexCase{"Empty", "", {}},
+                                         THexCase{"HighAndZeroBytes", "FF00C7", {0xFF, 0x00, 0xC7}},
+                                         THexCase{"SingleDigit", "F", {0x0F}}),
+                         [](const auto& _Info) { return std::string(_Info.param.Name); });
 
 struct TBadHexCase {
+    const char* Name;
     std::string_view Text;
     std::string_view Character;
     std::string_view Position;
@@ -122,11 +130,15 @@ TEST_P(HexToBytesInvalid, ThrowsNamingTheCharacterAndItsPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CRC, HexToBytesInvalid,
-                         testing::Values(TBadHexCase{"0a", "'a'", "2"}, TBadHexCase{"G0", "'G'", "1"},
-                                         TBadHexCase{"0102 3", "' '", "5"}, TBadHexCase{"01-", "'-'", "3"},
-                                         TBadHexCase{"\xC3\x81", "0xC3", "1"}));
+                         testing::Values(TBadHexCase{"LowerCaseDigit", "0a", "'a'", "2"},
+                                         TBadHexCase{"LetterBeyondF", "G0", "'G'", "1"},
+                                         TBadHexCase{"Blank", "0102 3", "' '", "5"},
+                                         TBadHexCase{"Punctuation", "01-", "'-'", "3"},
+                                         TBadHexCase{"NonAsciiByte", "\xC3\x81", "0xC3", "1"}),
+                         [](const auto& _Info) { return std::string(_Info.param.Name); });
 
 struct TAnsiCase {
+    const char* Name;
     std::string_view Utf8;
     std::string_view Ansi;
 };
@@ -137,20 +149,22 @@ TEST_P(AnsiTextConversion, GivesOneBytePerCharacter) {
     EXPECT_EQ(Utf8ToAnsi(GetParam().Utf8), GetParam().Ansi);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ansi, AnsiTextConversion,
-                         testing::Values(TAnsiCase{"plain ASCII 123", "plain ASCII 123"}, TAnsiCase{"", ""},
-                                         TAnsiCase{std::string_view("a\0b", 3), std::string_view("a\0b", 3)},
-                                         TAnsiCase{"\xC3\xA1", "\xE1"},             // á
-                                         TAnsiCase{"\xC2\x80\xC3\xBF", "\x80\xFF"}, // U+0080 and ÿ
-                                         TAnsiCase{"\xC5\x91", "?"},                // ő, U+0151
-                                         TAnsiCase{"x\xE2\x82\xACy", "x?y"},        // €
-                                         TAnsiCase{"\xF0\x9F\x98\x80", "?"},        // an emoji
-                                         TAnsiCase{"\xE1", "?"},                    // a lone Latin-1 byte
-                                         TAnsiCase{"\xA1z", "?z"},         // a stray continuation byte
-                                         TAnsiCase{"\xC3", "?"},           // cut short at the end
-                                         TAnsiCase{"\xE2\x82z", "??z"},    // cut short before an ASCII letter
-                                         TAnsiCase{"\xC0\xA1", "??"},      // overlong form of '!'
-                                         TAnsiCase{"\xED\xA0\x80", "???"}, // a surrogate
-                                         TAnsiCase{"\xF4\x90\x80\x80", "????"})); // above U+10FFFF
+INSTANTIATE_TEST_SUITE_P(
+    Ansi, AnsiTextConversion,
+    testing::Values(TAnsiCase{"PlainAscii", "plain ASCII 123", "plain ASCII 123"}, TAnsiCase{"Empty", "", ""},
+                    TAnsiCase{"NulKept", std::string_view("a\0b", 3), std::string_view("a\0b", 3)},
+                    TAnsiCase{"Latin1Letter", "\xC3\xA1", "\xE1"},             // á
+                    TAnsiCase{"Latin1Bounds", "\xC2\x80\xC3\xBF", "\x80\xFF"}, // U+0080 and ÿ
+                    TAnsiCase{"BeyondLatin1", "\xC5\x91", "?"},                // ő, U+0151
+                    TAnsiCase{"ThreeByteForm", "x\xE2\x82\xACy", "x?y"},       // €
+                    TAnsiCase{"FourByteForm", "\xF0\x9F\x98\x80", "?"},        // an emoji
+                    TAnsiCase{"LoneLatin1Byte", "\xE1", "?"},
+                    TAnsiCase{"StrayContinuationByte", "\xA1z", "?z"},
+                    TAnsiCase{"CutShortAtTheEnd", "\xC3", "?"},
+                    TAnsiCase{"CutShortBeforeAscii", "\xE2\x82z", "??z"},
+                    TAnsiCase{"OverlongForm", "\xC0\xA1", "??"}, // of '!'
+                    TAnsiCase{"Surrogate", "\xED\xA0\x80", "???"},
+                    TAnsiCase{"AboveTheLastCodePoint", "\xF4\x90\x80\x80", "????"}),
+    [](const auto& _Info) { return std::string(_Info.param.Name); });
 
 } // namespace

@@ -9,6 +9,7 @@
 namespace {
 
 struct TSplitCase {
+    const char* Name;
     std::string Text;
     std::vector<std::string> Pieces;
 };
@@ -21,15 +22,19 @@ TEST_P(SplitTest, CutsAtTheDelimiterOnly) {
     EXPECT_EQ(pieces, GetParam().Pieces);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SplitTest,
-                         ::testing::Values(TSplitCase{"a;;b;", {"a", "", "b", ""}}, TSplitCase{"", {}},
-                                           TSplitCase{";", {"", ""}}, TSplitCase{" a b ; c", {" a b ", " c"}},
-                                           TSplitCase{"\"x;y\";z", {"x;y", "z"}},
-                                           TSplitCase{"\"say \"\"hi\"\"\";", {"say \"hi\"", ""}},
-                                           TSplitCase{"a;\"unterminated;b", {"a", "unterminated;b"}},
-                                           TSplitCase{"Kovács Ödön;+3630", {"Kovács Ödön", "+3630"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitTest,
+    ::testing::Values(TSplitCase{"EmptyPiecesKept", "a;;b;", {"a", "", "b", ""}},
+                      TSplitCase{"EmptyTextGivesNothing", "", {}}, TSplitCase{"LoneDelimiter", ";", {"", ""}},
+                      TSplitCase{"BlanksKept", " a b ; c", {" a b ", " c"}},
+                      TSplitCase{"QuotedDelimiter", "\"x;y\";z", {"x;y", "z"}},
+                      TSplitCase{"DoubledQuote", "\"say \"\"hi\"\"\";", {"say \"hi\"", ""}},
+                      TSplitCase{"UnterminatedQuote", "a;\"unterminated;b", {"a", "unterminated;b"}},
+                      TSplitCase{"MultibyteText", "Kovács Ödön;+3630", {"Kovács Ödön", "+3630"}}),
+    [](const auto& _Info) { return std::string(_Info.param.Name); });
 
 struct TPosCase {
+    const char* Name;
     std::string SubText;
     std::string Text;
     int Position;
@@ -41,11 +46,13 @@ TEST_P(PosOfTest, CountsBytesFromOne) {
     EXPECT_EQ(PosOf(GetParam().SubText, GetParam().Text), GetParam().Position);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PosOfTest,
-                         ::testing::Values(TPosCase{"b", "abcb", 2}, TPosCase{"abc", "abc", 1},
-                                           TPosCase{"", "abc", 0}, TPosCase{"a", "", 0},
-                                           TPosCase{"abcd", "abc", 0}, TPosCase{"x", "abc", 0},
-                                           TPosCase{"c", "ác", 3}, TPosCase{"ő", "aőő", 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PosOfTest,
+    ::testing::Values(TPosCase{"FirstOfTwo", "b", "abcb", 2}, TPosCase{"WholeText", "abc", "abc", 1},
+                      TPosCase{"EmptySubText", "", "abc", 0}, TPosCase{"EmptyText", "a", "", 0},
+                      TPosCase{"LongerThanText", "abcd", "abc", 0}, TPosCase{"Absent", "x", "abc", 0},
+                      TPosCase{"AfterMultibyte", "c", "ác", 3}, TPosCase{"MultibyteSubText", "ő", "aőő", 2}),
+    [](const auto& _Info) { return std::string(_Info.param.Name); });
 
 class DataFolderTest : public ::testing::Test {
 protected:

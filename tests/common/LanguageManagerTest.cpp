@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -223,7 +224,9 @@ TEST_P(LanguageShippedFileTest, IsCompleteAndWellFormed) {
 
 INSTANTIATE_TEST_SUITE_P(LanguageShipped, LanguageShippedFileTest,
                          ::testing::Values(std::pair{"Hungarian.lng", 1038}, std::pair{"English.lng", 1033}),
-                         [](const auto& _Info) { return std::to_string(_Info.param.second); });
+                         [](const auto& _Info) {
+                             return std::filesystem::path(_Info.param.first).stem().string();
+                         });
 
 TEST(LanguageShippedFilesTest, BothAreRegisteredFromTheFolder) {
     TLanguageManager manager;

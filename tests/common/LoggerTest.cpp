@@ -63,6 +63,7 @@ TEST_F(LoggerTest, WritesTheBannerAndTheFixedWidthColumnsByteForByte) {
 }
 
 struct TFlagCase {
+    const char* Name;
     const char* Configuration; // content of the configuration file, nullptr for none
     TLogType Type;
     bool Written;
@@ -80,16 +81,18 @@ TEST_P(LoggerFlagTest, TypeFlagsComeFromTheLoggingSection) {
     EXPECT_EQ(ReadWholeFile(LogFile("20240131")).find("the entry") != std::string::npos, c.Written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoggerFlagTest,
-                         ::testing::Values(TFlagCase{nullptr, ltStatus, false},
-                                           TFlagCase{nullptr, ltDebug, true},
-                                           TFlagCase{"[Logging]\nInfo=1\n", ltStatus, true},
-                                           TFlagCase{"[USB]\nAuto=True\n", ltStatus, true},
-                                           TFlagCase{"[Logging]\nStatus=0\n", ltStatus, false},
-                                           TFlagCase{"[logging]\ndebug=2\n", ltDebug, false},
-                                           // not a number: the default, 1
-                                           TFlagCase{"[Logging]\nWarning=yes\n", ltWarning, true},
-                                           TFlagCase{"[Logging]\nError= 1 \n", ltError, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoggerFlagTest,
+    ::testing::Values(TFlagCase{"NoFileStatusOff", nullptr, ltStatus, false},
+                      TFlagCase{"NoFileDebugOn", nullptr, ltDebug, true},
+                      TFlagCase{"SectionWithoutTheFlagStatusOn", "[Logging]\nInfo=1\n", ltStatus, true},
+                      TFlagCase{"NoSectionStatusOn", "[USB]\nAuto=True\n", ltStatus, true},
+                      TFlagCase{"ZeroTurnsOff", "[Logging]\nStatus=0\n", ltStatus, false},
+                      TFlagCase{"NamesIgnoreCaseAndTwoIsOff", "[logging]\ndebug=2\n", ltDebug, false},
+                      // not a number: the default, 1
+                      TFlagCase{"NotANumberIsOn", "[Logging]\nWarning=yes\n", ltWarning, true},
+                      TFlagCase{"BlanksAroundTheNumber", "[Logging]\nError= 1 \n", ltError, true}),
+    [](const auto& _Info) { return std::string(_Info.param.Name); });
 
 TEST_F(LoggerTest, FirstWriteComesTenSecondsAfterStartThenEverySecond) {
     auto logger = MakeLogger();

@@ -9,6 +9,7 @@
 namespace {
 
 struct TDigestCase {
+    const char* Name;
     std::string_view Text;
     std::string_view Digest;
 };
@@ -21,16 +22,18 @@ TEST_P(MD5KnownDigests, MatchRfc1321) {
 
 INSTANTIATE_TEST_SUITE_P(
     MD5, MD5KnownDigests,
-    testing::Values(TDigestCase{"", "D41D8CD98F00B204E9800998ECF8427E"},
-                    TDigestCase{"a", "0CC175B9C0F1B6A831C399E269772661"},
-                    TDigestCase{"abc", "900150983CD24FB0D6963F7D28E17F72"},
-                    TDigestCase{"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
-                    TDigestCase{"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
-                    TDigestCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-                                "D174AB98D277D9F5A5611C2C9F419D9F"},
-                    TDigestCase{
-                        "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-                        "57EDF4A22BE3C955AC49DA2E2107B67A"}));
+    testing::Values(
+        TDigestCase{"Empty", "", "D41D8CD98F00B204E9800998ECF8427E"},
+        TDigestCase{"A", "a", "0CC175B9C0F1B6A831C399E269772661"},
+        TDigestCase{"Abc", "abc", "900150983CD24FB0D6963F7D28E17F72"},
+        TDigestCase{"MessageDigest", "message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
+        TDigestCase{"Alphabet", "abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
+        TDigestCase{"LettersAndDigits", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+                    "D174AB98D277D9F5A5611C2C9F419D9F"},
+        TDigestCase{"EightyDigits",
+                    "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+                    "57EDF4A22BE3C955AC49DA2E2107B67A"}),
+    [](const auto& _Info) { return std::string(_Info.param.Name); });
 
 TEST(MD5Test, HashesTheSingleByteForm) {
     EXPECT_EQ(HashMD5("\xC3\xA1"), "2EECE4376CEE1433D0E9F200DEB75408"); // á, digest of byte E1
@@ -38,6 +41,7 @@ TEST(MD5Test, HashesTheSingleByteForm) {
 }
 
 struct TPasswordCase {
+    const char* Name;
     std::string_view Password;
     bool Expand;
     std::string_view Hash;
@@ -54,14 +58,18 @@ TEST_P(MD5PasswordHashes, MatchKnownHashes) {
 
 INSTANTIATE_TEST_SUITE_P(
     MD5, MD5PasswordHashes,
-    testing::Values(TPasswordCase{"", true, "C005891BC0042B3AF31DA545C924B48F"},
-                    TPasswordCase{"1234", true, "FE59C59D740B0BBD29745055D7F033D3"},
-                    TPasswordCase{"REMOTER:1234", true, "AD5C7E691C21702DB7761ABA34702498"},
-                    TPasswordCase{"remoter:1234", true, "AD5C7E691C21702DB7761ABA34702498"},
-                    TPasswordCase{"REMOTER:12345678X", true, "0CDE43182BAC2BD4AC41A42D0BA4E954"},
-                    TPasswordCase{"REMOTER:12345678Y", true, "0CDE43182BAC2BD4AC41A42D0BA4E954"},
-                    TPasswordCase{"1234", false, "81DC9BDB52D04DC20036DBD8313ED055"},
-                    TPasswordCase{"abc", false, "902FBDD2B1DF0C4F70B4A5D23525E932"}));
+    testing::Values(
+        TPasswordCase{"EmptyExpanded", "", true, "C005891BC0042B3AF31DA545C924B48F"},
+        TPasswordCase{"FactoryExpanded", "1234", true, "FE59C59D740B0BBD29745055D7F033D3"},
+        TPasswordCase{"UserAndPasswordExpanded", "REMOTER:1234", true, "AD5C7E691C21702DB7761ABA34702498"},
+        TPasswordCase{"LowerCaseUserExpanded", "remoter:1234", true, "AD5C7E691C21702DB7761ABA34702498"},
+        TPasswordCase{"SeventeenthCharacterCut", "REMOTER:12345678X", true,
+                      "0CDE43182BAC2BD4AC41A42D0BA4E954"},
+        TPasswordCase{"OtherSeventeenthCharacterCut", "REMOTER:12345678Y", true,
+                      "0CDE43182BAC2BD4AC41A42D0BA4E954"},
+        TPasswordCase{"FactoryPlain", "1234", false, "81DC9BDB52D04DC20036DBD8313ED055"},
+        TPasswordCase{"LowerCasePlain", "abc", false, "902FBDD2B1DF0C4F70B4A5D23525E932"}),
+    [](const auto& _Info) { return std::string(_Info.param.Name); });
 
 TEST(MD5Test, PasswordUpperCasesOnlyLettersAToZ) {
     EXPECT_EQ(HashPassword("abc:xyz", false), HashMD5("ABC:XYZ"));

@@ -1,0 +1,210 @@
+#include "cli/CliOptions.h"
+
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Every field, so that a case also catches an option that changes more than it should.
+auto Fields(const TCliOptions& _Options) {
+    return std::tie(_Options.Connection, _Options.SocketPath, _Options.Host, _Options.Port,
+                    _Options.SimIdentifier, _Options.ConnectTimeoutSeconds, _Options.Language, _Options.Json,
+                    _Options.Quiet, _Options.PasswordFile, _Options.Output, _Options.DryRun, _Options.Force,
+                    _Options.Command, _Options.Arguments, _Options.Master, _Options.AllTime, _Options.Gate,
+                    _Options.Recorder, _Options.From, _Options.To, _Options.Days);
+}
+
+struct TGoodCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    // Turns the options of an empty command line into the expected ones.
+    std::function<void(TCliOptions&)> Expected;
+};
+
+class CliOptionsAccepted : public testing::TestWithParam<TGoodCase> {};
+
+TEST_P(CliOptionsAccepted, GiveTheseOptions) {
+    TCliOptions expected;
+    GetParam().Expected(expected);
+    EXPECT_EQ(Fields(ParseCliOptions(GetParam().Arguments)), Fields(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliOptions, CliOptionsAccepted,
+    testing::Values(TGoodCase{"UsbByDefault", {"info"}, [](TCliOptions& _O) { _O.Command = {"info"}; }},
+                    TGoodCase{"OptionsBeforeAndAfterTheCommand",
+                              {"--json", "status", "--quiet"},
+                              [](TCliOptions& _O) {
+                                  _O.Json = _O.Quiet = true;
+                                  _O.Command = {"status"};
+                              }},
+                    TGoodCase{"ReportSocket",
+                              {"--usb-socket", "/run/module.sock", "about"},
+                              [](TCliOptions& _O) {
+                                  _O.Connection = ccUSBSocket;
+                                  _O.SocketPath = "/run/module.sock";
+                                  _O.Command = {"about"};
+                              }},
+                    TGoodCase{"LastConnectionWins",
+                              {"--demo", "--usb", "clock"},
+                              [](TCliOptions& _O) { _O.Command = {"clock"}; }},
+                    TGoodCase{"Demo",
+                              {"--demo", "password", "--password-file", "pw.txt"},
+                              [](TCliOptions& _O) {
+                                  _O.Connection = ccDemo;
+                                  _O.PasswordFile = "pw.txt";
+                                  _O.Command = {"password"};
+                              }},
+                    TGoodCase{"RelayWithItsPort",
+                              {"--tcp", "relay.example:4000", "--sim", "8936300012345", "info"},
+                              [](TCliOptions& _O) {
+                                  _O.Connection = ccTCP;
+                                  _O.Host = "relay.example";
+                                  _O.Port = 4000;
+                                  _O.SimIdentifier = "8936300012345";
+                                  _O.Command = {"info"};
+                              }},
+                    TGoodCase{"RelayOnTheDefaultPort",
+                              {"--sim", "7", "--tcp", "10.0.0.2", "status"},
+                              [](TCliOptions& _O) {
+                                  _O.Connection = ccTCP;
+                                  _O.Host = "10.0.0.2";
+                                  _O.SimIdentifier = "7";
+                                  _O.Command = {"status"};
+                              }},
+                    TGoodCase{"TimeoutAndLanguage",
+                              {"--connect-timeout", "007", "--language", "Hungarian", "info"},
+                              [](TCliOptions& _O) {
+                                  _O.ConnectTimeoutSeconds = 7;
+                                  _O.Language = "Hungarian";
+                                  _O.Command = {"info"};
+                              }},
+                    TGoodCase{"SettingsGetToAFile",
+                              {"settings", "get", "-o", "module.BRBS"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"settings", "get"};
+                                  _O.Output = "module.BRBS";
+                              }},
+                    TGoodCase{"SettingsSetForced",
+                              {"settings", "set", "old.TVD", "--force"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"settings", "set"};
+                                  _O.Arguments = {"old.TVD"};
+                                  _O.Force = true;
+                              }},
+                    TGoodCase{
+                        "SettingsPutSeveralKeys",
+                        {"--dry-run", "settings", "put", "SHEMA.BEGIN=06", "SHEMA.END=22", "GATE:CMOD.MOD=3"},
+                        [](TCliOptions& _O) {
+                            _O.DryRun = true;
+                            _O.Command = {"settings", "put"};
+                            _O.Arguments = {"SHEMA.BEGIN=06", "SHEMA.END=22", "GATE:CMOD.MOD=3"};
+                        }},
+                    TGoodCase{"UsersSetFromStandardInput",
+                              {"users", "set", "-"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"users", "set"};
+                                  _O.Arguments = {"-"};
+                              }},
+                    TGoodCase{"UsersAddWithEveryChoice",
+                              {"users", "add", "Kovács Ödön", "+36301234567", "--master", "--all-time",
+                               "--gate", "B", "--recorder", "Béla"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"users", "add"};
+                                  _O.Arguments = {"Kovács Ödön", "+36301234567"};
+                                  _O.Master = _O.AllTime = true;
+                                  _O.Gate = "B";
+                                  _O.Recorder = "Béla";
+                              }},
+                    // Words after the command are its arguments even when they spell a command.
+                    TGoodCase{"UserNamedLikeACommand",
+                              {"users", "delete", "info"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"users", "delete"};
+                                  _O.Arguments = {"info"};
+                              }},
+                    TGoodCase{"EventsBetweenTwoDays",
+                              {"events", "--from", "2024-01-31", "--to", "2024-02-02", "-o", "events.xlsx"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"events"};
+                                  _O.From = "2024-01-31";
+                                  _O.To = "2024-02-02";
+                                  _O.Output = "events.xlsx";
+                              }},
+                    TGoodCase{"EventsForDaysFromADay",
+                              {"events", "--from", "2024-01-01", "--days", "3"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"events"};
+                                  _O.From = "2024-01-01";
+                                  _O.Days = 3;
+                              }}),
+    [](const auto& _Info) { return std::string(_Info.param.Name); });
+
+struct TBadCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    const char* Message; // a part of the error's text
+};
+
+class CliOptionsRefused : public testing::TestWithParam<TBadCase> {};
+
+TEST_P(CliOptionsRefused, RaiseAUsageErrorThatSaysWhy) {
+    try {
+        ParseCliOptions(GetParam().Arguments);
+        FAIL() << "accepted";
+    } catch (const ECliUsage& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr(GetParam().Message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliOptions, CliOptionsRefused,
+    testing::Values(
+        TBadCase{"Nothing", {}, "no command given"},
+        TBadCase{"OnlyOptions", {"--json", "--demo"}, "no command given"},
+        TBadCase{"UnknownCommand", {"teleport"}, "unknown command 'teleport'"},
+        TBadCase{"UnknownSubcommand", {"settings", "teleport"}, "unknown command 'settings"},
+        TBadCase{"CommandWithoutItsSubcommand", {"users"}, "unknown command 'users"},
+        TBadCase{"UnknownOption", {"info", "--verbose"}, "unknown option '--verbose'"},
+        TBadCase{"ValueMissingAtTheEnd", {"info", "--usb-socket"}, "--usb-socket needs a value"},
+        TBadCase{"ArgumentToACommandWithout", {"info", "extra"}, "'info' takes 0 argument(s)"},
+        TBadCase{"SecondFileForSettingsSet",
+                 {"settings", "set", "a.BRBS", "b.BRBS"},
+                 "'settings set' takes 1 argument(s)"},
+        TBadCase{"UserWithoutPhone", {"users", "add", "Anna"}, "'users add' takes 2 argument(s)"},
+        TBadCase{"PutWithoutAKey", {"settings", "put"}, "'settings put' takes 1 or more argument(s)"},
+        TBadCase{"TimeoutZero",
+                 {"--connect-timeout", "0", "info"},
+                 "--connect-timeout needs a whole number of at least 1, not '0'"},
+        TBadCase{"TimeoutNegative", {"--connect-timeout", "-3", "info"}, "not '-3'"},
+        TBadCase{"TimeoutWithUnit", {"--connect-timeout", "5s", "info"}, "not '5s'"},
+        TBadCase{"TimeoutBeyondAnInt", {"--connect-timeout", "99999999999", "info"}, "not '99999999999'"},
+        TBadCase{"DaysZero", {"events", "--days", "0"}, "--days needs a whole number of at least 1, not '0'"},
+        TBadCase{"RelayWithoutSim", {"--tcp", "relay.example", "info"}, "--tcp needs --sim ID"},
+        TBadCase{"RelayWithoutHost",
+                 {"--tcp", ":2016", "--sim", "1", "info"},
+                 "--tcp needs HOST or HOST:PORT, not ':2016'"},
+        TBadCase{"RelayPortBeyondTheLast",
+                 {"--tcp", "relay:65536", "--sim", "1", "info"},
+                 "--tcp needs HOST or HOST:PORT, not 'relay:65536'"},
+        TBadCase{"RelayPortNotANumber", {"--tcp", "relay:http", "--sim", "1", "info"}, "not 'http'"},
+        TBadCase{"RelayPortEmpty", {"--tcp", "relay:", "--sim", "1", "info"}, "--tcp needs a whole number"},
+        TBadCase{
+            "GateBoth", {"users", "add", "A", "1", "--gate", "AB"}, "--gate takes A, B or A+B, not 'AB'"},
+        TBadCase{"DateWithSlashes",
+                 {"events", "--from", "2024/01/31"},
+                 "--from needs a date as YYYY-MM-DD, not '2024/01/31'"},
+        TBadCase{
+            "DateWithoutLeadingZeros", {"events", "--to", "2024-1-31"}, "--to needs a date as YYYY-MM-DD"},
+        TBadCase{"DateWithDashesForDigits", {"events", "--from", "2024-01---"}, "--from needs a date"},
+        TBadCase{"DateWithASign", {"events", "--from", "2024--1-01"}, "--from needs a date"},
+        TBadCase{"ToAndDays",
+                 {"events", "--to", "2024-01-31", "--days", "2"},
+                 "--to and --days cannot be given together"}),
+    [](const auto& _Info) { return std::string(_Info.param.Name); });
+
+} // namespace
