@@ -140,7 +140,8 @@ void TModuleSimulator::ReceiveStatusRequests(std::string_view _Bytes, TSimResult
 bool TModuleSimulator::Respond(std::uint16_t _Channel, const std::string& _Request, bool _Overlong,
                                TSimResult& _Result) {
     const std::uint64_t number = Journalize(_Channel, _Request);
-    if (!m_Options.NoAnswerTo.contains(number)) {
+    const bool silent = m_Options.SilentFrom && number >= *m_Options.SilentFrom;
+    if (!silent && !m_Options.NoAnswerTo.contains(number)) {
         std::string answer = m_Options.ErrorTo.contains(number) ? std::string(ERROR_LINE)
                                                                 : Answer(_Channel, _Request, _Overlong);
         _Result.Replies.push_back({_Channel, std::move(answer)});
@@ -390,6 +391,7 @@ void TModuleSimulator::SetFaultsFromNow(const std::set<std::uint64_t>& _NoAnswer
     m_Options.NoAnswerTo = shifted(_NoAnswerTo);
     m_Options.ErrorTo = shifted(_ErrorTo);
     m_Options.DropLinkAfter = shifted(_DropLinkAfter);
+    m_Options.SilentFrom.reset();
 }
 
 void TModuleSimulator::SetScriptedAnswer(std::string _Request, std::string _Answer) {

@@ -97,7 +97,8 @@ public:
     // From now on the command-channel request _Request (line end included) is answered with exactly
     // _Answer, as a module with faulty firmware might.
     void SetScriptedAnswer(std::string _Request, std::string _Answer);
-    // Replaces the request faults with these, counted from now on: 1 is the next request to arrive.
+    // Replaces the request faults with these, counted from now on: 1 is the next request to arrive. A
+    // silent module answers again.
     void SetFaultsFromNow(const std::set<std::uint64_t>& _NoAnswerTo, const std::set<std::uint64_t>& _ErrorTo,
                           const std::set<std::uint64_t>& _DropLinkAfter);
 

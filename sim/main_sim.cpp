@@ -6,6 +6,7 @@
 #include "sim/SimOptions.h"
 #include "sim/SimulatedHidDevice.h"
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdint>
@@ -89,6 +90,11 @@ const std::map<std::string_view, TValueOption>& ValueOptions() {
          [](auto& _O, auto _N, auto _V) { _O.Module.LogLineInterval = ParseMilliseconds(_N, _V); }},
         {"--no-answer",
          [](auto& _O, auto _N, auto _V) { _O.Module.NoAnswerTo.insert(ParseCount(_N, _V, 1)); }},
+        {"--silent-from",
+         [](auto& _O, auto _N, auto _V) {
+             const auto from = static_cast<std::uint64_t>(ParseCount(_N, _V, 1));
+             _O.Module.SilentFrom = std::min(from, _O.Module.SilentFrom.value_or(from));
+         }},
         {"--error", [](auto& _O, auto _N, auto _V) { _O.Module.ErrorTo.insert(ParseCount(_N, _V, 1)); }},
         {"--drop-after",
          [](auto& _O, auto _N, auto _V) { _O.Module.DropLinkAfter.insert(ParseCount(_N, _V, 1)); }},
@@ -190,6 +196,8 @@ void PrintHelp() {
            "  --no-answer K          request K gets no answer\n"
            "  --error K              request K is answered with ERROR\n"
            "  --drop-after K         the link drops after the answer to request K\n"
+           "  --silent-from K        no request from K on gets an answer (1: the module never\n"
+           "                         answers, not even its identification)\n"
            "Link faults:\n"
            "  --latency-ms L         every answer comes L ms late (default "
         << link.Latency.count()

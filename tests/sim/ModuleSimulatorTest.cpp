@@ -425,6 +425,31 @@ TEST_F(ModuleSimFaults, DropTheLinkAfterAnsweringAndLoseWhatFollows) {
     EXPECT_EQ(m_Sim.Journal().back().Number, 6u);
 }
 
+TEST(ModuleSimSilence, AnswersAndCarriesOutNothingFromTheGivenRequestOnOverAllChannels) {
+    TModuleSimOptions options;
+    options.SilentFrom = 3;
+    TModuleSimulator sim(options);
+    EXPECT_EQ(Ask(sim, "PROP => ID:UID?\r\n"), Ok("ID:UID=SIM-0000-0001"));
+    EXPECT_FALSE(sim.Receive(4, "get status").Replies.empty());
+    EXPECT_TRUE(sim.Receive(6, "PROP => GATE:CMOD.MOD=2\r\nPROP => ID:UID?\r\n").Replies.empty());
+    EXPECT_TRUE(sim.Receive(4, "get status").Replies.empty());
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(sim.Receive(6, "PROP => GATE:CMOD.MOD?\r\n").Replies.empty());
+    }
+    EXPECT_EQ(sim.Property("GATE:CMOD.MOD"), "1");
+    EXPECT_EQ(sim.Journal().size(), 25u);
+}
+
+TEST(ModuleSimSilence, FromTheFirstRequestNeverIdentifiesItselfUntilTheFaultsAreReplaced) {
+    TModuleSimOptions options;
+    options.SilentFrom = 1;
+    TModuleSimulator sim(options);
+    EXPECT_TRUE(sim.Receive(6, "PROP => Version:HW_Description?\r\n").Replies.empty());
+    EXPECT_TRUE(sim.Receive(4, "get status").Replies.empty());
+    sim.SetFaultsFromNow({}, {}, {});
+    EXPECT_EQ(Ask(sim, "PROP => ID:UID?\r\n"), Ok("ID:UID=SIM-0000-0001"));
+}
+
 // --- Journal -----------------------------------------------------------------------------------------
 
 TEST_F(ModuleSimJournal, KeepsEveryRequestAsReceived) {
