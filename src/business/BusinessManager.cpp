@@ -582,7 +582,7 @@ void TBusinessManager::UploadUsers() {
     OfferJob(std::move(job));
 }
 
-void TBusinessManager::UploadUsersSuccess(const std::string& _Result) {
+void TBusinessManager::UploadUsersSuccess(const std::string&) {
     m_UsersImported = false;
     m_UsersReadSuccess = true;
     Next(7);

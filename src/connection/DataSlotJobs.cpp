@@ -117,7 +117,7 @@ void TDataSlot::WriteModuleProperties(const TJob& _Job) {
     if (!succeeded && !m_Cancel) {
         LogErrorCode("WriteModuleProperties (DataSlot)", code);
     }
-    Complete(_Job, {succeeded, "WritingFailure", true});
+    Complete(_Job, {succeeded, "WritingFailure", true, {}});
 }
 
 bool TDataSlot::GetRecordCount(const std::string& _Table, const std::string& _Filter, int& _Used,
@@ -285,7 +285,7 @@ void TDataSlot::SingleRowJob(const TJob& _Job) {
     if (!succeeded && !m_Cancel) {
         AppLog(ltError, texts.Sender, texts.FailureText);
     }
-    Complete(_Job, {succeeded, texts.FailureKey, false});
+    Complete(_Job, {succeeded, texts.FailureKey, false, {}});
 }
 
 void TDataSlot::DoMultiTodos(const TJob& _Job) {
@@ -359,7 +359,7 @@ void TDataSlot::ManageSehma(const TJob& _Job) {
     Waiting(_Job);
     RefreshProgressbar(show, 1);
     HideProgressbar();
-    Complete(_Job, {succeeded, nullptr, false}, true);
+    Complete(_Job, {succeeded, nullptr, false, {}}, true);
 }
 
 void TDataSlot::FirmwareUpload(const TJob& _Job) {
