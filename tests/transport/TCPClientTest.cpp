@@ -81,6 +81,10 @@ struct TPermissionCase {
     bool StatusStreamOpened;
 };
 
+void PrintTo(const TPermissionCase& _Case, std::ostream* _Out) {
+    *_Out << _Case.Name;
+}
+
 class TCPClientPermissionTest : public TCPClientTest,
                                 public ::testing::WithParamInterface<TPermissionCase> {};
 
@@ -205,6 +209,10 @@ struct TFailureCase {
     const char* Name;
     std::optional<TScriptedRelayKind> Kind; // none: nothing listens on the port
 };
+
+void PrintTo(const TFailureCase& _Case, std::ostream* _Out) {
+    *_Out << _Case.Name;
+}
 
 class TCPClientConnectionFailureTest : public TCPClientTest,
                                        public ::testing::WithParamInterface<TFailureCase> {};
