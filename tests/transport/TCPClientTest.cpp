@@ -35,7 +35,8 @@ protected:
         std::make_shared<TManualClock>(LocalDateTime(2024, 5, 6, 10, 0, 0));
     std::unique_ptr<THIDTestLog> m_Log = std::make_unique<THIDTestLog>();
     TScriptedRelayServer m_Server;
-    std::unique_ptr<TTCPClient> m_Client = std::make_unique<TTCPClient>(nullptr, nullptr, nullptr, m_Clock);
+    std::unique_ptr<TTCPClient> m_Client =
+        std::make_unique<TTCPClient>(nullptr, nullptr, nullptr, nullptr, m_Clock);
 };
 
 TEST_F(TCPClientTest, LogsInStepByStepWithCheckedFrames) {
