@@ -32,8 +32,9 @@ public:
         ++Written;
         return m_Device.WriteReport(_Report);
     }
-    TReadStatus ReadReport(THIDBuffer& _Report, std::chrono::milliseconds _Timeout) override {
-        const TReadStatus status = m_Device.ReadReport(_Report, _Timeout);
+    TReadStatus ReadReport(THIDBuffer& _Report, std::chrono::milliseconds _Timeout,
+                           std::stop_token _Stop) override {
+        const TReadStatus status = m_Device.ReadReport(_Report, _Timeout, std::move(_Stop));
         Read += status == rsReport ? 1 : 0;
         return status;
     }

@@ -298,6 +298,11 @@ std::vector<TSimReply> TModuleSimulator::DueLogLines(std::chrono::steady_clock::
     return replies;
 }
 
+bool TModuleSimulator::SendsLogLines() const {
+    std::scoped_lock lock(m_Mutex);
+    return m_LogLines.IsOn();
+}
+
 std::vector<TSimJournalEntry> TModuleSimulator::Journal() const {
     std::scoped_lock lock(m_Mutex);
     return {m_Journal.begin(), m_Journal.end()};

@@ -66,6 +66,8 @@ public:
     void ResetLink();
     // Module log lines on channel 3 that are due by _Now, each ended by CR.
     std::vector<TSimReply> DueLogLines(std::chrono::steady_clock::time_point _Now);
+    // Whether the module sends log lines at all.
+    bool SendsLogLines() const;
 
     std::vector<TSimJournalEntry> Journal() const;
     void ClearJournal();

@@ -14,6 +14,7 @@ public:
 
     explicit TSimLogLines(std::chrono::milliseconds _Interval) : m_Interval(_Interval) {}
 
+    bool IsOn() const { return m_Interval.count() > 0; }
     // The messages due by _Now, without time stamp or line end.
     std::vector<std::string> Due(std::chrono::steady_clock::time_point _Now);
 

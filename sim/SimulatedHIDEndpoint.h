@@ -10,7 +10,8 @@ public:
 
     bool IsPlugged() const override { return m_Device.IsPlugged(); }
     bool WriteReport(const THIDBuffer& _Report) override { return m_Device.WriteReport(_Report); }
-    TReadStatus ReadReport(THIDBuffer& _Report, std::chrono::milliseconds _Timeout) override;
+    TReadStatus ReadReport(THIDBuffer& _Report, std::chrono::milliseconds _Timeout,
+                           std::stop_token _Stop) override;
 
 private:
     TSimulatedHIDDevice& m_Device;

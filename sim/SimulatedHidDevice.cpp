@@ -13,8 +13,8 @@ constexpr std::chrono::hours LongestRead{24};
 } // namespace
 
 TSimulatedHIDDevice::TSimulatedHIDDevice(TModuleSimulator& _Module, TLinkSimOptions _Options)
-    : m_Module(_Module), m_Options(std::move(_Options)), m_NextLogPoll(TClock::now() + LogLinePollPeriod),
-      m_Faults(m_Options), m_Worker([this] { Run(); }) {}
+    : m_Module(_Module), m_Options(std::move(_Options)), m_LogLinesOn(m_Module.SendsLogLines()),
+      m_NextLogPoll(TClock::now() + LogLinePollPeriod), m_Faults(m_Options), m_Worker([this] { Run(); }) {}
 
 TSimulatedHIDDevice::~TSimulatedHIDDevice() {
     Close();
@@ -55,10 +55,9 @@ TSimReadStatus TSimulatedHIDDevice::ReadReport(TSimHidReport& _Report, std::chro
         NotifyPlugListener();
         return rsUnplugged;
     }
-    _Report = m_Outbound.front();
+    _Report = m_Outbound.front().Report;
     m_Outbound.pop_front();
     ++m_OutboundReports;
-    m_NextReadSlot = TClock::now() + ReportPeriod;
     return rsReport;
 }
 
@@ -150,7 +149,7 @@ TSimulatedHIDDevice::TClock::time_point TSimulatedHIDDevice::NextEventTime() con
     if (m_ReplugAt) {
         next = std::min(next, *m_ReplugAt);
     }
-    if (m_Plugged && !m_DropPending) {
+    if (m_LogLinesOn && m_Plugged && !m_DropPending) {
         next = std::min(next, m_NextLogPoll);
     }
     return next;
@@ -220,7 +219,7 @@ void TSimulatedHIDDevice::SendDueAnswers() {
 
 void TSimulatedHIDDevice::SendDueLogLines(std::unique_lock<std::mutex>& _Lock) {
     const auto now = TClock::now();
-    if (!m_Plugged || m_DropPending || now < m_NextLogPoll) {
+    if (!m_LogLinesOn || !m_Plugged || m_DropPending || now < m_NextLogPoll) {
         return;
     }
     m_NextLogPoll = now + LogLinePollPeriod;
@@ -251,26 +250,34 @@ void TSimulatedHIDDevice::QueueReplies(const std::vector<TSimReply>& _Replies) {
         return;
     }
     const std::vector<std::uint8_t> stream = m_Faults.MakeStream(frames);
+    const auto now = TClock::now();
     for (const TSimHidReport& report :
          TSimFrameEncoder::PackReports(stream, m_Faults.ReportSizes(stream.size()))) {
         if (m_Outbound.size() == OutboundLimit) {
             m_Outbound.pop_front();
         }
-        m_Outbound.push_back(report);
+        m_LastReadTick = NextTick(now, m_LastReadTick);
+        m_Outbound.push_back({report, m_LastReadTick});
     }
     m_ReaderWake.notify_all();
 }
 
+// The tick is taken at once, so that writers that come together go on successive ticks.
 bool TSimulatedHIDDevice::WaitForWriteSlot(std::unique_lock<std::mutex>& _Lock) {
-    while (!m_Closed && m_Plugged) {
-        const auto now = TClock::now();
-        if (now >= m_NextWriteSlot) {
-            m_NextWriteSlot = now + ReportPeriod;
-            return true;
-        }
-        m_WriterWake.wait_until(_Lock, m_NextWriteSlot);
+    if (m_Closed || !m_Plugged) {
+        return false;
     }
-    return false;
+    m_LastWriteTick = NextTick(TClock::now(), m_LastWriteTick);
+    const auto tick = m_LastWriteTick;
+    m_WriterWake.wait_until(_Lock, tick, [this] { return m_Closed || !m_Plugged; });
+    return !m_Closed && m_Plugged;
+}
+
+TSimulatedHIDDevice::TClock::time_point TSimulatedHIDDevice::NextTick(TClock::time_point _Ready,
+                                                                      TClock::time_point _Last) {
+    const auto sinceStart = _Ready.time_since_epoch();
+    const auto ticks = (sinceStart + ReportPeriod - TClock::duration(1)) / ReportPeriod;
+    return std::max(TClock::time_point(ticks * ReportPeriod), _Last + ReportPeriod);
 }
 
 // Nothing when the reader may go on, else why it gives up.
@@ -290,7 +297,7 @@ std::optional<TSimReadStatus> TSimulatedHIDDevice::WaitForReader(std::unique_loc
             m_ReaderWake.wait_until(_Lock, _Stop, _Deadline,
                                     [this] { return ReaderMayProceed() || !m_Outbound.empty(); });
         } else {
-            m_ReaderWake.wait_until(_Lock, _Stop, std::min(_Deadline, m_NextReadSlot),
+            m_ReaderWake.wait_until(_Lock, _Stop, std::min(_Deadline, m_Outbound.front().Due),
                                     [this] { return m_Closed || !m_Plugged; });
         }
     }
@@ -304,7 +311,7 @@ bool TSimulatedHIDDevice::ReaderMayProceed() const {
     if (m_Outbound.empty()) {
         return m_DropPending;
     }
-    return !m_Options.UsbPacing || TClock::now() >= m_NextReadSlot;
+    return !m_Options.UsbPacing || TClock::now() >= m_Outbound.front().Due;
 }
 
 void TSimulatedHIDDevice::GoAway(std::optional<TClock::time_point> _ReplugAt) {
@@ -318,8 +325,7 @@ void TSimulatedHIDDevice::PlugIn() {
     m_Plugged = true;
     m_ReplugAt.reset();
     StartSession();
-    m_NextWriteSlot = {};
-    m_NextReadSlot = {};
+    m_LastWriteTick = {};
     m_NextLogPoll = TClock::now() + LogLinePollPeriod;
     WakeEveryone();
 }
@@ -328,6 +334,7 @@ void TSimulatedHIDDevice::StartSession() {
     ++m_Session;
     m_Inbound.clear();
     m_Outbound.clear();
+    m_LastReadTick = {};
     m_Pending.clear();
     m_DropPending = false;
 }

@@ -36,9 +36,11 @@ public:
     static constexpr std::size_t InboundLimit = 64;
     // Input reports not yet read; the oldest go beyond.
     static constexpr std::size_t OutboundLimit = 4096;
-    // With USB pacing, one report per period each way.
+    // With USB pacing, one report per period each way, on a fixed clock as the bus's frames are: a report
+    // takes the first free tick at or after the moment it is ready, and a reader that comes late finds the
+    // reports whose ticks have passed waiting for it.
     static constexpr std::chrono::milliseconds ReportPeriod{1};
-    // How often the module is asked for due log lines while the device is plugged in.
+    // How often a module that sends log lines is asked for the due ones while the device is plugged in.
     static constexpr std::chrono::milliseconds LogLinePollPeriod{100};
 
     explicit TSimulatedHIDDevice(TModuleSimulator& _Module, TLinkSimOptions _Options = {});
@@ -46,8 +48,8 @@ public:
     TSimulatedHIDDevice(const TSimulatedHIDDevice&) = delete;
     TSimulatedHIDDevice& operator=(const TSimulatedHIDDevice&) = delete;
 
-    // Tool to module. Waits while the device is busy (and, with USB pacing, for the next millisecond);
-    // false when the device is unplugged or closed.
+    // Tool to module. Waits while the device is busy (and, with USB pacing, for the report's tick); false
+    // when the device is unplugged or closed.
     bool WriteReport(const TSimHidReport& _Report);
     // Module to tool: waits up to _Timeout (a day at most) for an input report, or until _Stop is
     // requested. Once the answer before an injected link drop has been read, the next read finds the
@@ -80,6 +82,10 @@ private:
         std::uint64_t Session;
         TSimResult Result;
     };
+    struct TOutboundReport {
+        TSimHidReport Report;
+        TClock::time_point Due; // its tick, with USB pacing
+    };
 
     void Run();
     void WaitForWork(std::unique_lock<std::mutex>& _Lock);
@@ -91,6 +97,8 @@ private:
     bool ReplugIfDue();
     void QueueReplies(const std::vector<TSimReply>& _Replies);
     bool WaitForWriteSlot(std::unique_lock<std::mutex>& _Lock);
+    // The tick a report ready at _Ready takes after the one _Last took.
+    static TClock::time_point NextTick(TClock::time_point _Ready, TClock::time_point _Last);
     std::optional<TSimReadStatus> WaitForReader(std::unique_lock<std::mutex>& _Lock,
                                                 TClock::time_point _Deadline, const std::stop_token& _Stop);
     bool ReaderMayProceed() const;
@@ -102,6 +110,7 @@ private:
 
     TModuleSimulator& m_Module;
     const TLinkSimOptions m_Options;
+    const bool m_LogLinesOn;
 
     mutable std::mutex m_Mutex; // guards everything below up to the listener
     std::condition_variable m_WorkerWake;
@@ -112,12 +121,12 @@ private:
     std::atomic<std::uint64_t> m_OutboundReports{0};
     std::uint64_t m_Session = 1;
     std::deque<TSimHidReport> m_Inbound;
-    std::deque<TSimHidReport> m_Outbound;
+    std::deque<TOutboundReport> m_Outbound;
     std::deque<TPendingAnswer> m_Pending; // in order of due time
     bool m_DropPending = false;           // the answer before an injected drop is queued
     std::optional<TClock::time_point> m_ReplugAt;
-    TClock::time_point m_NextWriteSlot{};
-    TClock::time_point m_NextReadSlot{};
+    TClock::time_point m_LastWriteTick{}; // the ticks the latest reports took, each way
+    TClock::time_point m_LastReadTick{};
     TClock::time_point m_NextLogPoll{};
     TSimFrameEncoder m_Encoder;
     TSimLinkFaults m_Faults;

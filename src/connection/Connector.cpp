@@ -97,6 +97,8 @@ void TConnector::Execute() {
     AppLog(ltDebug, "Execute (Connector)", "Execute..");
     unsigned passes = 0;
     while (!m_DoTerminate) {
+        // Taken before m_Active is looked at, so that an Open in between ends the idle wait.
+        const auto generation = m_Signal.Generation();
         try {
             if (m_Active) {
                 if (IsConnected()) {
@@ -106,8 +108,9 @@ void TConnector::Execute() {
                 if (++passes % 1000 == 0) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
-            } else {
-                WaitForStop(std::chrono::milliseconds(100));
+            } else if (!m_DoTerminate) {
+                // Open and the stop request wake the thread; nothing else is to be done until then.
+                m_Signal.WaitUntil(generation, std::chrono::steady_clock::time_point::max());
             }
         } catch (const std::exception& error) {
             AppLog(ltError, "Execute (Connector)", error.what());

@@ -1,9 +1,11 @@
 #include "transport/HIDBackend.h"
 
 #include "common/Logger.h"
+#include "transport/HIDControl.h"
 #include "transport/HidapiBackend.h"
 #include "transport/ReportSocketBackend.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -24,6 +26,11 @@ std::shared_ptr<THIDBackend> ChooseHIDBackend() {
 }
 
 } // namespace
+
+std::uint32_t HIDWriteErrorCode(int _Errno) {
+    const bool gone = _Errno == 0 || _Errno == ENODEV || _Errno == EIO || _Errno == ENXIO || _Errno == EPIPE;
+    return gone ? THIDControl::ErrorDeviceNotConnected : static_cast<std::uint32_t>(_Errno);
+}
 
 THIDDeviceInfo ModuleDeviceInfo(std::string _SymLink, std::string _ProductString) {
     THIDDeviceInfo device;

@@ -27,12 +27,18 @@ using THIDBuffer = std::array<std::uint8_t, 65>;
 // An open device: one handle reads, another writes, so that a waiting read never holds up a write.
 class THIDDeviceHandle {
 public:
+    // A read timeout that waits until a report comes, the device goes or the handle is interrupted.
+    static constexpr int WaitForever = -1;
+
     virtual ~THIDDeviceHandle() = default;
-    // Bytes read (0: nothing within _TimeoutMs); -1 on an error, whose code is in _ErrorCode
-    // (1167: the device is gone).
+    // Bytes read (0: nothing within _TimeoutMs, or interrupted); -1 on an error, whose code is in
+    // _ErrorCode (1167: the device is gone).
     virtual int Read(std::uint8_t* _Buffer, std::size_t _Size, int _TimeoutMs, std::uint32_t& _ErrorCode) = 0;
     // Bytes written; -1 on an error, whose code is in _ErrorCode.
     virtual int Write(const std::uint8_t* _Buffer, std::size_t _Size, std::uint32_t& _ErrorCode) = 0;
+    // Ends a read waiting on another thread at once, and makes every later read return at once: the
+    // handle is about to be closed. Safe from any thread, during a read too.
+    virtual void Interrupt() = 0;
 };
 
 // Where devices come from: real HID devices, a report socket, or an in-process simulated device.
@@ -50,6 +56,10 @@ public:
 inline bool MatchesHIDIds(const THIDDeviceInfo& _Device, std::uint16_t _VID, std::uint16_t _PID) {
     return (_VID == 0 && _PID == 0) || (_Device.VID == _VID && _Device.PID == _PID);
 }
+
+// The error code of a write that failed with _Errno: 1167 (device not connected) where the device has
+// gone, else the system's code.
+std::uint32_t HIDWriteErrorCode(int _Errno);
 
 // The identity under which the report socket and the in-process device present the module: its USB ids
 // (vendor 0x04D8, product 0x0054) and 65-byte reports.

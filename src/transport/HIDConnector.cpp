@@ -24,6 +24,23 @@ THIDConnector::~THIDConnector() {
     AppLog(ltDebug, "Destroy (HID.Connector)", "Destroyed.");
 }
 
+void THIDConnector::DoBeforeDestroy() {
+    Close();
+    TConnector::DoBeforeDestroy();
+}
+
+void THIDConnector::SetIsConnected(bool _Value) {
+    if (m_IsConnected.exchange(_Value) != _Value) {
+        StateChanged();
+    }
+}
+
+void THIDConnector::SetFailed(bool _Value) {
+    if (m_ConnectionFailed.exchange(_Value) != _Value) {
+        StateChanged();
+    }
+}
+
 void THIDConnector::Open(const TConnectorConfig& _ConnectorConfig) {
     TConnector::Open(_ConnectorConfig);
     OpenOnce(false);
@@ -38,7 +55,7 @@ void THIDConnector::OpenOnce(bool _Reopen) {
         return;
     }
     if (!m_IsConnected || (_Reopen && m_ConnectionFailed)) {
-        m_IsConnected = false;
+        SetIsConnected(false);
         try {
             OpenDevice();
         } catch (...) {
@@ -58,23 +75,22 @@ void THIDConnector::OpenDevice() {
         m_NextScanTime = (now + ScanPeriod).time_since_epoch().count();
     }
     if (devices.empty()) {
-        m_IsConnected = false;
-        m_ConnectionFailed = true;
+        SetIsConnected(false);
+        SetFailed(true);
         if (scanned) {
             AppLog(ltInfo, "Open (HID.Connector)", "Device not found");
         }
         return;
     }
-    m_HIDControl.CloseHID();
     m_HIDdeviceInfo = devices.front();
-    m_IsConnected = m_HIDControl.OpendHID(m_HIDdeviceInfo);
-    if (m_IsConnected) {
-        ConnectionOpened();
+    if (m_HIDControl.OpendHID(m_HIDdeviceInfo)) {
         m_ConnectionFailed = false;
+        m_IsConnected = true;
+        ConnectionOpened();
         m_LastOpenProblem.clear();
         AppLog(ltInfo, "Open (HID.Connector)", "Connection opened");
     } else {
-        m_ConnectionFailed = true;
+        SetFailed(true);
         const std::string problem = m_HIDControl.LastOpenProblem();
         if (problem != m_LastOpenProblem) {
             AppLog(ltError, "Open (HID.Connector)", "Device found but not opened: " + problem);
@@ -89,7 +105,8 @@ void THIDConnector::Close() {
         return;
     }
     AppLog(ltInfo, "Close (HID.Connector)", "Connection closing..");
-    m_IsConnected = false;
+    SetIsConnected(false);
+    m_Signal.Notify();
     { std::scoped_lock waitForWriter(m_CriticalSection); }
     try {
         m_HIDControl.CloseHID();
@@ -124,17 +141,24 @@ std::uint8_t THIDConnector::GetWriteCounter() {
     return counter;
 }
 
+// A device that has gone is lost for the reader as well: its wait ends, and the thread opens again.
 bool THIDConnector::WriteToHID(const THIDBuffer& _Buffer) {
     std::uint32_t errorCode = 0;
     if (m_HIDControl.IsOpened() && m_HIDControl.WriteHID(_Buffer, errorCode)) {
         return true;
     }
     AppLog(ltError, "WriteToHID (HID.Connector)", "ErrorCode = " + std::to_string(errorCode));
+    if (errorCode == THIDControl::ErrorDeviceNotConnected) {
+        SetFailed(true);
+        m_HIDControl.InterruptRead();
+    }
     return false;
 }
 
 bool THIDConnector::Write(std::uint16_t _Index, const std::string& _Data) {
-    AppLog(ltDebug, "Write (HID.Connector)", "Data = " + WithoutSecrets(_Data));
+    if (AppLogOn(ltDebug)) {
+        AppLog(ltDebug, "Write (HID.Connector)", "Data = " + WithoutSecrets(_Data));
+    }
     std::scoped_lock lock(m_CriticalSection);
     THIDBuffer report{};
     const auto startReport = [&report] {
@@ -170,12 +194,12 @@ void THIDConnector::ReadDataFromUnderLayer() {
         if (report[0] == 0x00 && report[1] == 0x01) {
             ParseReport(report);
         }
-        m_ConnectionFailed = false;
+        SetFailed(false);
         return;
     }
     if (errorCode != 0) {
         AppLog(ltError, "ReadDataFromUnderLayer (HID.Connector)", "ErrorCode = " + std::to_string(errorCode));
-        m_ConnectionFailed = errorCode == THIDControl::ErrorDeviceNotConnected;
+        SetFailed(errorCode == THIDControl::ErrorDeviceNotConnected);
         WaitForStop(ReadErrorPause);
     }
 }

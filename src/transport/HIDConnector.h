@@ -23,13 +23,18 @@ public:
     TConnectorTraits Traits() const override { return {true, 20, 5000, 5000, 2048}; }
     void Open(const TConnectorConfig& _ConnectorConfig) override;
     void Close() override;
+    // False when a report could not be written; a device that has gone is taken for lost at once.
     bool Write(std::uint16_t _Index, const std::string& _Data) override;
+    // Closes the device first, which ends the thread's wait for a report.
+    void DoBeforeDestroy() override;
 
 private:
     void ReadDataFromUnderLayer() override;
     void DoOtherTodos() override;
     bool GetIsConnected() const override { return m_IsConnected; }
 
+    void SetIsConnected(bool _Value);
+    void SetFailed(bool _Value);
     void OpenOnce(bool _Reopen);
     void OpenDevice();
     std::uint8_t GetWriteCounter();

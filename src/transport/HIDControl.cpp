@@ -20,18 +20,23 @@ void THIDControl::ScanForHIDdevices(THIDDeviceList& _DeviceList, std::uint16_t _
     }
 }
 
+// The handles of an earlier opening are closed first, which also ends a read still waiting on them.
 bool THIDControl::OpendHID(const THIDDeviceInfo& _HIDDeviceInfo) {
+    CloseHID();
     std::scoped_lock lock(m_ReadMutex, m_WriteMutex);
-    CloseHandles();
     std::string problem;
-    auto readHandle = m_Backend->Open(_HIDDeviceInfo, false, problem);
-    auto writeHandle = readHandle ? m_Backend->Open(_HIDDeviceInfo, true, problem) : nullptr;
+    std::shared_ptr<THIDDeviceHandle> readHandle = m_Backend->Open(_HIDDeviceInfo, false, problem);
+    std::shared_ptr<THIDDeviceHandle> writeHandle =
+        readHandle ? m_Backend->Open(_HIDDeviceInfo, true, problem) : nullptr;
     SetLastOpenProblem(problem);
     if (!readHandle || !writeHandle) {
         return false;
     }
-    m_ReadHandle = std::move(readHandle);
-    m_WriteHandle = std::move(writeHandle);
+    {
+        std::scoped_lock handleLock(m_HandleMutex);
+        m_ReadHandle = std::move(readHandle);
+        m_WriteHandle = std::move(writeHandle);
+    }
     m_IsOpened = true;
     return true;
 }
@@ -47,37 +52,59 @@ void THIDControl::SetLastOpenProblem(std::string _Problem) {
 }
 
 void THIDControl::CloseHID() {
-    // Cleared first, so that a reader looping on another thread stops taking the read lock.
+    // Cleared first, so that a reader looping on another thread stops reading.
     m_IsOpened = false;
+    std::shared_ptr<THIDDeviceHandle> readHandle;
+    std::shared_ptr<THIDDeviceHandle> writeHandle;
+    {
+        std::scoped_lock lock(m_HandleMutex);
+        readHandle = std::move(m_ReadHandle);
+        writeHandle = std::move(m_WriteHandle);
+    }
+    for (const auto& handle : {readHandle, writeHandle}) {
+        if (handle) {
+            handle->Interrupt();
+        }
+    }
+    // Once both are held, no read or write uses a handle any more: these are the last references.
     std::scoped_lock lock(m_ReadMutex, m_WriteMutex);
-    CloseHandles();
-}
-
-void THIDControl::CloseHandles() {
-    m_IsOpened = false;
-    if (m_ReadHandle) {
+    if (readHandle) {
         AppLog(ltInfo, "CloseHID (HIDControl)", "Close read handle..");
-        m_ReadHandle.reset();
+        readHandle.reset();
         AppLog(ltInfo, "CloseHID (HIDControl)", "Read handle closed.");
     }
-    if (m_WriteHandle) {
+    if (writeHandle) {
         AppLog(ltInfo, "CloseHID (HIDControl)", "Close write handle..");
-        m_WriteHandle.reset();
+        writeHandle.reset();
         AppLog(ltInfo, "CloseHID (HIDControl)", "Write handle closed.");
     }
 }
 
-bool THIDControl::ReadHID(THIDBuffer& _Buffer, std::uint32_t& _ErrorCode) {
+void THIDControl::InterruptRead() {
+    std::scoped_lock lock(m_HandleMutex);
+    if (m_ReadHandle) {
+        m_ReadHandle->Interrupt();
+    }
+}
+
+std::shared_ptr<THIDDeviceHandle>
+THIDControl::CurrentHandle(const std::shared_ptr<THIDDeviceHandle>& _Handle) const {
+    std::scoped_lock lock(m_HandleMutex);
+    return _Handle;
+}
+
+bool THIDControl::ReadHID(THIDBuffer& _Buffer, std::uint32_t& _ErrorCode, int _TimeoutMs) {
     _ErrorCode = 0;
     if (!m_IsOpened) {
         return false;
     }
     std::scoped_lock lock(m_ReadMutex);
-    if (!m_ReadHandle) {
+    const std::shared_ptr<THIDDeviceHandle> handle = CurrentHandle(m_ReadHandle);
+    if (!handle) {
         return false;
     }
     std::uint32_t errorCode = 0;
-    const int count = m_ReadHandle->Read(_Buffer.data(), _Buffer.size(), ReadWaitMs, errorCode);
+    const int count = handle->Read(_Buffer.data(), _Buffer.size(), _TimeoutMs, errorCode);
     if (count < 0) {
         AppLog(ltInfo, "ReadHID (HIDControl)", "Unsuccessful.");
         _ErrorCode = errorCode;
@@ -99,11 +126,12 @@ bool THIDControl::WriteHID(const THIDBuffer& _Buffer, std::uint32_t& _ErrorCode)
     report[0] = 0; // the report id
     try {
         std::scoped_lock lock(m_WriteMutex);
-        if (!m_WriteHandle) {
+        const std::shared_ptr<THIDDeviceHandle> handle = CurrentHandle(m_WriteHandle);
+        if (!handle) {
             return false;
         }
         std::uint32_t errorCode = 0;
-        const int count = m_WriteHandle->Write(report.data(), report.size(), errorCode);
+        const int count = handle->Write(report.data(), report.size(), errorCode);
         if (count < 0) {
             _ErrorCode = errorCode;
         }

@@ -30,27 +30,32 @@ public:
     bool OpendHID(const THIDDeviceInfo& _HIDDeviceInfo);
     // Why the last OpendHID failed; empty after a successful one.
     std::string LastOpenProblem() const;
-    // Waits for a read or write in progress on another thread, then closes both handles.
+    // Interrupts a read or write in progress on another thread, waits for it to end, then closes both
+    // handles.
     void CloseHID();
-    // Waits up to ReadWaitMs for one input report. False with error code 0 when none came in time or the
+    // Waits for one input report: until one comes, the device goes, the control is closed or interrupted,
+    // or _TimeoutMs passes (by default there is no limit). False with error code 0 when none came or the
     // report was short; false with the backend's code on a read error (1167: the device is gone).
-    bool ReadHID(THIDBuffer& _Buffer, std::uint32_t& _ErrorCode);
+    bool ReadHID(THIDBuffer& _Buffer, std::uint32_t& _ErrorCode,
+                 int _TimeoutMs = THIDDeviceHandle::WaitForever);
     // Writes the report as given except byte 0, which is the report id 0; true when all 65 bytes went.
     bool WriteHID(const THIDBuffer& _Buffer, std::uint32_t& _ErrorCode);
-
-    // Short, because closing waits for a read in progress.
-    static constexpr int ReadWaitMs = 20;
+    // Ends the read in progress at once, and every later one until the next OpendHID, with error code 0.
+    void InterruptRead();
 
 private:
-    void CloseHandles();
     void SetLastOpenProblem(std::string _Problem);
+    std::shared_ptr<THIDDeviceHandle> CurrentHandle(const std::shared_ptr<THIDDeviceHandle>& _Handle) const;
 
     const std::shared_ptr<THIDBackend> m_Backend;
     std::atomic<bool> m_IsOpened{false};
-    std::mutex m_ReadMutex;  // a close waits for a read in progress
-    std::mutex m_WriteMutex; // a close waits for a write in progress
-    std::unique_ptr<THIDDeviceHandle> m_ReadHandle;
-    std::unique_ptr<THIDDeviceHandle> m_WriteHandle;
+    std::mutex m_ReadMutex;  // held by a read, so that a close can wait for it
+    std::mutex m_WriteMutex; // held by a write, so that a close can wait for it
+    // Guards the two handles, briefly: a close takes them away and interrupts them before it waits for
+    // the read and the write in progress.
+    mutable std::mutex m_HandleMutex;
+    std::shared_ptr<THIDDeviceHandle> m_ReadHandle;
+    std::shared_ptr<THIDDeviceHandle> m_WriteHandle;
     mutable std::mutex m_ProblemMutex; // guards m_LastOpenProblem
     std::string m_LastOpenProblem;
 };

@@ -3,8 +3,12 @@
 #include "common/Logger.h"
 #include "common/Utf8.h"
 #include "transport/HIDControl.h"
+#include "transport/HidrawHandle.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <hidapi/hidapi.h>
 #include <unistd.h>
 
@@ -45,10 +49,9 @@ THIDDeviceInfo DeviceInfoOf(const hid_device_info& _Device) {
     return device;
 }
 
-std::uint32_t WriteErrorCode(int _Error) {
-    const bool gone = _Error == 0 || _Error == ENODEV || _Error == EIO || _Error == ENXIO || _Error == EPIPE;
-    return gone ? THIDControl::ErrorDeviceNotConnected : static_cast<std::uint32_t>(_Error);
-}
+// hidapi's read cannot be woken: a read without a time limit waits in slices of this length and looks
+// for an interrupt between them.
+constexpr int ReadSliceMs = 100;
 
 class THidapiHandle final : public THIDDeviceHandle {
 public:
@@ -61,32 +64,47 @@ public:
         if (_Size == 0) {
             return 0;
         }
-        // hidapi hands over an unnumbered report without its id byte; put the id 0 back in front.
-        _Buffer[0] = 0;
-        errno = 0;
-        const int count = hid_read_timeout(m_Device, _Buffer + 1, _Size - 1, _TimeoutMs);
-        if (count > 0) {
-            return count + 1;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(_TimeoutMs, 0));
+        while (!m_Interrupted) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const int slice = _TimeoutMs < 0 ? ReadSliceMs
+                                             : static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
+                                                   left.count(), 0, ReadSliceMs));
+            // hidapi hands over an unnumbered report without its id byte; put the id 0 back in front.
+            _Buffer[0] = 0;
+            errno = 0;
+            const int count = hid_read_timeout(m_Device, _Buffer + 1, _Size - 1, slice);
+            if (count > 0) {
+                return count + 1;
+            }
+            if (count < 0 && errno != EINTR) {
+                // A read fails only when the device has gone.
+                _ErrorCode = THIDControl::ErrorDeviceNotConnected;
+                return -1;
+            }
+            if (_TimeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline) {
+                break;
+            }
         }
-        if (count == 0 || errno == EINTR) {
-            return 0;
-        }
-        // A read fails only when the device has gone (hidraw: ENODEV, EIO or a hang-up on the node).
-        _ErrorCode = THIDControl::ErrorDeviceNotConnected;
-        return -1;
+        return 0;
     }
 
     int Write(const std::uint8_t* _Buffer, std::size_t _Size, std::uint32_t& _ErrorCode) override {
         errno = 0;
         const int count = hid_write(m_Device, _Buffer, _Size);
         if (count < 0) {
-            _ErrorCode = WriteErrorCode(errno);
+            _ErrorCode = HIDWriteErrorCode(errno);
         }
         return count;
     }
 
+    void Interrupt() override { m_Interrupted = true; }
+
 private:
     hid_device* const m_Device;
+    std::atomic<bool> m_Interrupted{false};
 };
 
 } // namespace
@@ -123,6 +141,12 @@ std::unique_ptr<THIDDeviceHandle> THidapiBackend::Open(const THIDDeviceInfo& _De
         _Problem = PermissionProblem(_Device.SymLink);
         return nullptr;
     }
+#ifdef __linux__
+    // hidapi's hidraw backend lists device nodes; opened directly, a read can be woken.
+    if (_Device.SymLink.starts_with("/dev/")) {
+        return THidrawHandle::Open(_Device.SymLink, _Problem);
+    }
+#endif
     hid_device* const device = InitialiseHidapi() ? hid_open_path(path) : nullptr;
     if (!device) {
         _Problem = "Cannot open " + _Device.SymLink + ": " + ToUTF8(hid_error(nullptr));

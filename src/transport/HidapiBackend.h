@@ -9,6 +9,8 @@
 // Real HID devices through hidapi. hidapi does not tell a device's output report length, so every device
 // is listed with BufferSize 65, the module's report size with the report id. A device that is listed but
 // may not be opened for lack of access rights is reported as such, naming the udev rule that grants them.
+// On Linux hidapi serves for the enumeration and the identity, while the hidraw nodes it lists are read
+// and written directly (THidrawHandle), so that closing wakes a waiting read at once.
 class THidapiBackend final : public THIDBackend {
 public:
     static constexpr const char* UdevRule = "packaging/udev/70-remoter.rules";

@@ -1,12 +1,14 @@
 #include "transport/ReportSocketBackend.h"
 
 #include "transport/HIDControl.h"
+#include "transport/WakeDescriptor.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -17,21 +19,12 @@ namespace {
 
 using TSteadyClock = std::chrono::steady_clock;
 
-int MillisecondsUntil(TSteadyClock::time_point _Deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(_Deadline - TSteadyClock::now());
-    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-}
-
-// Waits for _Events on _Socket until _Deadline: above 0 when they came, 0 on time-out, below 0 on an
-// error (in errno).
-int WaitFor(int _Socket, short _Events, TSteadyClock::time_point _Deadline) {
-    for (;;) {
-        pollfd request{_Socket, _Events, 0};
-        const int result = ::poll(&request, 1, MillisecondsUntil(_Deadline));
-        if (result >= 0 || errno != EINTR) {
-            return result;
-        }
+int MillisecondsUntil(std::optional<TSteadyClock::time_point> _Deadline) {
+    if (!_Deadline) {
+        return -1;
     }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*_Deadline - TSteadyClock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
 bool WouldBlock(int _Error) {
@@ -46,7 +39,8 @@ bool IsConnectionLoss(int _Error) {
 } // namespace
 
 // One connection to the socket, shared by the read and the write handle. Reads collect bytes until a
-// whole report is in, across calls; once the connection is lost every call fails with 1167.
+// whole report is in, across calls; once the connection is lost every call fails with 1167. Waits watch
+// a wake descriptor beside the socket, so that a loss seen by the writer or an interrupt ends them.
 class TReportSocketBackend::TConnection {
 public:
     explicit TConnection(int _Socket) : m_Socket(_Socket) {}
@@ -54,28 +48,81 @@ public:
     TConnection(const TConnection&) = delete;
     TConnection& operator=(const TConnection&) = delete;
 
-    bool IsLost() const { return m_Lost; }
+    // Neither lost nor interrupted: a new handle may share it.
+    bool IsUsable() const { return !m_Lost && !m_Interrupted; }
+    // Whether the server has closed its end, looked at without waiting or taking a byte.
+    bool PeerHasClosed() const;
     int Read(std::uint8_t* _Buffer, std::size_t _Size, int _TimeoutMs, std::uint32_t& _ErrorCode);
     int Write(const std::uint8_t* _Buffer, std::size_t _Size, std::uint32_t& _ErrorCode);
+    void Interrupt();
 
 private:
+    enum TWaitResult { wrReady, wrTimeout, wrWoken, wrError };
+
+    TWaitResult WaitFor(short _Events, std::optional<TSteadyClock::time_point> _Deadline) const;
     int Fail(int _Error, std::uint32_t& _ErrorCode);
+    // What a read or write ends with when the wake descriptor woke it.
+    int Woken(std::uint32_t& _ErrorCode);
     bool ReceiveSome(std::uint32_t& _ErrorCode, int& _Result);
 
     const int m_Socket;
+    TWakeDescriptor m_Wake;
     std::atomic<bool> m_Lost{false};
+    std::atomic<bool> m_Interrupted{false};
     std::mutex m_ReadMutex; // guards the partial report
     THIDBuffer m_Partial{};
     std::size_t m_PartialSize = 0;
     std::mutex m_WriteMutex; // keeps the reports of two writers apart
 };
 
+bool TReportSocketBackend::TConnection::PeerHasClosed() const {
+    pollfd request{m_Socket, POLLIN, 0};
+    if (::poll(&request, 1, 0) <= 0) {
+        return false;
+    }
+    if ((request.revents & (POLLHUP | POLLERR)) != 0) {
+        return true;
+    }
+    std::uint8_t byte = 0;
+    return ::recv(m_Socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+TReportSocketBackend::TConnection::TWaitResult
+TReportSocketBackend::TConnection::WaitFor(short _Events,
+                                           std::optional<TSteadyClock::time_point> _Deadline) const {
+    for (;;) {
+        pollfd requests[2] = {{m_Socket, _Events, 0}, {m_Wake.Descriptor(), POLLIN, 0}};
+        const int result = ::poll(requests, 2, MillisecondsUntil(_Deadline));
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result < 0) {
+            return wrError;
+        }
+        if (requests[1].revents != 0) {
+            return wrWoken;
+        }
+        return result == 0 ? wrTimeout : wrReady;
+    }
+}
+
 int TReportSocketBackend::TConnection::Fail(int _Error, std::uint32_t& _ErrorCode) {
-    if (IsConnectionLoss(_Error)) {
-        m_Lost = true;
+    if (IsConnectionLoss(_Error) && !m_Lost.exchange(true)) {
+        // The server sees the end at once, and the waits of the other handle end too.
+        ::shutdown(m_Socket, SHUT_RDWR);
+        m_Wake.Wake();
     }
     _ErrorCode = m_Lost ? THIDControl::ErrorDeviceNotConnected : static_cast<std::uint32_t>(_Error);
     return -1;
+}
+
+int TReportSocketBackend::TConnection::Woken(std::uint32_t& _ErrorCode) {
+    return m_Lost ? Fail(0, _ErrorCode) : 0;
+}
+
+void TReportSocketBackend::TConnection::Interrupt() {
+    m_Interrupted = true;
+    m_Wake.Wake();
 }
 
 // Takes what has arrived into the partial report. False when the read must end, with its _Result.
@@ -99,11 +146,20 @@ int TReportSocketBackend::TConnection::Read(std::uint8_t* _Buffer, std::size_t _
     if (m_Lost) {
         return Fail(0, _ErrorCode);
     }
-    const auto deadline = TSteadyClock::now() + std::chrono::milliseconds(_TimeoutMs);
+    std::optional<TSteadyClock::time_point> deadline;
+    if (_TimeoutMs >= 0) {
+        deadline = TSteadyClock::now() + std::chrono::milliseconds(_TimeoutMs);
+    }
     while (m_PartialSize < m_Partial.size()) {
-        const int ready = WaitFor(m_Socket, POLLIN, deadline);
-        if (ready <= 0) {
-            return ready == 0 ? 0 : Fail(errno, _ErrorCode);
+        switch (WaitFor(POLLIN, deadline)) {
+        case wrTimeout:
+            return 0;
+        case wrWoken:
+            return Woken(_ErrorCode);
+        case wrError:
+            return Fail(errno, _ErrorCode);
+        case wrReady:
+            break;
         }
         int result = 0;
         if (!ReceiveSome(_ErrorCode, result)) {
@@ -125,9 +181,16 @@ int TReportSocketBackend::TConnection::Write(const std::uint8_t* _Buffer, std::s
         const auto result = ::send(m_Socket, _Buffer + sent, _Size - sent, MSG_NOSIGNAL);
         if (result >= 0) {
             sent += static_cast<std::size_t>(result);
-        } else if (!WouldBlock(errno)) {
+            continue;
+        }
+        if (!WouldBlock(errno)) {
             return Fail(errno, _ErrorCode);
-        } else if (WaitFor(m_Socket, POLLOUT, deadline) <= 0) {
+        }
+        const TWaitResult waited = WaitFor(POLLOUT, deadline);
+        if (waited == wrWoken && !m_Lost) {
+            return 0; // interrupted: the handle is being closed
+        }
+        if (waited != wrReady) {
             // A report cut short would put every later report out of step: the connection is done.
             return Fail(0, _ErrorCode);
         }
@@ -146,6 +209,7 @@ public:
     int Write(const std::uint8_t* _Buffer, std::size_t _Size, std::uint32_t& _ErrorCode) override {
         return m_Connection->Write(_Buffer, _Size, _ErrorCode);
     }
+    void Interrupt() override { m_Connection->Interrupt(); }
 
 private:
     const std::shared_ptr<TConnection> m_Connection;
@@ -153,17 +217,41 @@ private:
 
 TReportSocketBackend::TReportSocketBackend(std::string _Path) : m_Path(std::move(_Path)) {}
 
+// The device is present while the link's connection stands, or when a connection succeeds. That
+// connection is kept for the opening that follows a scan: a server that lets one host in at a time would
+// shut a second one out.
 THIDDeviceList TReportSocketBackend::Scan(std::uint16_t _VID, std::uint16_t _PID) {
     THIDDeviceInfo device = ModuleDeviceInfo(m_Path, "Brenlo module (report socket)");
     if (!MatchesHIDIds(device, _VID, _PID)) {
         return {};
     }
-    // An opened device is present without a second connection.
-    std::string ignored;
-    if (!LiveConnection() && !Connect(ignored)) {
-        return {};
+    std::scoped_lock lock(m_Mutex);
+    if (!HasStandingConnection()) {
+        std::string ignored;
+        m_Parked = Connect(ignored);
+        if (!m_Parked) {
+            return {};
+        }
     }
     return {device};
+}
+
+bool TReportSocketBackend::HasStandingConnection() {
+    const auto connection = m_Connection.lock();
+    if (connection && connection->IsUsable()) {
+        return true;
+    }
+    m_Parked = TakeParked();
+    return m_Parked != nullptr;
+}
+
+// The connection a scan made, if the server has not closed it meanwhile; none is parked afterwards.
+std::shared_ptr<TReportSocketBackend::TConnection> TReportSocketBackend::TakeParked() {
+    std::shared_ptr<TConnection> parked = std::move(m_Parked);
+    if (parked && (!parked->IsUsable() || parked->PeerHasClosed())) {
+        parked.reset();
+    }
+    return parked;
 }
 
 std::unique_ptr<THIDDeviceHandle> TReportSocketBackend::Open(const THIDDeviceInfo& _Device, bool,
@@ -174,20 +262,18 @@ std::unique_ptr<THIDDeviceHandle> TReportSocketBackend::Open(const THIDDeviceInf
     }
     std::scoped_lock lock(m_Mutex);
     auto connection = m_Connection.lock();
-    if (!connection || connection->IsLost()) {
-        connection = Connect(_Problem);
+    if (!connection || !connection->IsUsable()) {
+        connection = TakeParked();
+        if (!connection) {
+            connection = Connect(_Problem);
+        }
         if (!connection) {
             return nullptr;
         }
         m_Connection = connection;
     }
+    m_Parked.reset();
     return std::make_unique<TConnectionHandle>(std::move(connection));
-}
-
-std::shared_ptr<TReportSocketBackend::TConnection> TReportSocketBackend::LiveConnection() {
-    std::scoped_lock lock(m_Mutex);
-    auto connection = m_Connection.lock();
-    return connection && !connection->IsLost() ? connection : nullptr;
 }
 
 std::shared_ptr<TReportSocketBackend::TConnection>

@@ -9,7 +9,8 @@
 // The module as a Unix-domain stream socket: the device is present while a connection to the path
 // succeeds, and exactly 65 bytes travel per report each way, report id first. A closed connection is
 // error 1167 (device not connected). The read and the write handle of an opened device share one
-// connection.
+// connection, and the connection a scan makes to see the device is the one the next opening takes, so
+// that the backend never holds two connections to the server.
 class TReportSocketBackend final : public THIDBackend {
 public:
     // A report the peer takes no byte of for this long ends the connection.
@@ -26,10 +27,12 @@ private:
     class TConnection;
     class TConnectionHandle;
 
-    std::shared_ptr<TConnection> LiveConnection();
+    bool HasStandingConnection();
+    std::shared_ptr<TConnection> TakeParked();
     std::shared_ptr<TConnection> Connect(std::string& _Problem) const;
 
     const std::string m_Path;
-    std::mutex m_Mutex; // guards m_Connection
-    std::weak_ptr<TConnection> m_Connection;
+    std::mutex m_Mutex;                      // guards m_Connection and m_Parked
+    std::weak_ptr<TConnection> m_Connection; // the opened device's
+    std::shared_ptr<TConnection> m_Parked;   // made by a scan, for the opening that follows
 };

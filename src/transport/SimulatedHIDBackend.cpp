@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stop_token>
 
 namespace {
+
+// The longest single wait on the device; a read without a time limit waits again.
+constexpr std::chrono::hours LongestWait{24};
 
 class TSimulatedHIDHandle final : public THIDDeviceHandle {
 public:
@@ -13,8 +17,14 @@ public:
 
     int Read(std::uint8_t* _Buffer, std::size_t _Size, int _TimeoutMs, std::uint32_t& _ErrorCode) override {
         THIDBuffer report{};
-        const auto status = m_Device.ReadReport(report, std::chrono::milliseconds(_TimeoutMs));
-        if (status == THIDReportDevice::rsTimeout) {
+        const bool forever = _TimeoutMs < 0;
+        const std::chrono::milliseconds timeout =
+            forever ? LongestWait : std::chrono::milliseconds(_TimeoutMs);
+        THIDReportDevice::TReadStatus status = THIDReportDevice::rsTimeout;
+        do {
+            status = m_Device.ReadReport(report, timeout, m_Stop.get_token());
+        } while (forever && status == THIDReportDevice::rsTimeout);
+        if (status == THIDReportDevice::rsTimeout || status == THIDReportDevice::rsCancelled) {
             return 0;
         }
         if (status == THIDReportDevice::rsUnplugged) {
@@ -37,8 +47,11 @@ public:
         return static_cast<int>(count);
     }
 
+    void Interrupt() override { m_Stop.request_stop(); }
+
 private:
     THIDReportDevice& m_Device;
+    std::stop_source m_Stop;
 };
 
 } // namespace

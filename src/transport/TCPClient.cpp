@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr auto PassPeriod = std::chrono::milliseconds(50);
-constexpr auto IdleWait = std::chrono::seconds(1);
 constexpr auto StopWait = std::chrono::seconds(3);
 constexpr const char* InitialSID = "00000000";
 constexpr std::size_t SIDLength = 8;
@@ -53,6 +51,11 @@ std::string Piece(const std::string& _Text, std::size_t _Start, std::size_t _Len
     return _Start < _Text.size() ? _Text.substr(_Start, _Length) : std::string();
 }
 
+// The loop's checks ask whether the time is past a moment, so it wakes just after it.
+TDateTime JustAfter(TDateTime _Time) {
+    return _Time + TDateTime::duration(1);
+}
+
 std::string TimeOfDay(TDateTime _Time) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(_Time);
     std::tm local{};
@@ -65,11 +68,12 @@ std::string TimeOfDay(TDateTime _Time) {
 } // namespace
 
 TTCPClient::TTCPClient(const TConnector* _Connector, TWakeSignal* _LinkChanged,
-                       std::function<void()> _LoggedIn, std::shared_ptr<const TClock> _Clock)
+                       std::function<void()> _LoggedIn, std::function<void()> _StateChanged,
+                       std::shared_ptr<const TClock> _Clock)
     : m_Connector(_Connector), m_LinkChanged(_LinkChanged), m_LoggedIn(std::move(_LoggedIn)),
-      m_Clock(std::move(_Clock)), m_ApplicationVersion(GetFileVersion("")),
-      m_PingAt(m_Clock->Now().time_since_epoch().count()), m_Work(asio::make_work_guard(m_IoContext)),
-      m_Resolver(m_IoContext) {
+      m_StateChanged(std::move(_StateChanged)), m_Clock(std::move(_Clock)),
+      m_ApplicationVersion(GetFileVersion("")), m_PingAt(m_Clock->Now().time_since_epoch().count()),
+      m_Work(asio::make_work_guard(m_IoContext)), m_Resolver(m_IoContext) {
     m_SocketThread = std::thread([this] { m_IoContext.run(); });
     m_Thread = std::thread(&TTCPClient::Execute, this);
 }
@@ -92,9 +96,11 @@ void TTCPClient::SetTimeOutDivisor(int _Divisor) {
 
 void TTCPClient::Open(const std::string& _Address, std::uint16_t _Port, const std::string& _DeviceId,
                       const std::string& _Password, bool _FullAuthetication) {
-    AppLog(ltDebug, "Open (TCPClient)",
-           "Address=" + _Address + " Port=" + std::to_string(_Port) + " Device=" + _DeviceId +
-               " Aut=" + BoolText(_FullAuthetication));
+    if (AppLogOn(ltDebug)) {
+        AppLog(ltDebug, "Open (TCPClient)",
+               "Address=" + _Address + " Port=" + std::to_string(_Port) + " Device=" + _DeviceId +
+                   " Aut=" + BoolText(_FullAuthetication));
+    }
     {
         std::scoped_lock lock(m_PassMutex);
         {
@@ -106,10 +112,9 @@ void TTCPClient::Open(const std::string& _Address, std::uint16_t _Port, const st
         m_Password = _Password;
         m_FullAuthetication = _FullAuthetication;
         m_SID = InitialSID;
-        m_AuthenticationFailed = false;
-        m_CasueOfAuthenticationFailed = 0;
+        SetAuthenticationFailed(0);
         // The first attempt follows at once; a failure of the previous opening is no longer news.
-        m_ConnectionFailed = false;
+        SetConnectionFailed(false);
         m_TryToConnectAt = TDateTime();
         if (!m_Opened.exchange(true)) {
             AppLog(ltDebug, "DoReceive (TCPClient)", "Start receive data on TCP..");
@@ -151,19 +156,44 @@ void TTCPClient::DoBeforeDestroy() {
 }
 
 void TTCPClient::ResetSocket() {
-    if (m_SocketState.exchange(ssClosed) != ssClosed) {
+    const bool wasOpen = m_SocketState.exchange(ssClosed) != ssClosed;
+    if (wasOpen) {
         asio::post(m_IoContext, [this] { CloseSocket(); });
     }
     SetAuthenticated(false);
     WakeReaders();
+    if (wasOpen) {
+        m_Wake.Notify();
+    }
 }
 
 void TTCPClient::SetAuthenticated(bool _Value) {
     if (!_Value) {
-        m_UserAccessLevel = ualNone;
+        SetUserAccessLevel(ualNone);
     }
     if (m_IsAuthenticated.exchange(_Value) != _Value) {
         NotifyLinkChanged();
+        NotifyStateChanged();
+    }
+}
+
+void TTCPClient::SetConnectionFailed(bool _Value) {
+    if (m_ConnectionFailed.exchange(_Value) != _Value) {
+        NotifyStateChanged();
+    }
+}
+
+// 0: no failure.
+void TTCPClient::SetAuthenticationFailed(int _Cause) {
+    m_CasueOfAuthenticationFailed = _Cause;
+    if (m_AuthenticationFailed.exchange(_Cause != 0) != (_Cause != 0)) {
+        NotifyStateChanged();
+    }
+}
+
+void TTCPClient::SetUserAccessLevel(TUserAccessLevel _Level) {
+    if (m_UserAccessLevel.exchange(_Level) != _Level) {
+        NotifyStateChanged();
     }
 }
 
@@ -175,6 +205,12 @@ void TTCPClient::WakeReaders() {
 void TTCPClient::NotifyLinkChanged() {
     if (m_LinkChanged) {
         m_LinkChanged->Notify();
+    }
+}
+
+void TTCPClient::NotifyStateChanged() {
+    if (m_StateChanged) {
+        m_StateChanged();
     }
 }
 
@@ -191,18 +227,22 @@ void TTCPClient::EmptyAddress() {
 
 // The connection loop.
 
+// A pass runs when something has happened (Open, a change of the socket's state, a stop request) and when
+// one of the moments the loop watches has passed on the clock; in between the thread sleeps.
 void TTCPClient::Execute() {
     while (!m_DoTerminate) {
         const auto generation = m_Wake.Generation();
+        TDateTime due = TDateTime::max();
         try {
             std::scoped_lock lock(m_PassMutex);
             Pass();
+            due = NextDueTime();
         } catch (const std::exception& error) {
             AppLog(ltError, "Execute (TCPClient)", std::string("#2# ") + error.what());
             ResetSocket();
         }
         if (!m_DoTerminate) {
-            m_Wake.WaitFor(generation, m_Opened ? std::chrono::milliseconds(PassPeriod) : IdleWait);
+            m_Clock->WaitUntil(m_Wake, generation, due);
         }
     }
     m_Terminated = true;
@@ -240,6 +280,24 @@ void TTCPClient::Pass() {
     }
 }
 
+TDateTime TTCPClient::NextDueTime() {
+    TDateTime due = TDateTime::max();
+    if (!m_Opened) {
+        return due;
+    }
+    const TSocketState state = m_SocketState;
+    if (state == ssClosed && !Address().empty()) {
+        due = std::min(due, JustAfter(m_TryToConnectAt));
+    }
+    if (state == ssConnecting && !m_ConnectionFailed) {
+        due = std::min(due, JustAfter(m_ConnectionTimeoutAt));
+    }
+    if (m_FullAuthetication && m_IsAuthenticated) {
+        due = std::min(due, JustAfter(TDateTime(TDateTime::duration(m_PingAt.load()))));
+    }
+    return due;
+}
+
 void TTCPClient::CreateSocketOnce() {
     if (m_SocketCreated) {
         return;
@@ -253,7 +311,7 @@ void TTCPClient::CreateSocketOnce() {
 void TTCPClient::StartConnecting(TDateTime _Now) {
     AppLog(ltInfo, "Execute (TCPClient)", "Connecting..");
     m_TryToConnectAt = _Now + ConnectPeriod;
-    m_ConnectionFailed = false;
+    SetConnectionFailed(false);
     m_ConnectionTimeoutAt = _Now + ConnectionTimeout;
     try {
         std::string address;
@@ -282,6 +340,7 @@ void TTCPClient::FailAttempt(const std::string& _Reason) {
     EmptyAddress();
     if (!m_ConnectionFailed.exchange(true)) {
         AppLog(ltError, "Execute (TCPClient)", _Reason);
+        NotifyStateChanged();
     }
 }
 
@@ -298,7 +357,7 @@ void TTCPClient::LogSocketState() {
 
 bool TTCPClient::Authenticate() {
     const char* sender = "Authenticate (TCPClient)";
-    m_UserAccessLevel = ualNone;
+    SetUserAccessLevel(ualNone);
     AppLog(ltInfo, sender, "Authenticate..");
     bool result = false;
     try {
@@ -370,21 +429,19 @@ bool TTCPClient::AskPermission() {
         return false;
     }
     if (Contains(answer, "ERROR")) {
-        m_CasueOfAuthenticationFailed = 1;
-        m_AuthenticationFailed = true;
         AppLog(ltInfo, sender, failed);
+        SetAuthenticationFailed(1);
         return false;
     }
     if (Contains(answer, "=A")) {
-        m_UserAccessLevel = ualSuperAdmin;
+        SetUserAccessLevel(ualSuperAdmin);
         AppLog(ltInfo, sender, "Autheticated as super administartor.");
     } else if (Contains(answer, "=M")) {
-        m_UserAccessLevel = ualAdmin;
+        SetUserAccessLevel(ualAdmin);
         AppLog(ltInfo, sender, "Autheticated as member administartor.");
     } else {
         // The status stream is still opened: the connection manager ends the session on the failure.
-        m_CasueOfAuthenticationFailed = 2;
-        m_AuthenticationFailed = true;
+        SetAuthenticationFailed(2);
         AppLog(ltInfo, sender, "Authetication failed. Permission problems.(" + answer + ")");
     }
     return true;
@@ -407,8 +464,10 @@ void TTCPClient::Ping() {
 void TTCPClient::ResetPingAt(const std::string& _Reason) {
     const TDateTime at = m_Clock->Now() + PingPeriod;
     m_PingAt = at.time_since_epoch().count();
-    AppLog(ltDebug, "ResetPingAt (TCPClient)",
-           "Called from " + _Reason + ", new ping at " + TimeOfDay(at) + ".");
+    if (AppLogOn(ltDebug)) {
+        AppLog(ltDebug, "ResetPingAt (TCPClient)",
+               "Called from " + _Reason + ", new ping at " + TimeOfDay(at) + ".");
+    }
 }
 
 // Writing and reading the streams.
@@ -416,21 +475,27 @@ void TTCPClient::ResetPingAt(const std::string& _Reason) {
 bool TTCPClient::WriteToCM(const std::string& _Data) {
     const std::size_t written = Send(_Data);
     const bool connected = IsConnected();
-    AppLog(ltDebug, "WriteToCM (TCPClient)",
-           "Data = " + WithoutSecrets(_Data) + " IsConnected = " + BoolText(connected));
+    if (AppLogOn(ltDebug)) {
+        AppLog(ltDebug, "WriteToCM (TCPClient)",
+               "Data = " + WithoutSecrets(_Data) + " IsConnected = " + BoolText(connected));
+    }
     return connected && written > 0;
 }
 
 bool TTCPClient::WriteToST(const std::string& _Data) {
     const std::size_t written = Send(_Data);
-    AppLog(ltDebug, "WriteToST (TCPClient)", "Data=" + WithoutSecrets(_Data));
+    if (AppLogOn(ltDebug)) {
+        AppLog(ltDebug, "WriteToST (TCPClient)", "Data=" + WithoutSecrets(_Data));
+    }
     return IsConnected() && written > 0;
 }
 
 std::size_t TTCPClient::Send(const std::string& _Line) {
     const char* sender = "Send (TCPClient)";
     const std::string frame = BuildRelayFrame(_Line);
-    AppLog(ltDebug, sender, "Send = " + WithoutSecrets(frame));
+    if (AppLogOn(ltDebug)) {
+        AppLog(ltDebug, sender, "Send = " + WithoutSecrets(frame));
+    }
     std::optional<std::string> dropped;
     {
         // Whatever is queued now cannot be the answer to this line.
@@ -492,11 +557,29 @@ bool TTCPClient::ReadFromCM(std::string& _Data, std::chrono::milliseconds _Timeo
             taken = true;
         }
     }
-    if (taken || _Timeout.count() > 0) {
+    if ((taken || _Timeout.count() > 0) && AppLogOn(ltDebug)) {
         AppLog(ltDebug, "ReadFromCM (TCPClient)",
                "Data = " + WithoutSecrets(_Data) + " Result = " + BoolText(taken));
     }
     return taken;
+}
+
+// The flag is looked at under the queue's lock: a text of a new connection is queued only after the reset
+// of the old one has cleared it.
+bool TTCPClient::ReadFromCMLoggedIn(std::string& _Data) {
+    _Data.clear();
+    {
+        std::scoped_lock lock(m_CMReadCriticalSection);
+        if (!m_IsAuthenticated || m_CMReadBuffer.empty()) {
+            return false;
+        }
+        _Data = std::move(m_CMReadBuffer.front());
+        m_CMReadBuffer.pop_front();
+    }
+    if (AppLogOn(ltDebug)) {
+        AppLog(ltDebug, "ReadFromCM (TCPClient)", "Data = " + WithoutSecrets(_Data) + " Result = true");
+    }
+    return true;
 }
 
 bool TTCPClient::ReadFromST(std::string& _Data) {
@@ -509,7 +592,9 @@ bool TTCPClient::ReadFromST(std::string& _Data) {
         _Data = std::move(m_STReadBuffer.front());
         m_STReadBuffer.pop_front();
     }
-    AppLog(ltDebug, "ReadFromST (TCPClient)", "Data = " + _Data + " Result = true");
+    if (AppLogOn(ltDebug)) {
+        AppLog(ltDebug, "ReadFromST (TCPClient)", "Data = " + _Data + " Result = true");
+    }
     return true;
 }
 
@@ -559,6 +644,7 @@ void TTCPClient::SocketConnected(std::uint64_t _Generation, const std::error_cod
     m_Socket->set_option(asio::ip::tcp::no_delay(true), ignored);
     m_ServerAnswered = false;
     StartReading(_Generation);
+    m_Wake.Notify(); // the loop logs in
 }
 
 void TTCPClient::CloseSocket() {
@@ -597,7 +683,10 @@ void TTCPClient::BytesRead(std::uint64_t _Generation, const std::error_code& _Er
 }
 
 void TTCPClient::Receive(std::string_view _Bytes) {
-    AppLog(ltDebug, "Receive (TCPClient)", "utf <<- \r\n" + WithoutSecrets(ValidUtf8(_Bytes)) + "\r\n<<-");
+    if (AppLogOn(ltDebug)) {
+        AppLog(ltDebug, "Receive (TCPClient)",
+               "utf <<- \r\n" + WithoutSecrets(ValidUtf8(_Bytes)) + "\r\n<<-");
+    }
     ResetPingAt("Receive");
     for (const TRelayText& text : m_Receiver.Receive(_Bytes)) {
         if (m_FullAuthetication && text.FailureLine) {
@@ -616,13 +705,17 @@ void TTCPClient::Queue(const TRelayText& _Text) {
             m_CMReadBuffer.push_back(_Text.Text);
         }
         m_CMReadArrived.notify_all();
-        AppLog(ltDebug, "Receive (TCPClient)", "CM data = " + WithoutSecrets(_Text.Text));
+        if (AppLogOn(ltDebug)) {
+            AppLog(ltDebug, "Receive (TCPClient)", "CM data = " + WithoutSecrets(_Text.Text));
+        }
     } else if (_Text.Queue == rqStatus) {
         {
             std::scoped_lock lock(m_STReadCriticalSection);
             m_STReadBuffer.push_back(_Text.Text);
         }
-        AppLog(ltDebug, "Receive (TCPClient)", "ST data = " + _Text.Text);
+        if (AppLogOn(ltDebug)) {
+            AppLog(ltDebug, "Receive (TCPClient)", "ST data = " + _Text.Text);
+        }
     } else {
         return;
     }

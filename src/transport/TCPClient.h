@@ -38,9 +38,12 @@ public:
 
     // _Connector: the owner whose stop request cuts the waits short (may be none). _LinkChanged (may be
     // none) is notified whenever a text is queued or the log-in state changes. _LoggedIn (may be empty)
-    // runs on the client's thread just before a successful log-in shows in IsAuthenticated. The periods
-    // of connecting and of the keep-alive are measured by _Clock.
+    // runs on the client's thread just before a successful log-in shows in IsAuthenticated.
+    // _StateChanged (may be empty) runs, on any of the client's threads, after every change of
+    // IsAuthenticated, ConnectionFailed, AuthenticationFailed or UserAccessLevel. The periods of
+    // connecting and of the keep-alive are measured, and waited for, on _Clock.
     TTCPClient(const TConnector* _Connector, TWakeSignal* _LinkChanged, std::function<void()> _LoggedIn,
+               std::function<void()> _StateChanged,
                std::shared_ptr<const TClock> _Clock = TSystemClock::Instance());
     ~TTCPClient();
     TTCPClient(const TTCPClient&) = delete;
@@ -61,6 +64,9 @@ public:
     // The oldest queued command-stream or relay-control text; waits up to _Timeout for one, less when the
     // session ends or the owner stops.
     bool ReadFromCM(std::string& _Data, std::chrono::milliseconds _Timeout);
+    // The oldest queued command-stream text, without waiting, and only while logged in: until then the
+    // texts are the log-in's answers, which are not to be taken from it.
+    bool ReadFromCMLoggedIn(std::string& _Data);
     // The oldest queued status-stream text, without waiting.
     bool ReadFromST(std::string& _Data);
 
@@ -79,6 +85,8 @@ public:
 private:
     void Execute();
     void Pass();
+    // When the connection loop has something to do at the latest, without a notification before.
+    TDateTime NextDueTime();
     void CreateSocketOnce();
     void StartConnecting(TDateTime _Now);
     void CheckConnectionTimeout(TDateTime _Now);
@@ -88,8 +96,12 @@ private:
     std::string Address();
     void EmptyAddress();
     void SetAuthenticated(bool _Value);
+    void SetConnectionFailed(bool _Value);
+    void SetAuthenticationFailed(int _Cause);
+    void SetUserAccessLevel(TUserAccessLevel _Level);
     void WakeReaders();
     void NotifyLinkChanged();
+    void NotifyStateChanged();
 
     bool Authenticate();
     bool Identify();
@@ -119,6 +131,7 @@ private:
     const TConnector* const m_Connector;
     TWakeSignal* const m_LinkChanged;
     const std::function<void()> m_LoggedIn;
+    const std::function<void()> m_StateChanged;
     const std::shared_ptr<const TClock> m_Clock;
     const std::string m_ApplicationVersion;
 
@@ -165,7 +178,7 @@ private:
     std::array<char, 1024> m_ReadBuffer{};
     TRelayReceiver m_Receiver;
 
-    TWakeSignal m_Wake;  // Open and stop requests wake the connection loop
+    TWakeSignal m_Wake;  // Open, stop requests and every change of the socket's state wake the loop
     TWakeSignal m_Ended; // the connection loop has ended
     std::thread m_SocketThread;
     std::thread m_Thread;

@@ -10,8 +10,6 @@ constexpr std::uint16_t CommandChannel = 6;
 constexpr std::uint16_t StatusChannel = 4;
 // How the data channel sees an acknowledgement without content: an empty answer.
 constexpr std::string_view EmptyAnswer = "\r\nOK\r\n";
-// Longest wait for the link to come up before the thread looks again by itself.
-constexpr auto LinkWait = std::chrono::seconds(1);
 
 std::span<const std::uint8_t> BytesOf(std::string_view _Text) {
     return {reinterpret_cast<const std::uint8_t*>(_Text.data()), _Text.size()};
@@ -22,7 +20,7 @@ std::span<const std::uint8_t> BytesOf(std::string_view _Text) {
 TTCPConnector::TTCPConnector(std::shared_ptr<const TClock> _Clock) {
     AppLog(ltInfo, "Create (TCPConnector)", "Create..");
     m_TCPClient = std::make_unique<TTCPClient>(
-        this, &m_Signal, [this] { LoggedIn(); }, std::move(_Clock));
+        this, &m_Signal, [this] { LoggedIn(); }, [this] { StateChanged(); }, std::move(_Clock));
     AppLog(ltInfo, "Create (TCPConnector)", "Created.");
     StartThread();
 }
@@ -65,7 +63,9 @@ void TTCPConnector::Close() {
 
 bool TTCPConnector::Write(std::uint16_t _Index, const std::string& _Data) {
     const char* sender = "Write (TCPConnector)";
-    AppLog(ltInfo, sender, " Index = " + std::to_string(_Index) + ", Data = " + WithoutSecrets(_Data));
+    if (AppLogOn(ltInfo)) {
+        AppLog(ltInfo, sender, " Index = " + std::to_string(_Index) + ", Data = " + WithoutSecrets(_Data));
+    }
     bool written = false;
     if (_Index == CommandChannel) {
         written = m_TCPClient->WriteToCM("CM" + _Data);
@@ -84,7 +84,7 @@ void TTCPConnector::ReadDataFromUnderLayer() {
     const auto deadline = std::chrono::steady_clock::now() + TTCPClient::AnswerWait();
     for (;;) {
         const auto generation = m_Signal.Generation();
-        if (DeliverQueuedTexts() || DoTerminate() || !GetIsConnected() ||
+        if (DoTerminate() || !GetIsConnected() || DeliverQueuedTexts() ||
             std::chrono::steady_clock::now() >= deadline) {
             return;
         }
@@ -95,7 +95,7 @@ void TTCPConnector::ReadDataFromUnderLayer() {
 bool TTCPConnector::DeliverQueuedTexts() {
     bool delivered = false;
     std::string text;
-    if (m_TCPClient->ReadFromCM(text, std::chrono::milliseconds(0))) {
+    if (m_TCPClient->ReadFromCMLoggedIn(text)) {
         DispatcheOnReceiveEvent(CommandChannel, BytesOf(text.empty() ? EmptyAnswer : std::string_view(text)));
         delivered = true;
     }
@@ -106,13 +106,14 @@ bool TTCPConnector::DeliverQueuedTexts() {
     return delivered;
 }
 
-// While the link is down the thread has nothing to read: it waits for the client to report a change.
+// While the link is down the thread has nothing to read: it waits for the client to report a change, for
+// Close or for the stop request, each of which notifies the signal.
 void TTCPConnector::DoOtherTodos() {
     const auto generation = m_Signal.Generation();
     if (!m_Active || DoTerminate() || GetIsConnected()) {
         return;
     }
-    m_Signal.WaitFor(generation, LinkWait);
+    m_Signal.WaitUntil(generation, std::chrono::steady_clock::time_point::max());
 }
 
 void TTCPConnector::LoggedIn() {

@@ -281,6 +281,28 @@ TEST(SimulatedHidDeviceTest, UsbPacingTakesAMillisecondPerWrittenReport) {
     EXPECT_TRUE(Eventually([&] { return device.InboundCounters().Reports == reports.size(); }));
 }
 
+TEST(SimulatedHidDeviceTest, UsbPacingKeepsAFixedReportClockThatALateReaderDoesNotPushBack) {
+    TModuleSimOptions moduleOptions;
+    moduleOptions.SeedUsers = 40;
+    TModuleSimulator module(moduleOptions);
+    const std::string answer = TModuleSimulator(moduleOptions).Receive(6, FirstUsersPage).Replies.at(0).Bytes;
+    const std::size_t frames = (answer.size() + 15) / 16;
+    const std::size_t reports = (frames * 24 + 59) / 60;
+    TLinkSimOptions options;
+    options.UsbPacing = true;
+    TSimulatedHIDDevice device(module, options);
+    WriteAll(device, ToolReports(6, FirstUsersPage));
+    TSimHidReport report{};
+    ASSERT_EQ(device.ReadReport(report, Patience), rsReport);
+    // Every report of the answer has had its tick while the reader was away, so all are there to take.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * reports + 20));
+    std::size_t taken = 1;
+    while (device.ReadReport(report, 0ms) == rsReport) {
+        ++taken;
+    }
+    EXPECT_EQ(taken, reports);
+}
+
 TEST(SimulatedHidDeviceTest, UsbPacingLetsRequestsFollowOneAnother) {
     TModuleSimulator module;
     TLinkSimOptions options;

@@ -56,6 +56,10 @@ struct TChoiceCase {
     bool SocketChosen;
 };
 
+void PrintTo(const TChoiceCase& _Case, std::ostream* _Out) {
+    *_Out << _Case.Name;
+}
+
 class HIDBackendChoiceCaseTest : public HIDBackendChoiceTest,
                                  public ::testing::WithParamInterface<TChoiceCase> {};
 

@@ -1,8 +1,12 @@
 #include "transport/HIDConnector.h"
 
 #include "support/HexBytes.h"
+#include "support/ScriptedRelayServer.h"
 #include "transport/HIDBackend.h"
+#include "transport/HIDTestLog.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <gtest/gtest.h>
@@ -10,6 +14,8 @@
 #include <thread>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // One device that keeps every output report and never sends anything.
 class TRecordingBackend final : public THIDBackend {
@@ -33,9 +39,10 @@ private:
     class THandle final : public THIDDeviceHandle {
     public:
         explicit THandle(TRecordingBackend& _Backend) : m_Backend(_Backend) {}
-        int Read(std::uint8_t*, std::size_t, int _TimeoutMs, std::uint32_t&) override {
+        // Nothing ever comes: a read waits until the handle is interrupted.
+        int Read(std::uint8_t*, std::size_t, int, std::uint32_t&) override {
             std::unique_lock lock(m_Backend.m_Mutex);
-            m_Backend.m_Never.wait_for(lock, std::chrono::milliseconds(_TimeoutMs));
+            m_Backend.m_Interrupted.wait(lock, [this] { return m_Interrupted; });
             return 0;
         }
         int Write(const std::uint8_t* _Buffer, std::size_t _Size, std::uint32_t&) override {
@@ -43,13 +50,21 @@ private:
             m_Backend.m_Reports.push_back(HexFromBytes(_Buffer, _Size));
             return static_cast<int>(_Size);
         }
+        void Interrupt() override {
+            {
+                std::scoped_lock lock(m_Backend.m_Mutex);
+                m_Interrupted = true;
+            }
+            m_Backend.m_Interrupted.notify_all();
+        }
 
     private:
         TRecordingBackend& m_Backend;
+        bool m_Interrupted = false; // guarded by the backend's mutex
     };
 
-    std::mutex m_Mutex; // guards m_Reports
-    std::condition_variable m_Never;
+    std::mutex m_Mutex; // guards m_Reports and the handles' interrupt flags
+    std::condition_variable m_Interrupted;
     std::vector<std::string> m_Reports;
 };
 
@@ -116,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(Golden, HIDConnectorReportTest,
                                                         "00000000000000000000000000000000"}}),
                          [](const auto& _Info) { return std::string(_Info.param.Name); });
 
+void PrintTo(const TReportCase& _Case, std::ostream* _Out) {
+    *_Out << _Case.Name;
+}
+
 std::vector<int> StreamCounts(const std::vector<std::string>& _Reports) {
     std::vector<int> counts;
     for (const auto& report : _Reports) {
@@ -143,6 +162,94 @@ TEST_F(HIDConnectorTest, TheFrameCounterRunsFromOneToTwoHundredFiftyFourAndAgain
     EXPECT_EQ(BytesFromHex(reports[253]).at(7), 254);
     EXPECT_EQ(BytesFromHex(reports[254]).at(7), 1);
     EXPECT_EQ(BytesFromHex(reports[254]).at(11), 'b');
+}
+
+TEST_F(HIDConnectorTest, AConnectorWaitingForAReportIsDestroyedWithoutBeingClosed) {
+    // The device never sends a report: the thread's read ends only because the connector is destroyed.
+    m_Connector.reset();
+    m_Connector = std::make_unique<THIDConnector>();
+}
+
+// A device that is there until a write finds it gone: the write fails with 1167 and later scans find
+// nothing. Its reads wait until they are interrupted, as a read on a device that is gone but not yet
+// seen to be gone would.
+class TVanishingBackend final : public THIDBackend {
+public:
+    THIDDeviceList Scan(std::uint16_t, std::uint16_t) override {
+        ++Scans;
+        if (Gone) {
+            return {};
+        }
+        THIDDeviceInfo device;
+        device.SymLink = "vanishing:0";
+        return {device};
+    }
+    std::unique_ptr<THIDDeviceHandle> Open(const THIDDeviceInfo&, bool, std::string&) override {
+        return std::make_unique<THandle>(*this);
+    }
+
+    std::atomic<bool> Gone{false};
+    std::atomic<int> Scans{0};
+    std::atomic<int> ReadsEnded{0};
+
+private:
+    class THandle final : public THIDDeviceHandle {
+    public:
+        explicit THandle(TVanishingBackend& _Backend) : m_Backend(_Backend) {}
+        int Read(std::uint8_t*, std::size_t, int, std::uint32_t&) override {
+            std::unique_lock lock(m_Mutex);
+            m_Interrupted.wait(lock, [this] { return m_Stop; });
+            ++m_Backend.ReadsEnded;
+            return 0;
+        }
+        int Write(const std::uint8_t*, std::size_t, std::uint32_t& _ErrorCode) override {
+            m_Backend.Gone = true;
+            _ErrorCode = 1167;
+            return -1;
+        }
+        void Interrupt() override {
+            {
+                std::scoped_lock lock(m_Mutex);
+                m_Stop = true;
+            }
+            m_Interrupted.notify_all();
+        }
+
+    private:
+        TVanishingBackend& m_Backend;
+        std::mutex m_Mutex; // guards m_Stop
+        std::condition_variable m_Interrupted;
+        bool m_Stop = false;
+    };
+};
+
+TEST(HIDConnectorLossTest, AWriteThatFindsTheDeviceGoneFailsAndTakesTheLinkDownAtOnce) {
+    auto backend = std::make_shared<TVanishingBackend>();
+    SetHIDBackend(backend);
+    THIDTestLog log;
+    std::atomic<int> stateChanges{0};
+    {
+        THIDConnector connector;
+        connector.SetStateListener([&] { ++stateChanges; });
+        connector.Open(TConnectorConfig());
+        ASSERT_TRUE(Eventually([&] { return connector.IsConnected(); }));
+        const int changesWhileUp = stateChanges;
+        EXPECT_GE(changesWhileUp, 1) << "the link came up";
+
+        EXPECT_FALSE(connector.Write(6, "PROP => GATE:CMOD.MOD?\r\n"));
+        EXPECT_GT(stateChanges, changesWhileUp) << "the failure is told at once";
+        // Nothing but the failed write tells the thread, which waits for a report that never comes.
+        EXPECT_TRUE(Eventually([&] { return !connector.IsConnected(); }));
+        EXPECT_TRUE(connector.ConnectionFailed());
+        EXPECT_GE(backend->ReadsEnded, 1);
+        EXPECT_GE(stateChanges, changesWhileUp + 2) << "failed, then down";
+        connector.Close();
+    }
+    SetHIDBackend(nullptr);
+    const auto entries = log.Entries();
+    EXPECT_EQ(std::count(entries.begin(), entries.end(),
+                         THIDLogEntry{"ltError", "WriteToHID (HID.Connector)", "ErrorCode = 1167"}),
+              1);
 }
 
 } // namespace

@@ -22,6 +22,7 @@ public:
     TWriteScript OnWrite = [](const std::uint8_t*, std::size_t _Size, std::uint32_t&) {
         return static_cast<int>(_Size);
     };
+    std::function<void()> OnInterrupt = [] {};
     bool RefuseWriteHandle = false;
 
     std::atomic<int> OpenHandles{0};
@@ -59,6 +60,7 @@ private:
         int Write(const std::uint8_t* _Buffer, std::size_t _Size, std::uint32_t& _ErrorCode) override {
             return m_Backend.OnWrite(_Buffer, _Size, _ErrorCode);
         }
+        void Interrupt() override { m_Backend.OnInterrupt(); }
 
     private:
         TScriptedBackend& m_Backend;
@@ -78,6 +80,11 @@ public:
     void WaitOpen() {
         std::unique_lock lock(m_Mutex);
         m_Changed.wait(lock, [this] { return m_Open; });
+    }
+    // False when the gate stayed shut for _Patience.
+    bool WaitOpenFor(std::chrono::milliseconds _Patience) {
+        std::unique_lock lock(m_Mutex);
+        return m_Changed.wait_for(lock, _Patience, [this] { return m_Open; });
     }
 
 private:
@@ -116,6 +123,10 @@ struct TReadCase {
     std::uint32_t ErrorCode;
     std::vector<THIDLogEntry> Log;
 };
+
+void PrintTo(const TReadCase& _Case, std::ostream* _Out) {
+    *_Out << _Case.Name;
+}
 
 class HIDControlReadTest : public HIDControlTest, public ::testing::WithParamInterface<TReadCase> {};
 
@@ -163,6 +174,10 @@ struct TWriteCase {
     std::uint32_t ErrorCode;
     std::vector<THIDLogEntry> Log;
 };
+
+void PrintTo(const TWriteCase& _Case, std::ostream* _Out) {
+    *_Out << _Case.Name;
+}
 
 class HIDControlWriteTest : public HIDControlTest, public ::testing::WithParamInterface<TWriteCase> {};
 
@@ -235,27 +250,45 @@ TEST_F(HIDControlTest, ClosingLogsEachHandleOnceAndAClosedControlLogsNothing) {
     EXPECT_EQ(m_Log.Entries(), std::vector<THIDLogEntry>(std::begin(CloseEntries), std::end(CloseEntries)));
 }
 
-TEST_F(HIDControlTest, CloseWaitsForTheReadInProgressOnAnotherThread) {
+TEST_F(HIDControlTest, CloseWakesTheReadInProgressAndClosesOnceItHasEnded) {
+    TGate interrupted;
     std::promise<void> readStarted;
-    std::once_flag startedOnce;
+    std::atomic<bool> woken{false};
+    std::atomic<int> timeout{0};
+    m_Backend->OnInterrupt = [&] { interrupted.Open(); };
     m_Backend->OnRead = [&](std::uint8_t*, std::size_t, int _TimeoutMs, std::uint32_t&) {
-        std::call_once(startedOnce, [&] { readStarted.set_value(); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(_TimeoutMs));
+        timeout = _TimeoutMs;
+        readStarted.set_value();
+        woken = interrupted.WaitOpenFor(std::chrono::seconds(10));
         return 0;
     };
     Open();
     std::thread reader([this] {
         THIDBuffer buffer{};
         std::uint32_t errorCode = 0;
-        while (m_Control.IsOpened()) {
-            m_Control.ReadHID(buffer, errorCode);
-        }
+        m_Control.ReadHID(buffer, errorCode);
     });
     readStarted.get_future().wait();
     m_Control.CloseHID();
     reader.join();
+    EXPECT_EQ(timeout, THIDDeviceHandle::WaitForever) << "a read waits for a report, however long";
+    EXPECT_TRUE(woken) << "closing ended the read instead of waiting for it";
     EXPECT_FALSE(m_Backend->ClosedDuringRead);
     EXPECT_EQ(m_Backend->OpenHandles, 0);
+}
+
+TEST_F(HIDControlTest, AnInterruptedReadEndsWithoutAnErrorAndLeavesTheDeviceOpen) {
+    std::atomic<int> interrupts{0};
+    m_Backend->OnInterrupt = [&] { ++interrupts; };
+    m_Backend->OnRead = [&](std::uint8_t*, std::size_t, int, std::uint32_t&) { return 0; };
+    Open();
+    m_Control.InterruptRead();
+    EXPECT_EQ(interrupts, 1) << "the read handle only";
+    THIDBuffer buffer{};
+    std::uint32_t errorCode = 12345;
+    EXPECT_FALSE(m_Control.ReadHID(buffer, errorCode));
+    EXPECT_EQ(errorCode, 0u);
+    EXPECT_TRUE(m_Control.IsOpened());
 }
 
 TEST_F(HIDControlTest, AWaitingReadDoesNotHoldUpAWrite) {

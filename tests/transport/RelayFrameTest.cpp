@@ -29,6 +29,10 @@ struct TReaderCase {
     std::vector<std::string> Texts;
 };
 
+void PrintTo(const TReaderCase& _Case, std::ostream* _Out) {
+    *_Out << _Case.Name;
+}
+
 class RelayFrameReaderTest : public ::testing::TestWithParam<TReaderCase> {};
 
 TEST_P(RelayFrameReaderTest, CutsTheFramesOutOfTheReads) {

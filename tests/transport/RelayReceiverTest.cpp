@@ -14,6 +14,10 @@ struct TReceiveCase {
     std::vector<bool> FailureLines;
 };
 
+void PrintTo(const TReceiveCase& _Case, std::ostream* _Out) {
+    *_Out << _Case.Name;
+}
+
 std::string Frames(const std::vector<std::string>& _Texts) {
     std::string bytes;
     for (const std::string& text : _Texts) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <stdexcept>
@@ -47,6 +48,21 @@ public:
             ::setsockopt(m_Client, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
         }
         return count;
+    }
+
+    // As a device that serves one host at a time: the first connection is kept, every later one is shut
+    // out at once. Returns how many were shut out.
+    int AcceptFirstOnly() {
+        int refused = 0;
+        for (int client; (client = ::accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+            if (m_Client >= 0) {
+                ::close(client);
+                ++refused;
+            } else {
+                m_Client = client;
+            }
+        }
+        return refused;
     }
 
     void Send(const std::vector<std::uint8_t>& _Bytes) {
@@ -92,6 +108,10 @@ std::vector<std::uint8_t> Reports(std::size_t _Count) {
 
 class HIDReportSocketTest : public ::testing::Test {
 protected:
+    // The server's bytes are in the socket before the test reads, so a read that waits this long for a
+    // report has found none.
+    static constexpr int ShortWaitMs = 50;
+
     TTempFolder m_Folder;
     const std::string m_Path = (m_Folder.Path() / "device.sock").string();
     THIDControl m_Control{std::make_shared<TReportSocketBackend>(m_Path)};
@@ -105,11 +125,11 @@ protected:
         ASSERT_TRUE(m_Control.OpendHID(Device())) << m_Control.LastOpenProblem();
         ASSERT_EQ(_Server.AcceptPending(), 1) << "the read and the write handle share one connection";
     }
-    // Reads until a read brings nothing; every report read is appended to _Received.
+    // Reads until a short wait brings nothing; every report read is appended to _Received.
     void ReadAvailable(std::vector<std::uint8_t>& _Received) {
         THIDBuffer buffer{};
         std::uint32_t errorCode = 0;
-        while (m_Control.ReadHID(buffer, errorCode)) {
+        while (m_Control.ReadHID(buffer, errorCode, ShortWaitMs)) {
             _Received.insert(_Received.end(), buffer.begin(), buffer.end());
         }
         EXPECT_EQ(errorCode, 0u);
@@ -159,10 +179,18 @@ INSTANTIATE_TEST_SUITE_P(
                       TSocketScanCase{"StaleSocketFile", ssStale, 0x04D8, 0x0054, false}),
     [](const auto& _Info) { return std::string(_Info.param.Name); });
 
+void PrintTo(const TSocketScanCase& _Case, std::ostream* _Out) {
+    *_Out << _Case.Name;
+}
+
 struct TDeliveryCase {
     const char* Name;
     std::vector<std::size_t> Pieces; // how the server cuts the stream of reports
 };
+
+void PrintTo(const TDeliveryCase& _Case, std::ostream* _Out) {
+    *_Out << _Case.Name;
+}
 
 class HIDReportSocketDeliveryTest : public HIDReportSocketTest,
                                     public ::testing::WithParamInterface<TDeliveryCase> {};
@@ -252,6 +280,81 @@ TEST_F(HIDReportSocketTest, ClosingWhileAnotherThreadReadsEndsTheConnection) {
     m_Control.CloseHID();
     reader.join();
     EXPECT_EQ(server.ReceiveUntilClosed(), std::vector<std::uint8_t>{});
+}
+
+// The connector scans, then opens what it found.
+TEST_F(HIDReportSocketTest, TheOpeningAfterAScanTakesTheScansConnection) {
+    TTestReportServer server(m_Path);
+    THIDDeviceList devices;
+    m_Control.ScanForHIDdevices(devices, 0x04D8, 0x0054);
+    ASSERT_EQ(devices.size(), 1u);
+    ASSERT_EQ(server.AcceptFirstOnly(), 0);
+    ASSERT_TRUE(m_Control.OpendHID(devices.front())) << m_Control.LastOpenProblem();
+    m_Control.ScanForHIDdevices(devices, 0x04D8, 0x0054);
+    EXPECT_EQ(devices.size(), 1u) << "the open link shows the device present";
+    EXPECT_EQ(server.AcceptFirstOnly(), 0) << "a server for one host shut a second connection out";
+
+    const std::vector<std::uint8_t> report = Reports(1);
+    server.Send(report);
+    std::vector<std::uint8_t> received;
+    ReadAvailable(received);
+    EXPECT_EQ(received, report);
+    THIDBuffer output{};
+    output.fill(0x42);
+    std::uint32_t errorCode = 0;
+    ASSERT_TRUE(m_Control.WriteHID(output, errorCode));
+    m_Control.CloseHID();
+    output[0] = 0;
+    EXPECT_EQ(server.ReceiveUntilClosed(), std::vector<std::uint8_t>(output.begin(), output.end()));
+}
+
+TEST_F(HIDReportSocketTest, AScansConnectionThatTheServerClosedIsNotOpened) {
+    TTestReportServer server(m_Path);
+    THIDDeviceList devices;
+    m_Control.ScanForHIDdevices(devices, 0x04D8, 0x0054);
+    ASSERT_EQ(devices.size(), 1u);
+    ASSERT_EQ(server.AcceptPending(), 1);
+    server.CloseClient();
+    OpenOn(server);
+    const std::vector<std::uint8_t> report = Reports(1);
+    server.Send(report);
+    std::vector<std::uint8_t> received;
+    ReadAvailable(received);
+    EXPECT_EQ(received, report);
+}
+
+TEST_F(HIDReportSocketTest, AnInterruptEndsAWaitingReadWithoutClosingTheConnection) {
+    TTestReportServer server(m_Path);
+    OpenOn(server);
+    auto reading = std::async(std::launch::async, [this] {
+        THIDBuffer buffer{};
+        std::uint32_t errorCode = 12345;
+        const bool read = m_Control.ReadHID(buffer, errorCode);
+        return std::make_pair(read, errorCode);
+    });
+    m_Control.InterruptRead();
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        server.CloseClient(); // lets the read end, so that the test fails instead of hanging
+        FAIL() << "the read went on waiting";
+    }
+    EXPECT_EQ(reading.get(), std::make_pair(false, std::uint32_t{0}));
+    EXPECT_TRUE(m_Control.IsOpened());
+    THIDBuffer report{};
+    std::uint32_t errorCode = 0;
+    EXPECT_TRUE(m_Control.WriteHID(report, errorCode)) << "the connection still stands";
+}
+
+TEST_F(HIDReportSocketTest, TheServerGoingAwayEndsAWaitingReadAsDeviceNotConnected) {
+    TTestReportServer server(m_Path);
+    OpenOn(server);
+    auto reading = std::async(std::launch::async, [this] {
+        THIDBuffer buffer{};
+        std::uint32_t errorCode = 0;
+        m_Control.ReadHID(buffer, errorCode);
+        return errorCode;
+    });
+    server.CloseClient();
+    EXPECT_EQ(reading.get(), THIDControl::ErrorDeviceNotConnected);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -23,9 +24,13 @@ public:
         return m_Plugged;
     }
 
-    TReadStatus ReadReport(THIDBuffer& _Report, std::chrono::milliseconds _Timeout) override {
+    TReadStatus ReadReport(THIDBuffer& _Report, std::chrono::milliseconds _Timeout,
+                           std::stop_token _Stop) override {
         std::unique_lock lock(m_Mutex);
-        m_Changed.wait_for(lock, _Timeout, [this] { return !m_Plugged || !m_Input.empty(); });
+        m_Changed.wait_for(lock, _Stop, _Timeout, [this] { return !m_Plugged || !m_Input.empty(); });
+        if (_Stop.stop_requested()) {
+            return rsCancelled;
+        }
         if (!m_Plugged) {
             return rsUnplugged;
         }
@@ -61,7 +66,7 @@ public:
 private:
     std::atomic<bool> m_Plugged{true};
     std::mutex m_Mutex; // guards the reports both ways
-    std::condition_variable m_Changed;
+    std::condition_variable_any m_Changed;
     std::deque<THIDBuffer> m_Input;
     std::deque<THIDBuffer> m_Written;
 };
@@ -86,6 +91,10 @@ struct TScanCase {
     std::uint16_t PID;
     bool Listed;
 };
+
+void PrintTo(const TScanCase& _Case, std::ostream* _Out) {
+    *_Out << _Case.Name;
+}
 
 class HIDSimulatedBackendScanTest : public HIDSimulatedBackendTest,
                                     public ::testing::WithParamInterface<TScanCase> {};
@@ -155,6 +164,29 @@ TEST_F(HIDSimulatedBackendTest, AnUnpluggedDeviceIsNotConnectedUntilPluggedInAga
     EXPECT_EQ(std::count(entries.begin(), entries.end(),
                          THIDLogEntry{"ltInfo", "ReadHID (HIDControl)", "Unsuccessful."}),
               1);
+}
+
+TEST_F(HIDSimulatedBackendTest, AReadWaitsForAReportUntilTheControlIsInterruptedOrClosed) {
+    ASSERT_TRUE(m_Control.OpendHID(Scan().at(0)));
+    const auto read = [this] {
+        return std::async(std::launch::async, [this] {
+            THIDBuffer buffer{};
+            std::uint32_t errorCode = 12345;
+            const bool result = m_Control.ReadHID(buffer, errorCode);
+            return std::make_pair(result, errorCode);
+        });
+    };
+    auto interrupted = read();
+    m_Control.InterruptRead();
+    ASSERT_EQ(interrupted.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(interrupted.get(), std::make_pair(false, std::uint32_t{0}));
+
+    ASSERT_TRUE(m_Control.OpendHID(Scan().at(0)));
+    auto closed = read();
+    m_Control.CloseHID();
+    ASSERT_EQ(closed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(closed.get(), std::make_pair(false, std::uint32_t{0}));
+    EXPECT_TRUE(m_Device.IsPlugged());
 }
 
 } // namespace

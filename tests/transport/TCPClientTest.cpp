@@ -35,7 +35,8 @@ protected:
         std::make_shared<TManualClock>(LocalDateTime(2024, 5, 6, 10, 0, 0));
     std::unique_ptr<THIDTestLog> m_Log = std::make_unique<THIDTestLog>();
     TScriptedRelayServer m_Server;
-    std::unique_ptr<TTCPClient> m_Client = std::make_unique<TTCPClient>(nullptr, nullptr, nullptr, m_Clock);
+    std::unique_ptr<TTCPClient> m_Client =
+        std::make_unique<TTCPClient>(nullptr, nullptr, nullptr, nullptr, m_Clock);
 };
 
 TEST_F(TCPClientTest, LogsInStepByStepWithCheckedFrames) {
@@ -80,6 +81,10 @@ struct TPermissionCase {
     int Cause; // 0: no failure
     bool StatusStreamOpened;
 };
+
+void PrintTo(const TPermissionCase& _Case, std::ostream* _Out) {
+    *_Out << _Case.Name;
+}
 
 class TCPClientPermissionTest : public TCPClientTest,
                                 public ::testing::WithParamInterface<TPermissionCase> {};
@@ -205,6 +210,10 @@ struct TFailureCase {
     const char* Name;
     std::optional<TScriptedRelayKind> Kind; // none: nothing listens on the port
 };
+
+void PrintTo(const TFailureCase& _Case, std::ostream* _Out) {
+    *_Out << _Case.Name;
+}
 
 class TCPClientConnectionFailureTest : public TCPClientTest,
                                        public ::testing::WithParamInterface<TFailureCase> {};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
 
@@ -111,6 +112,62 @@ TEST_F(TCPConnectorTest, KeepsReportingAFailedConnection) {
     EXPECT_TRUE(m_Connector->ConnectionFailed()) << "reading does not clear it";
     EXPECT_FALSE(m_Connector->IsConnected());
     EXPECT_FALSE(m_Connector->AuthenticationFailed());
+}
+
+// What the connector reports, as the state listener finds it each time it is told of a change; a
+// change that is not told shows as a state missing from the list.
+class TStateRecord {
+public:
+    explicit TStateRecord(TTCPConnector& _Connector) : m_Connector(_Connector) {
+        m_Connector.SetStateListener([this] { Record(); });
+    }
+    ~TStateRecord() { m_Connector.SetStateListener({}); }
+    TStateRecord(const TStateRecord&) = delete;
+    TStateRecord& operator=(const TStateRecord&) = delete;
+
+    // The states told, each state once however often it was told in a row.
+    std::vector<std::string> States() {
+        std::scoped_lock lock(m_Mutex);
+        return m_States;
+    }
+
+private:
+    void Record() {
+        std::string state = m_Connector.IsConnected() ? "up" : "down";
+        state += m_Connector.ConnectionFailed() ? " failed" : "";
+        state += m_Connector.AuthenticationFailed() ? " refused" : "";
+        state += m_Connector.UserAccessLevel() == ualNone ? "" : " level";
+        std::scoped_lock lock(m_Mutex);
+        if (m_States.empty() || m_States.back() != state) {
+            m_States.push_back(state);
+        }
+    }
+
+    TTCPConnector& m_Connector;
+    std::mutex m_Mutex; // guards m_States
+    std::vector<std::string> m_States;
+};
+
+TEST_F(TCPConnectorTest, TellsTheListenerWhenTheLinkComesUpAndGoesDown) {
+    TStateRecord record(*m_Connector);
+    m_Connector->Open(RelayConfig(m_Server.Port()));
+    ASSERT_TRUE(Eventually([&] { return !record.States().empty() && record.States().back() == "up level"; }));
+    m_Server.Disconnect();
+    EXPECT_TRUE(Eventually([&] { return record.States().back() == "down"; }));
+    EXPECT_EQ(record.States(), (std::vector<std::string>{"down level", "up level", "down"}));
+}
+
+TEST_F(TCPConnectorTest, TellsTheListenerOfARefusedUserAndOfAFailedConnection) {
+    m_Server.Answer("CMBR => PERM?", {"CMBR => PERM=X\r\nOK\r\n"});
+    TStateRecord record(*m_Connector);
+    m_Connector->Open(RelayConfig(m_Server.Port()));
+    ASSERT_TRUE(
+        Eventually([&] { return !record.States().empty() && record.States().back() == "up refused"; }));
+    m_Connector->Close();
+    m_Connector->Open(RelayConfig(UnusedLoopbackPort()));
+    EXPECT_TRUE(Eventually([&] { return record.States().back() == "down failed"; }));
+    EXPECT_EQ(record.States(), (std::vector<std::string>{"down refused", "up refused", "down refused", "down",
+                                                         "down failed"}));
 }
 
 // The whole link through the connection manager, with the relay's module answering the identification.
