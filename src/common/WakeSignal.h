@@ -23,6 +23,12 @@ public:
         m_Condition.notify_all();
     }
 
+    // Returns when a notification newer than _Generation came.
+    void Wait(std::uint64_t _Generation) {
+        std::unique_lock lock(m_Mutex);
+        m_Condition.wait(lock, [&] { return m_Generation != _Generation; });
+    }
+
     // Returns when a notification newer than _Generation came or at _Deadline.
     template <class TClockPoint>
     void WaitUntil(std::uint64_t _Generation, TClockPoint _Deadline) {

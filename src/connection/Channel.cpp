@@ -5,7 +5,9 @@
 #include "common/Logger.h"
 #include "common/WakeSignal.h"
 #include "connection/Connector.h"
+#include "connection/TrafficLog.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -17,21 +19,20 @@ constexpr const char* ErrorMessage = "#ERROR#0#";
 constexpr std::string_view ErrorMarkerStart = "#ERROR#";
 
 // The length of the complete error marker "#ERROR#" + number + "#" at the start of _Buffer; 0 when there
-// is none.
+// is none, or not all of it yet.
 std::size_t ErrorMarkerLength(std::string_view _Buffer) {
     if (!_Buffer.starts_with(ErrorMarkerStart)) {
         return 0;
     }
-    const auto end = _Buffer.find('#', ErrorMarkerStart.size());
-    if (end == std::string_view::npos) {
-        return 0;
+    std::size_t end = ErrorMarkerStart.size();
+    if (end < _Buffer.size() && _Buffer[end] == '-') {
+        ++end;
     }
-    std::string_view number = _Buffer.substr(ErrorMarkerStart.size(), end - ErrorMarkerStart.size());
-    if (number.starts_with('-')) {
-        number.remove_prefix(1);
+    const std::size_t digits = end;
+    while (end < _Buffer.size() && _Buffer[end] >= '0' && _Buffer[end] <= '9') {
+        ++end;
     }
-    const bool digits = !number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos;
-    return digits ? end + 1 : 0;
+    return end > digits && end < _Buffer.size() && _Buffer[end] == '#' ? end + 1 : 0;
 }
 
 std::string IndexText(std::uint16_t _Index) {
@@ -46,6 +47,21 @@ TChannel::TChannel(std::uint16_t _Index, TSplitMode _SplitMode, std::shared_ptr<
       m_DataArrived(_DataArrived) {}
 
 TChannel::~TChannel() = default;
+
+bool TChannel::MayComplete(std::span<const std::uint8_t> _Data) const {
+    const auto holds = [&_Data](std::uint8_t _Byte) {
+        return std::find(_Data.begin(), _Data.end(), _Byte) != _Data.end();
+    };
+    switch (m_SplitMode) {
+    case smLog:
+        return holds('\r');
+    case smStatus:
+        return holds('}');
+    case smData:
+        return holds('\n') || holds('#'); // the OK and ERROR lines end in LF, a relayed error marker in "#"
+    }
+    return true;
+}
 
 void TChannel::GetDataFromConnector(std::uint16_t _Index, std::span<const std::uint8_t> _Data) {
     if (_Index != m_Index || _Data.empty()) {
@@ -64,7 +80,7 @@ void TChannel::GetDataFromConnector(std::uint16_t _Index, std::span<const std::u
         AppLog(ltError, "GetDataFromConnector (Channel)",
                IndexText(m_Index) + ", buffer full, oldest bytes dropped: " + std::to_string(dropped));
     }
-    if (m_DataArrived) {
+    if (m_DataArrived && MayComplete(_Data)) {
         m_DataArrived->Notify();
     }
 }
@@ -78,7 +94,7 @@ void TChannel::TakeInBuffer() {
     m_Buffer += arrived;
     if (m_Buffer.size() > BufferCapacity) {
         const std::size_t dropped = m_Buffer.size() - BufferCapacity;
-        m_Buffer.erase(0, dropped);
+        Consume(dropped);
         AppLog(ltError, "Read (Channel)",
                IndexText(m_Index) + ", message too long, oldest bytes dropped: " + std::to_string(dropped));
     }
@@ -96,7 +112,7 @@ bool TChannel::Read(std::string& _Message) {
     _Message = std::move(m_OutBuffer.front());
     m_OutBuffer.pop_front();
     if (m_Index == 6) {
-        AppLog(ltDebug, "Read (Channel)", IndexText(m_Index) + ", Data = \r\n" + _Message);
+        LogTraffic("Read (Channel)", [&] { return IndexText(m_Index) + ", Data = \r\n" + _Message; });
     }
     return true;
 }
@@ -115,16 +131,25 @@ bool TChannel::CutMessage() {
 
 void TChannel::Consume(std::size_t _Count) {
     m_Buffer.erase(0, _Count);
+    m_ScanFrom = 0;
+    m_OpenBrace = std::string::npos;
 }
 
-void TChannel::Deliver(const std::string& _Sender, std::string _Message) {
-    AppLog(ltDebug, _Sender, IndexText(m_Index) + ", Data = " + _Message);
+void TChannel::Deliver(const char* _Sender, std::string _Message) {
+    LogTraffic(_Sender, [&] {
+        std::string text = IndexText(m_Index) + ", Data = " + _Message;
+        if (m_SplitMode == smData) {
+            text += ", BufferSize = " + std::to_string(m_Buffer.size());
+        }
+        return text;
+    });
     m_OutBuffer.push_back(ValidUtf8(_Message));
 }
 
 bool TChannel::CutLog() {
-    const auto end = m_Buffer.find('\r');
+    const auto end = m_Buffer.find('\r', m_ScanFrom);
     if (end == std::string::npos) {
+        m_ScanFrom = m_Buffer.size();
         return false;
     }
     std::string message = m_Buffer.substr(0, end);
@@ -134,62 +159,60 @@ bool TChannel::CutLog() {
 }
 
 bool TChannel::CutStatus() {
-    std::size_t open = std::string::npos;
-    for (std::size_t i = 0; i < m_Buffer.size(); ++i) {
+    for (std::size_t i = m_ScanFrom; i < m_Buffer.size(); ++i) {
         if (m_Buffer[i] == '{') {
-            open = i;
-        } else if (m_Buffer[i] == '}' && open != std::string::npos) {
-            std::string message = m_Buffer.substr(open + 1, i - open - 1);
+            m_OpenBrace = i;
+        } else if (m_Buffer[i] == '}' && m_OpenBrace != std::string::npos) {
+            std::string message = m_Buffer.substr(m_OpenBrace + 1, i - m_OpenBrace - 1);
             Consume(i + 1);
             Deliver("RefreshOutBufferAsStatus (Channel)", std::move(message));
             return true;
         }
     }
+    m_ScanFrom = m_Buffer.size();
     return false;
 }
 
 bool TChannel::CutData() {
+    const char* sender = "RefreshOutBufferSplitAsData (Channel)";
     const std::string_view buffer = m_Buffer;
     // A relayed answer that failed arrives as an error marker of its own.
     if (const std::size_t marker = ErrorMarkerLength(buffer); marker > 0) {
         std::string message = m_Buffer.substr(0, marker);
         Consume(marker);
-        AppLog(ltDebug, "RefreshOutBufferSplitAsData (Channel)",
-               IndexText(m_Index) + ", Data = " + message +
-                   ", BufferSize = " + std::to_string(m_Buffer.size()));
-        m_OutBuffer.push_back(std::move(message));
+        Deliver(sender, std::move(message));
         return true;
     }
-    for (std::size_t i = 0; i + OkLine.size() <= buffer.size(); ++i) {
+    std::size_t i = m_ScanFrom;
+    for (; i + OkLine.size() <= buffer.size(); ++i) {
         if (buffer.substr(i, OkLine.size()) == OkLine) {
             std::string message = m_Buffer.substr(0, i);
             Consume(i + OkLine.size());
-            AppLog(ltDebug, "RefreshOutBufferSplitAsData (Channel)",
-                   IndexText(m_Index) + ", Data = " + message +
-                       ", BufferSize = " + std::to_string(m_Buffer.size()));
-            m_OutBuffer.push_back(ValidUtf8(message));
+            Deliver(sender, std::move(message));
             return true;
         }
         if (buffer.substr(i, ErrorStart.size()) == ErrorStart) {
             if (i + ErrorMarkerSize > buffer.size()) {
-                return false; // the rest of the error line is still on its way
+                break; // the rest of the error line is still on its way
             }
             Consume(i + ErrorMarkerSize);
-            AppLog(ltDebug, "RefreshOutBufferSplitAsData (Channel)",
-                   IndexText(m_Index) +
-                       ", Data =  #ERROR#0#, BufferSize = " + std::to_string(m_Buffer.size()));
+            LogTraffic(sender, [&] {
+                return IndexText(m_Index) +
+                       ", Data =  #ERROR#0#, BufferSize = " + std::to_string(m_Buffer.size());
+            });
             m_OutBuffer.push_back(ErrorMessage);
             return true;
         }
     }
+    m_ScanFrom = i;
     return false;
 }
 
 bool TChannel::Write(const std::string& _Data) {
-    AppLog(ltDebug, "Write (Channel)", IndexText(m_Index) + ", Data = " + WithoutSecrets(_Data));
+    LogTraffic("Write (Channel)", [&] { return IndexText(m_Index) + ", Data = " + WithoutSecrets(_Data); });
     ClearOutBuffer();
     if (!m_Connector) {
-        AppLog(ltDebug, "Write (Channel)", IndexText(m_Index) + ", Connector is not assigned");
+        LogTraffic("Write (Channel)", [&] { return IndexText(m_Index) + ", Connector is not assigned"; });
         return false;
     }
     return m_Connector->Write(m_Index, _Data);
@@ -198,13 +221,14 @@ bool TChannel::Write(const std::string& _Data) {
 void TChannel::ClearOutBuffer() {
     std::scoped_lock lock(m_ReadCriticalSection);
     if (!m_OutBuffer.empty()) {
-        AppLog(ltDebug, "ClearOutBuffer (Channel)",
-               IndexText(m_Index) + ", Data count = " + std::to_string(m_OutBuffer.size()));
+        LogTraffic("ClearOutBuffer (Channel)", [&] {
+            return IndexText(m_Index) + ", Data count = " + std::to_string(m_OutBuffer.size());
+        });
     }
     {
         std::scoped_lock inLock(m_InBufferCriticalSection);
         m_InBuffer.clear();
     }
-    m_Buffer.clear();
+    Consume(m_Buffer.size());
     m_OutBuffer.clear();
 }

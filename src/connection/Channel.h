@@ -22,7 +22,7 @@ class TChannel {
 public:
     static constexpr std::size_t BufferCapacity = 65536;
 
-    // _DataArrived, when given, is notified whenever bytes arrive.
+    // _DataArrived, when given, is notified whenever the bytes that arrive may complete a message.
     TChannel(std::uint16_t _Index, TSplitMode _SplitMode, std::shared_ptr<TConnector> _Connector,
              TWakeSignal* _DataArrived = nullptr);
     ~TChannel();
@@ -41,13 +41,15 @@ public:
     const std::shared_ptr<TConnector>& Connector() const { return m_Connector; }
 
 private:
+    // Whether a message of the split mode can end with one of these bytes.
+    bool MayComplete(std::span<const std::uint8_t> _Data) const;
     void TakeInBuffer();
     bool CutMessage();
     bool CutLog();
     bool CutStatus();
     bool CutData();
     void Consume(std::size_t _Count);
-    void Deliver(const std::string& _Sender, std::string _Message);
+    void Deliver(const char* _Sender, std::string _Message);
 
     const std::uint16_t m_Index;
     const TSplitMode m_SplitMode;
@@ -57,7 +59,11 @@ private:
     std::mutex m_InBufferCriticalSection; // guards m_InBuffer, shared with the connector's thread
     std::string m_InBuffer;
 
-    std::mutex m_ReadCriticalSection; // guards the working buffer and the messages, shared by readers
+    std::mutex m_ReadCriticalSection; // guards the working buffer, the scan state and the messages
     std::string m_Buffer;
+    // The cut has looked for a message's end at every position of m_Buffer before this one; it goes on
+    // from here when more bytes arrive.
+    std::size_t m_ScanFrom = 0;
+    std::size_t m_OpenBrace = std::string::npos; // smStatus: the last "{" before m_ScanFrom
     std::deque<std::string> m_OutBuffer;
 };

@@ -7,6 +7,7 @@
 #include "connection/BusinessLink.h"
 #include "connection/DataSlot.h"
 #include "connection/InformationSlot.h"
+#include "connection/ModuleRequests.h"
 
 #include <cctype>
 #include <exception>
@@ -40,12 +41,6 @@ TJob SilentPropertyJob(TJobType _JobType, std::string _Todo, TCallbackProcedure 
     job.ForcedCallback = static_cast<bool>(job.CallbackProcedure);
     job.Recursion = 2;
     return job;
-}
-
-void RunDirectJob(const TJob& _Job, int _UnansweredTries = 255) {
-    if (TDataSlot* slot = g_DataSlot) {
-        slot->ExecuteJob(_Job, true, _UnansweredTries);
-    }
 }
 
 // The firmware generation of a hardware description such as BRM2L*#5; 4 without "*#".
@@ -128,11 +123,11 @@ void TConnectionManager::Disconnect() {
     if (m_IsIdentifiedModuleType == miYes) {
         LogRemoterEvent("ReDisconnecting", false);
     }
+    m_Connect = false;
+    m_Cancel = true;
     if (TDataSlot* slot = g_DataSlot) {
         slot->SetCancel(true);
     }
-    m_Connect = false;
-    m_Cancel = true;
     SetConnecting(false);
     SetDisconnecting(true);
     m_Signal.Notify();
@@ -476,6 +471,14 @@ void TConnectionManager::DoAfterDisconnected() {
     HideProgressbar();
 }
 
+// Runs a job of the connect sequence on this thread; a disconnect, a cancel or the manager's stop ends
+// its tries at once.
+void TConnectionManager::RunDirectJob(const TJob& _Job, int _UnansweredTries) {
+    if (TDataSlot* slot = g_DataSlot) {
+        slot->ExecuteJob(_Job, true, _UnansweredTries, [this] { return m_Cancel || m_DoTerminate; });
+    }
+}
+
 void TConnectionManager::GetModuleType() {
     ModifyProgressbar(m_ProgressbarConnectingCommonText, "ConnectingGetModuleType");
     // Every module is judged afresh, never on the verdict of the one before.
@@ -551,17 +554,21 @@ void TConnectionManager::DoBeforeDisconnect(bool _AwaitGoodbye) {
     }
     if (m_ConnectionMode == cmUSB) {
         AppLog(ltInfo, sender, "Say bye to module..");
-        TJob goodbye;
-        goodbye.JobType = jtWrite;
-        goodbye.Todo = "REM:STOP=1";
-        goodbye.SilentMode = true;
-        goodbye.Recursion = 2;
-        // A module that does not answer its goodbye is not kept waiting for: the link closes anyway. When
-        // the program closes, the goodbye is sent and not waited for at all (the cancel stays set).
-        if (slot && _AwaitGoodbye) {
-            slot->SetCancel(false);
+        if (_AwaitGoodbye) {
+            TJob goodbye;
+            goodbye.JobType = jtWrite;
+            goodbye.Todo = "REM:STOP=1";
+            goodbye.SilentMode = true;
+            goodbye.Recursion = 2;
+            if (slot) {
+                slot->SetCancel(false);
+                // A module that does not answer its goodbye is not kept waiting for: one try only.
+                slot->ExecuteJob(goodbye, true, 1);
+            }
+        } else {
+            // The program is closing: the module is told, its answer is not waited for.
+            connector->Write(6, PropertyLine("REM:STOP=1"));
         }
-        RunDirectJob(goodbye, 1);
     }
     AppLog(ltInfo, sender, "Success");
 }

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/WakeSignal.h"
 #include "connection/Connector.h"
+#include "connection/Job.h"
 
 #include <atomic>
 #include <chrono>
@@ -99,6 +100,7 @@ private:
     void DoAfterConnected();
     void DoAfterDisconnected();
     void DoBeforeDisconnect(bool _AwaitGoodbye = true);
+    void RunDirectJob(const TJob& _Job, int _UnansweredTries = 255);
     void GetModuleType();
     void InitUID();
     void InitSlots();

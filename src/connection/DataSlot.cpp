@@ -6,9 +6,10 @@
 #include "connection/BusinessLink.h"
 #include "connection/ConnectionManager.h"
 #include "connection/Connector.h"
+#include "connection/ModuleRequests.h"
+#include "connection/TrafficLog.h"
 
 #include <algorithm>
-#include <charconv>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -17,54 +18,61 @@ std::atomic<TDataSlot*> g_DataSlot{nullptr};
 
 namespace {
 
-constexpr auto PauseCheck = std::chrono::milliseconds(10);
 constexpr auto KeepAlivePeriod = std::chrono::milliseconds(50000);
 constexpr auto DirectJobAnnouncement = std::chrono::milliseconds(50);
 constexpr int LongTimeOutFactor = 100;
 constexpr int NoAnswer = 255;
 constexpr int MaxTries = 255;
+constexpr const char* RunSender = "Run (DataSlot)";
 
 std::atomic<int> s_TimeOutDivisor{1};
-// Set while this thread runs a queued job: its waits give way to a direct job.
-thread_local bool t_RunsQueuedJob = false;
-thread_local int t_UnansweredTries = MaxTries;
 
-std::string WithoutLineEnd(const std::string& _Command) {
-    std::string text = _Command;
+// How a kind of job ends: which failure key it posts and how its callback is called.
+enum TCallbackWay { cwMainThread, cwJobThread, cwNone };
+struct TJobKind {
+    const char* FailureKey; // posted unless the job is silent; nullptr: none
+    bool PropertyKind;      // a direct property job counts as not cancelled
+    TCallbackWay CallbackWay;
+};
+
+TJobKind KindOf(TJobType _JobType) {
+    switch (_JobType) {
+    case jtRead:
+    case jtGetStatus:
+        return {"ReadFailure", true, cwMainThread};
+    case jtWrite:
+        return {"WritingFailure", true, cwMainThread};
+    case jtSelect:
+        return {"SelectFailure", false, cwMainThread};
+    case jtAdd:
+        return {"AddFailure", false, cwMainThread};
+    case jtModify:
+    case jtMultiTodo:
+        return {"ModifyFailure", false, cwMainThread};
+    case jtDelete:
+        return {"DeleteFailure", false, cwMainThread};
+    case jtReset:
+        return {"ResetFailure", false, cwMainThread};
+    case jtChangePasswords:
+        return {nullptr, false, cwMainThread};
+    case jtFirmwareUpload:
+        return {"WritingFailure", false, cwNone};
+    case jtManageSehma:
+        return {nullptr, false, cwJobThread};
+    case jtNone:
+    case jtCount:
+        break;
+    }
+    return {nullptr, false, cwNone};
+}
+
+// A request line as it may be logged: without its line end and without secrets.
+std::string LoggedLine(const std::string& _Command) {
+    std::string_view text = _Command;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-        text.pop_back();
+        text.remove_suffix(1);
     }
     return WithoutSecrets(text);
-}
-
-// The property name a query waits for: the key of "PROP => KEY?". An assignment waits for none, also when
-// its value holds a "?".
-std::string AwaitedName(const std::string& _Command) {
-    if (_Command.size() <= 8) {
-        return {};
-    }
-    const auto end = _Command.find_first_of("?=", 8);
-    if (end == std::string::npos || _Command[end] != '?') {
-        return {};
-    }
-    return _Command.substr(8, end - 8);
-}
-
-int ErrorCodeOf(const std::string& _Message) {
-    const auto first = _Message.find('#');
-    if (first == std::string::npos) {
-        return 0;
-    }
-    const auto second = _Message.find('#', first + 1);
-    if (second == std::string::npos) {
-        return 0;
-    }
-    const auto third = _Message.find('#', second + 1);
-    const std::string piece =
-        _Message.substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1);
-    int code = 0;
-    std::from_chars(piece.data(), piece.data() + piece.size(), code);
-    return code;
 }
 
 } // namespace
@@ -119,6 +127,11 @@ void TDataSlot::SetWaitingRequest(bool _Value) {
     m_Signal.Notify();
 }
 
+void TDataSlot::SetTimeOfLastWrite(TTime _Time) {
+    m_TimeOfLastWrite = _Time.time_since_epoch().count();
+    m_Signal.Notify();
+}
+
 bool TDataSlot::WaitUntilNoJob(std::chrono::milliseconds _Timeout) {
     const auto deadline = std::chrono::steady_clock::now() + _Timeout;
     for (;;) {
@@ -164,7 +177,7 @@ void TDataSlot::Execute() {
         } catch (const std::exception& error) {
             AppLog(ltError, "Execute (DataSlot)", error.what());
         }
-        Pause(generation, NextWait());
+        Pause(generation, KeepAliveDue());
     }
     m_Terminated = true;
     WakeMainThread();
@@ -194,13 +207,15 @@ void TDataSlot::Pass() {
     KeepAlive();
 }
 
-std::chrono::milliseconds TDataSlot::NextWait() const {
-    const auto untilKeepAlive = TimeOfLastWrite() + KeepAlivePeriod - std::chrono::steady_clock::now();
-    if (untilKeepAlive <= std::chrono::steady_clock::duration::zero() || untilKeepAlive >= IdleWait) {
-        return IdleWait;
+std::optional<TDataSlot::TTime> TDataSlot::KeepAliveDue() {
+    if (!Traits().IsUSB) {
+        return std::nullopt;
     }
-    return std::chrono::duration_cast<std::chrono::milliseconds>(untilKeepAlive) +
-           std::chrono::milliseconds(1);
+    const TTime due = TimeOfLastWrite() + KeepAlivePeriod;
+    if (due <= std::chrono::steady_clock::now()) {
+        return std::nullopt;
+    }
+    return due;
 }
 
 void TDataSlot::KeepAlive() {
@@ -216,109 +231,169 @@ void TDataSlot::KeepAlive() {
     }
     channel->Connector()->Write(4, "get status");
     SetTimeOfLastWrite(std::chrono::steady_clock::now());
-    AppLog(ltDebug, "Execute (DataSlot)", "Get status..");
+    LogTraffic("Execute (DataSlot)", [] { return "Get status.."; });
 }
 
-void TDataSlot::ExecuteJob(const TJob& _Job, bool _WaitingRequest, int _UnansweredTries) {
-    TJob job = _Job;
+void TDataSlot::ExecuteJob(const TJob& _Job, bool _WaitingRequest, int _UnansweredTries,
+                           TAbandoned _Abandoned) {
+    TRunContext context;
+    context.Job = _Job;
+    context.Job.NoWaitJob = _WaitingRequest;
+    context.UnansweredTries = _UnansweredTries;
+    context.Abandoned = std::move(_Abandoned);
     if (_WaitingRequest) {
         SetWaitingRequest(true);
-        // A queued job gives way as soon as it sees the flag; wait for that, at most the announcement.
-        const auto deadline = std::chrono::steady_clock::now() + DirectJobAnnouncement;
-        for (auto generation = m_StateSignal.Generation(); m_QueuedRequests > 0;
-             generation = m_StateSignal.Generation()) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                break;
-            }
-            m_StateSignal.WaitUntil(generation, deadline);
-        }
+        AwaitQueuedRequest(context);
         m_WaitingOperationProgress = true;
     }
-    job.NoWaitJob = _WaitingRequest;
-    t_RunsQueuedJob = !_WaitingRequest;
-    t_UnansweredTries = _UnansweredTries;
     try {
-        switch (job.JobType) {
-        case jtRead:
-            ReadModuleProperties(job);
-            break;
-        case jtWrite:
-            WriteModuleProperties(job);
-            break;
-        case jtSelect:
-            SelectRecords(job);
-            break;
-        case jtAdd:
-        case jtModify:
-        case jtDelete:
-        case jtReset:
-            SingleRowJob(job);
-            break;
-        case jtMultiTodo:
-            DoMultiTodos(job);
-            break;
-        case jtChangePasswords:
-            ChangePasswords(job);
-            break;
-        case jtFirmwareUpload:
-            FirmwareUpload(job);
-            break;
-        case jtGetStatus:
-            GetStatusJob(job);
-            break;
-        case jtManageSehma:
-            ManageSehma(job);
-            break;
-        case jtNone:
-        case jtCount:
-            ClearJob(job);
-            break;
-        }
+        Dispatch(context);
+    } catch (const std::exception& error) {
+        Recover(context, error.what());
     } catch (...) {
-        m_WaitingOperationProgress = false;
-        m_StateSignal.Notify();
-        throw;
+        Recover(context, "an error of unknown kind");
     }
     m_WaitingOperationProgress = false;
     m_StateSignal.Notify();
 }
 
-bool TDataSlot::Run(const std::string& _Command, bool _HasTimeOut, int _RecursionMax, std::string& _Answer,
-                    int& _ErrorCode) {
-    bool succeeded = false;
+// A queued job gives way as soon as it sees the announcement; the direct job waits for that, at most the
+// announcement time.
+void TDataSlot::AwaitQueuedRequest(const TRunContext& _Context) {
+    const auto deadline = std::chrono::steady_clock::now() + DirectJobAnnouncement;
+    for (;;) {
+        const auto generation = m_Signal.Generation();
+        if (m_QueuedRequests == 0 || Stopped(_Context) || std::chrono::steady_clock::now() >= deadline) {
+            return;
+        }
+        m_Signal.WaitUntil(generation, deadline);
+    }
+}
+
+void TDataSlot::Dispatch(TRunContext& _Context) {
+    switch (_Context.Job.JobType) {
+    case jtRead:
+        ReadModuleProperties(_Context);
+        break;
+    case jtWrite:
+        WriteModuleProperties(_Context);
+        break;
+    case jtSelect:
+        SelectRecords(_Context);
+        break;
+    case jtAdd:
+    case jtModify:
+    case jtDelete:
+    case jtReset:
+        SingleRowJob(_Context);
+        break;
+    case jtMultiTodo:
+        DoMultiTodos(_Context);
+        break;
+    case jtChangePasswords:
+        ChangePasswords(_Context);
+        break;
+    case jtFirmwareUpload:
+        FirmwareUpload(_Context);
+        break;
+    case jtGetStatus:
+        GetStatusJob(_Context);
+        break;
+    case jtManageSehma:
+        ManageSehma(_Context);
+        break;
+    case jtNone:
+    case jtCount:
+        ClearJob(_Context);
+        break;
+    }
+}
+
+void TDataSlot::Recover(TRunContext& _Context, const std::string& _Error) {
+    const char* sender = "ExecuteJob (DataSlot)";
+    AppLog(ltError, sender, "The job ends as failed: " + _Error);
+    const auto guarded = [sender](const auto& _Step) {
+        try {
+            _Step();
+        } catch (const std::exception& error) {
+            AppLog(ltError, sender, error.what());
+        } catch (...) {
+            AppLog(ltError, sender, "An error of unknown kind.");
+        }
+    };
+    guarded([this] { HideProgressbar(); });
+    if (!_Context.Completed) {
+        guarded([&] { Complete(_Context, false); });
+    }
+    ClearJob(_Context);
+}
+
+bool TDataSlot::Stopped(const TRunContext& _Context) const {
+    if (_Context.Compensating) {
+        return false;
+    }
+    return m_Cancel || (_Context.Abandoned && _Context.Abandoned());
+}
+
+bool TDataSlot::GivesWay(const TRunContext& _Context) const {
+    return _Context.Queued() && m_WaitingRequest;
+}
+
+bool TDataSlot::Paused(const TRunContext& _Context) const {
+    return GivesWay(_Context) && !m_Cancel && !m_DoTerminateThread;
+}
+
+bool TDataSlot::Run(TRunContext& _Context, const std::string& _Command, bool _HasTimeOut, int _RecursionMax,
+                    std::string& _Answer, int& _ErrorCode) {
+    TTry outcome = trEnded;
     for (int recursion = 1;; ++recursion) {
-        succeeded = RunOnce(_Command, _HasTimeOut, recursion, _Answer, _ErrorCode);
-        const bool givesWay = t_RunsQueuedJob && m_WaitingRequest;
-        const bool retry =
-            !succeeded && recursion < MaxTries &&
-            (recursion < _RecursionMax || (_ErrorCode == NoAnswer && recursion < t_UnansweredTries)) &&
-            !m_Cancel && !givesWay;
-        if (!retry) {
+        outcome = RunOnce(_Context, _Command, _HasTimeOut, recursion, _Answer, _ErrorCode);
+        if (!Repeats(_Context, outcome, recursion, _RecursionMax)) {
             break;
         }
     }
-    _Answer.erase(std::remove(_Answer.begin(), _Answer.end(), '\n'), _Answer.end());
-    AppLog(ltDebug, "Run (DataSlot)",
-           "Run -> " + WithoutLineEnd(_Command) + " result -> " + WithoutSecrets(_Answer));
-    return succeeded;
+    _Answer = WithoutLineFeeds(_Answer);
+    LogTraffic(RunSender,
+               [&] { return "Run -> " + LoggedLine(_Command) + " result -> " + WithoutSecrets(_Answer); });
+    return outcome == trAnswered;
 }
 
-bool TDataSlot::RunOnce(const std::string& _Command, bool _HasTimeOut, int _Recursion, std::string& _Answer,
-                        int& _ErrorCode) {
+// A refused request is tried up to the job's limit; so is one the link did not take, at once, for a link
+// that refuses a message seldom takes it a moment later. An unanswered one is tried until an answer
+// comes, up to the context's limit.
+bool TDataSlot::Repeats(const TRunContext& _Context, TTry _Try, int _Recursion, int _RecursionMax) const {
+    if (_Recursion >= MaxTries || Stopped(_Context) || GivesWay(_Context) || m_LinkLost) {
+        return false;
+    }
+    switch (_Try) {
+    case trRefused:
+    case trNotSent:
+        return _Recursion < _RecursionMax;
+    case trUnanswered:
+        return _Recursion < _Context.UnansweredTries;
+    case trAnswered:
+    case trEnded:
+        break;
+    }
+    return false;
+}
+
+TDataSlot::TTry TDataSlot::RunOnce(TRunContext& _Context, const std::string& _Command, bool _HasTimeOut,
+                                   int _Recursion, std::string& _Answer, int& _ErrorCode) {
     _Answer.clear();
-    _ErrorCode = 0;
-    const bool property = _Command.find("PROP =>") != std::string::npos;
+    _ErrorCode = NoAnswer;
     const TConnectorTraits traits = Traits();
-    const int timeOut = property ? traits.OtherTimeOutMs : traits.TableTimeOutMs;
-    const std::string awaited = property ? AwaitedName(_Command) : std::string();
-    AppLog(ltDebug, "Run (DataSlot)",
-           "Run -> " + WithoutLineEnd(_Command) + " <- (timeOut = " + std::to_string(timeOut) +
-               " ms, tries count = " + std::to_string(_Recursion) + ")");
+    const int timeOut = IsPropertyLine(_Command) ? traits.OtherTimeOutMs : traits.TableTimeOutMs;
+    const std::string awaited = AwaitedName(_Command);
+    LogTraffic(RunSender, [&] {
+        return "Run -> " + LoggedLine(_Command) + " <- (timeOut = " + std::to_string(timeOut) +
+               " ms, tries count = " + std::to_string(_Recursion) + ")";
+    });
     // While a queued job is inside a request, a direct job waits before it writes.
     struct TQueuedRequest {
         TDataSlot& Slot;
         const bool Counted;
-        explicit TQueuedRequest(TDataSlot& _Slot) : Slot(_Slot), Counted(t_RunsQueuedJob) {
+        TQueuedRequest(TDataSlot& _Slot, bool _Counted) : Slot(_Slot), Counted(_Counted) {
             if (Counted) {
                 ++Slot.m_QueuedRequests;
             }
@@ -326,75 +401,84 @@ bool TDataSlot::RunOnce(const std::string& _Command, bool _HasTimeOut, int _Recu
         ~TQueuedRequest() {
             if (Counted) {
                 --Slot.m_QueuedRequests;
-                Slot.m_StateSignal.Notify();
+                Slot.m_Signal.Notify();
             }
         }
-    } queuedRequest(*this);
+    } queuedRequest(*this, _Context.Queued());
     try {
+        // A queued job that is to give way asks again after the pause, by the pause rule.
+        if (Stopped(_Context) || GivesWay(_Context) || m_LinkLost) {
+            return trEnded;
+        }
         const std::shared_ptr<TChannel> channel = CurrentChannel();
         if (!channel) {
-            AppLog(ltError, "Run (DataSlot)", "No channel to send on.");
-            return false;
+            AppLog(ltError, RunSender, "No channel to send on.");
+            return trNotSent;
         }
         const auto waitMs = std::chrono::milliseconds(
             static_cast<long long>(timeOut) * (_HasTimeOut ? 1 : LongTimeOutFactor) / s_TimeOutDivisor);
         const auto deadline = std::chrono::steady_clock::now() + waitMs;
-        const auto givesWay = [this] { return t_RunsQueuedJob && m_WaitingRequest; };
-        if (givesWay()) {
-            _ErrorCode = NoAnswer; // asked after the pause, by the pause rule
-            return false;
+        if (!channel->Write(_Command)) {
+            AppLog(ltError, RunSender, "The link did not take the request: " + LoggedLine(_Command));
+            return trNotSent;
         }
-        channel->Write(_Command);
         std::string message;
-        bool answered = false;
-        // A queued job stops reading the channel as soon as a direct job announces itself, so that neither
-        // takes the other's answer; the pause rule has it ask again afterwards.
-        while (!answered && !m_Cancel && !m_LinkLost && !givesWay() &&
-               std::chrono::steady_clock::now() < deadline) {
-            const auto generation = m_Signal.Generation();
-            std::string read;
-            if (channel->Read(read)) {
-                message = read;
-                answered = awaited.empty() || message.find(awaited) != std::string::npos ||
-                           message.find("#ERROR#") != std::string::npos;
-                continue;
-            }
-            m_Signal.WaitUntil(generation, deadline);
-        }
-        const bool timedOut = !answered && !m_Cancel;
-        if (!answered && (givesWay() || m_LinkLost)) {
-            _ErrorCode = NoAnswer;
-            return false;
-        }
-        const bool succeeded = !timedOut && message.find("#ERROR#") == std::string::npos;
+        const TTry outcome = AwaitAnswer(_Context, *channel, awaited, deadline, message);
         if (!awaited.empty()) {
-            const auto position = message.find(awaited);
-            AppLog(ltDebug, "Run (DataSlot)",
-                   "*prop= " + awaited + " res= " + message +
+            LogTraffic(RunSender, [&] {
+                const auto position = message.find(awaited);
+                return "*prop= " + awaited + " res= " + WithoutSecrets(message) +
                        " pos= " + std::to_string(position == std::string::npos ? 0 : position + 1) + " (" +
-                       (succeeded ? "True" : "False") + ")");
+                       (outcome == trAnswered ? "True" : "False") + ")";
+            });
         }
-        if (succeeded) {
-            _Answer = message;
-        } else {
-            _ErrorCode = timedOut ? NoAnswer : ErrorCodeOf(message);
+        if (outcome == trAnswered) {
+            _Answer = std::move(message);
+            _ErrorCode = 0;
+        } else if (outcome == trRefused) {
+            _ErrorCode = ErrorCodeOf(message);
         }
-        return succeeded;
+        return outcome;
     } catch (const std::exception& error) {
         TConnectionManager* manager = g_ConnectionManager;
         const auto connector = manager ? manager->Connector() : nullptr;
-        AppLog(ltError, "Run (DataSlot)",
+        AppLog(ltError, RunSender,
                "(" + std::string(connector ? connector->ClassName() : "") + ") " + error.what());
-        return false;
+        _ErrorCode = 0;
+        return trRefused;
     }
 }
 
-bool TDataSlot::Request(const TJob& _Job, const std::string& _Command, bool _HasTimeOut, int _RecursionMax,
-                        std::string& _Answer, int& _ErrorCode, bool _RefuseWhilePaused) {
+// Reads what arrives until the awaited message comes, the deadline passes or the job is to stop. A queued
+// job stops reading the channel as soon as a direct job announces itself, so that neither takes the
+// other's answer.
+TDataSlot::TTry TDataSlot::AwaitAnswer(const TRunContext& _Context, TChannel& _Channel,
+                                       const std::string& _Awaited, TTime _Deadline, std::string& _Message) {
     for (;;) {
-        const bool succeeded = Run(_Command, _HasTimeOut, _RecursionMax, _Answer, _ErrorCode);
-        const bool paused = !_Job.NoWaitJob && m_WaitingRequest && !m_Cancel;
-        Waiting(_Job);
+        const auto generation = m_Signal.Generation();
+        if (Stopped(_Context) || GivesWay(_Context) || m_LinkLost) {
+            return trEnded;
+        }
+        if (std::string read; _Channel.Read(read)) {
+            _Message = std::move(read);
+            if (IsAwaitedAnswer(_Message, _Awaited)) {
+                return IsErrorAnswer(_Message) ? trRefused : trAnswered;
+            }
+            continue;
+        }
+        if (std::chrono::steady_clock::now() >= _Deadline) {
+            return trUnanswered;
+        }
+        m_Signal.WaitUntil(generation, _Deadline);
+    }
+}
+
+bool TDataSlot::Request(TRunContext& _Context, const std::string& _Command, bool _HasTimeOut,
+                        int _RecursionMax, std::string& _Answer, int& _ErrorCode, bool _RefuseWhilePaused) {
+    for (;;) {
+        const bool succeeded = Run(_Context, _Command, _HasTimeOut, _RecursionMax, _Answer, _ErrorCode);
+        const bool paused = Paused(_Context);
+        Waiting(_Context);
         if (paused && (!succeeded || _RefuseWhilePaused)) {
             continue;
         }
@@ -402,35 +486,40 @@ bool TDataSlot::Request(const TJob& _Job, const std::string& _Command, bool _Has
     }
 }
 
-void TDataSlot::Waiting(const TJob& _Job) {
-    while (!_Job.NoWaitJob && m_WaitingRequest && !m_Cancel && !m_DoTerminateThread) {
+void TDataSlot::Waiting(const TRunContext& _Context) {
+    for (;;) {
         const auto generation = m_Signal.Generation();
-        if (!m_WaitingRequest || m_Cancel) {
-            break;
+        if (!Paused(_Context)) {
+            return;
         }
-        m_Signal.WaitFor(generation, PauseCheck);
+        m_Signal.Wait(generation);
     }
 }
 
-void TDataSlot::Complete(const TJob& _Job, const TOutcome& _Outcome, bool _CallOnThisThread) {
-    const bool cancelled = m_Cancel;
-    const bool failed = !_Outcome.Succeeded || cancelled;
-    const bool countsAsCancelled = cancelled && !(_Outcome.PropertyKind && _Job.NoWaitJob);
-    if (failed && !cancelled && _Outcome.FailureKey && !_Job.SilentMode) {
-        ShowMessageDlg(mtError, _Outcome.FailureKey);
+void TDataSlot::Complete(TRunContext& _Context, bool _Succeeded) {
+    _Context.Completed = true;
+    const TJob& job = _Context.Job;
+    const TJobKind kind = KindOf(job.JobType);
+    const bool cancelled = Stopped(_Context);
+    const bool failed = !_Succeeded || cancelled;
+    const bool countsAsCancelled = cancelled && !(kind.PropertyKind && job.NoWaitJob);
+    if (failed && !cancelled && kind.FailureKey && !job.SilentMode) {
+        ShowMessageDlg(mtError, kind.FailureKey);
     }
     TCallbackProcedure callback;
-    if (_Job.CallbackProcedure && !countsAsCancelled && (!failed || _Job.ForcedCallback)) {
-        callback = _Job.CallbackProcedure;
-    } else if (_Job.CallbackProcedureCaseOfFailure && failed && !countsAsCancelled) {
-        callback = _Job.CallbackProcedureCaseOfFailure;
+    if (kind.CallbackWay != cwNone && !countsAsCancelled) {
+        if (job.CallbackProcedure && (!failed || job.ForcedCallback)) {
+            callback = job.CallbackProcedure;
+        } else if (job.CallbackProcedureCaseOfFailure && failed) {
+            callback = job.CallbackProcedureCaseOfFailure;
+        }
     }
-    ClearJob(_Job);
+    ClearJob(_Context);
     if (!callback) {
         return;
     }
-    const std::string& result = _Outcome.Result;
-    if (_CallOnThisThread) {
+    const std::string& result = _Context.Result;
+    if (kind.CallbackWay == cwJobThread) {
         callback(result);
     } else if (!CallOnMainThread([&] { callback(result); })) {
         AppLog(ltError, "Complete (DataSlot)", "The job's callback failed.");
@@ -446,10 +535,11 @@ void TDataSlot::ShowMessageDlg(TMessageType _MessageType, const std::string& _Me
     }
 }
 
-void TDataSlot::ClearJob(const TJob& _Job) {
-    if (_Job.NoWaitJob) {
+void TDataSlot::ClearJob(TRunContext& _Context) {
+    if (_Context.Job.NoWaitJob || _Context.Cleared) {
         return;
     }
+    _Context.Cleared = true;
     {
         std::scoped_lock lock(m_JobMutex);
         m_Job = TJob();

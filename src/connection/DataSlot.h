@@ -6,12 +6,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TConnector;
+struct TBatchItem;
+struct TRecordCount;
 
 // The slot on channel 6 through which every command and query reaches the module. It holds at most one
 // queued job and runs it on its own thread; a direct job (ExecuteJob with _WaitingRequest) runs on the
@@ -20,14 +24,20 @@ class TConnector;
 class TDataSlot final : public TSlot {
 public:
     using TTime = std::chrono::steady_clock::time_point;
+    // Whether the caller of a direct job has given it up (a disconnect, a cancel, a stop).
+    using TAbandoned = std::function<bool()>;
 
     TDataSlot(std::uint8_t _Index, TSplitMode _SplitMode, const std::shared_ptr<TConnector>& _Connector);
     ~TDataSlot() override;
 
     // Takes the job when none is held; false otherwise (and for a kind the slot cannot run).
     bool CreateJob(const TJob& _Job);
-    // _UnansweredTries bounds the tries of a request that gets no answer (a courtesy line needs one).
-    void ExecuteJob(const TJob& _Job, bool _WaitingRequest, int _UnansweredTries = 255);
+    // Runs the job now, on the calling thread. _UnansweredTries bounds the tries of a request that gets
+    // no answer (a courtesy line needs one). _Abandoned is asked again whenever the slot is woken (Wake):
+    // once it is true the job sends nothing more, its wait ends and no request is tried again. An error
+    // inside the job fails it; nothing is thrown.
+    void ExecuteJob(const TJob& _Job, bool _WaitingRequest, int _UnansweredTries = 255,
+                    TAbandoned _Abandoned = {});
 
     bool HasJob() const { return m_HasJob; }
     void SetHasJob(bool _Value);
@@ -37,7 +47,8 @@ public:
     void SetWaitingRequest(bool _Value);
     bool WaitingOperationProgress() const { return m_WaitingOperationProgress; }
     TTime TimeOfLastWrite() const { return TTime(TTime::duration(m_TimeOfLastWrite.load())); }
-    void SetTimeOfLastWrite(TTime _Time) { m_TimeOfLastWrite = _Time.time_since_epoch().count(); }
+    // The keep-alive request goes out 50 seconds after this time (at once for a time long past).
+    void SetTimeOfLastWrite(TTime _Time);
 
     // The connection manager tells when the link to the module is lost and back: while it is lost, a
     // request fails at once instead of waiting for answers that cannot come.
@@ -51,55 +62,89 @@ public:
     static void SetTimeOutDivisor(int _Divisor);
 
 private:
+    // What the requests and the handlers of one running job share.
+    struct TRunContext {
+        TJob Job;                  // the running copy; NoWaitJob tells a direct job
+        int UnansweredTries = 255; // the most tries of a request that gets no answer
+        TAbandoned Abandoned;      // set for a direct job whose caller may give it up
+        std::string Result;        // handed to the callback; gathered as the job goes
+        bool Compensating = false; // undoing a half-done change: a cancel does not stop it
+        bool Completed = false;    // the completion rule has run
+        bool Cleared = false;      // a queued job is no longer held
+        bool Queued() const { return !Job.NoWaitJob; }
+    };
+    // How one try of a request ended.
+    enum TTry {
+        trAnswered,
+        trRefused,    // the module's error answer (or an error while trying)
+        trUnanswered, // no answer before the deadline
+        trNotSent,    // the link did not take the request
+        trEnded       // cancelled, given up, giving way to a direct job or the link is lost: no retry
+    };
+
     void Execute() override;
     void ConnectorChanged(const TConnector* _Connector) override;
     void Pass();
     void KeepAlive();
-    std::chrono::milliseconds NextWait() const;
+    // When the keep-alive request is due next; none while it cannot be sent (the link's change wakes
+    // the slot) and over the relay server.
+    std::optional<TTime> KeepAliveDue();
     void UpdateTraits(const TConnector* _Connector);
     TConnectorTraits Traits();
     std::shared_ptr<TChannel> CurrentChannel();
 
+    void AwaitQueuedRequest(const TRunContext& _Context);
+    void Dispatch(TRunContext& _Context);
+    // A handler raised an error: the job ends as failed, leaving no flag, progress or held job behind.
+    void Recover(TRunContext& _Context, const std::string& _Error);
+
+    // The job is cancelled or given up by its caller.
+    bool Stopped(const TRunContext& _Context) const;
+    // A queued job stops using the channel while a direct job is pending.
+    bool GivesWay(const TRunContext& _Context) const;
+    // A queued job's failed request is made again after the pause.
+    bool Paused(const TRunContext& _Context) const;
+
     // One request with its time-out and retries.
-    bool Run(const std::string& _Command, bool _HasTimeOut, int _RecursionMax, std::string& _Answer,
-             int& _ErrorCode);
-    bool RunOnce(const std::string& _Command, bool _HasTimeOut, int _Recursion, std::string& _Answer,
-                 int& _ErrorCode);
+    bool Run(TRunContext& _Context, const std::string& _Command, bool _HasTimeOut, int _RecursionMax,
+             std::string& _Answer, int& _ErrorCode);
+    TTry RunOnce(TRunContext& _Context, const std::string& _Command, bool _HasTimeOut, int _Recursion,
+                 std::string& _Answer, int& _ErrorCode);
+    TTry AwaitAnswer(const TRunContext& _Context, TChannel& _Channel, const std::string& _Awaited,
+                     TTime _Deadline, std::string& _Message);
+    bool Repeats(const TRunContext& _Context, TTry _Try, int _Recursion, int _RecursionMax) const;
     // A request of a handler, with the pause rule: a queued job's request that fails while a direct job
     // is pending is made again after the pause.
-    bool Request(const TJob& _Job, const std::string& _Command, bool _HasTimeOut, int _RecursionMax,
+    bool Request(TRunContext& _Context, const std::string& _Command, bool _HasTimeOut, int _RecursionMax,
                  std::string& _Answer, int& _ErrorCode, bool _RefuseWhilePaused = false);
-    void Waiting(const TJob& _Job);
+    void Waiting(const TRunContext& _Context);
 
-    void ReadModuleProperties(const TJob& _Job);
-    void WriteModuleProperties(const TJob& _Job);
-    void SelectRecords(const TJob& _Job);
-    void SingleRowJob(const TJob& _Job);
-    bool RowRequest(const TJob& _Job);
-    void DoMultiTodos(const TJob& _Job);
-    void ChangePasswords(const TJob& _Job);
-    void ManageSehma(const TJob& _Job);
-    void FirmwareUpload(const TJob& _Job);
-    void GetStatusJob(const TJob& _Job);
+    void ReadModuleProperties(TRunContext& _Context);
+    void WriteModuleProperties(TRunContext& _Context);
+    void SelectRecords(TRunContext& _Context);
+    void SingleRowJob(TRunContext& _Context);
+    bool RowRequest(TRunContext& _Context);
+    void DoMultiTodos(TRunContext& _Context);
+    bool BatchRequest(TRunContext& _Context, const TBatchItem& _Item);
+    void ChangePasswords(TRunContext& _Context);
+    void ManageSehma(TRunContext& _Context);
+    void FirmwareUpload(TRunContext& _Context);
+    void GetStatusJob(TRunContext& _Context);
 
-    bool GetRecordCount(const std::string& _Table, const std::string& _Filter, int& _Used, int& _Capacity,
-                        std::string& _Problem);
-    bool ResetTable(const std::string& _Table);
-    bool DeleteRecord(const std::string& _Table, const std::string& _Filter);
-    bool AddRecord(const std::string& _Table, const std::string& _Record);
-    bool ModifyRecord(const std::string& _Table, const std::string& _Filter, const std::string& _Record);
-    bool TableRequest(const std::string& _Line, const char* _Sender);
+    bool GetRecordCount(TRunContext& _Context, const std::string& _Table, const std::string& _Filter,
+                        TRecordCount& _Count);
+    bool ResetTable(TRunContext& _Context, const std::string& _Table);
+    bool DeleteRecord(TRunContext& _Context, const std::string& _Table, const std::string& _Filter);
+    bool AddRecord(TRunContext& _Context, const std::string& _Table, const std::string& _Record);
+    bool ModifyRecord(TRunContext& _Context, const std::string& _Table, const std::string& _Filter,
+                      const std::string& _Record);
+    bool TableRequest(TRunContext& _Context, const std::string& _Line, const char* _Sender);
 
-    struct TOutcome {
-        bool Succeeded;
-        const char* FailureKey; // posted unless the job is silent; nullptr: none
-        bool PropertyKind;      // a direct property job counts as not cancelled
-        std::string Result;     // handed to the callback
-    };
-    // Decides the outcome, posts the failure key and calls at most one callback.
-    void Complete(const TJob& _Job, const TOutcome& _Outcome, bool _CallOnThisThread = false);
+    // Decides the outcome, posts the failure key and calls at most one callback with the result.
+    void Complete(TRunContext& _Context, bool _Succeeded);
     void ShowMessageDlg(TMessageType _MessageType, const std::string& _Message);
-    void ClearJob(const TJob& _Job);
+    // A queued job is over: the slot holds none (once, so that a job offered since stays).
+    void ClearJob(TRunContext& _Context);
 
     void InitProgressbar(bool _ProgressbarShow, int _ProgressbarPosition, int _ProgressbarMax);
     void RefreshProgressbar(bool _ProgressbarShow, int _ProgressbarPosition);

@@ -31,7 +31,7 @@ void TInformationSlot::Execute() {
         } catch (const std::exception& error) {
             AppLog(ltError, "Execute (InformationSlot)", error.what());
         }
-        Pause(generation, IdleWait);
+        Pause(generation);
     }
     m_Terminated = true;
     WakeMainThread();

@@ -11,6 +11,9 @@ TSlot::~TSlot() {
 }
 
 void TSlot::StartThread() {
+    // The channel is there before the thread runs, so that nothing the connector delivers is lost to a
+    // thread that is slow to start.
+    FollowConnector();
     m_Thread = std::thread([this] { Execute(); });
 }
 
@@ -54,8 +57,13 @@ std::shared_ptr<TChannel> TSlot::Channel() {
     return m_Channel;
 }
 
-void TSlot::Pause(std::uint64_t _Generation, std::chrono::milliseconds _Timeout) {
-    if (!m_DoTerminateThread) {
-        m_Signal.WaitFor(_Generation, _Timeout);
+void TSlot::Pause(std::uint64_t _Generation, std::optional<std::chrono::steady_clock::time_point> _Deadline) {
+    if (m_DoTerminateThread) {
+        return;
+    }
+    if (_Deadline) {
+        m_Signal.WaitUntil(_Generation, *_Deadline);
+    } else {
+        m_Signal.Wait(_Generation);
     }
 }

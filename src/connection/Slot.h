@@ -4,9 +4,11 @@
 #include "connection/Channel.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -38,7 +40,8 @@ public:
 
 protected:
     TSlot(std::uint8_t _Index, TSplitMode _SplitMode);
-    // The most derived constructor calls it last.
+    // The most derived constructor calls it last: the slot follows the current connector, then its thread
+    // starts.
     void StartThread();
     virtual void Execute() = 0;
 
@@ -48,13 +51,11 @@ protected:
     // Called by FollowConnector for the new connector (may be none).
     virtual void ConnectorChanged(const TConnector*) {}
     std::shared_ptr<TChannel> Channel();
-    // Waits up to _Timeout for a wake-up newer than _Generation (bytes on the channel, a request, a change
-    // of the link, a stop). Taking the generation before a pass means nothing that happens during it is
-    // missed.
-    void Pause(std::uint64_t _Generation, std::chrono::milliseconds _Timeout);
-
-    // How long an idle slot waits before it looks again by itself; everything it waits for wakes it.
-    static constexpr std::chrono::milliseconds IdleWait{250};
+    // Waits for a wake-up newer than _Generation (a message that may be complete on the channel, a
+    // request, a change of the link, a stop), or until _Deadline when there is one. Taking the generation
+    // before a pass means nothing that happens during it is missed.
+    void Pause(std::uint64_t _Generation,
+               std::optional<std::chrono::steady_clock::time_point> _Deadline = std::nullopt);
 
     const std::uint16_t m_Index;
     const TSplitMode m_SplitMode;

@@ -1,8 +1,11 @@
 #include "connection/Channel.h"
 
+#include "common/WakeSignal.h"
 #include "connection/Connector.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -23,6 +26,7 @@ struct TSplitCase {
     TSplitMode Mode;
     std::vector<std::string> Pieces;
     std::vector<std::string> Messages;
+    friend void PrintTo(const TSplitCase& _Case, std::ostream* _Out) { *_Out << _Case.Name; }
 };
 
 class ChannelSplitTest : public ::testing::TestWithParam<TSplitCase> {};
@@ -59,7 +63,74 @@ INSTANTIATE_TEST_SUITE_P(
         TSplitCase{"DataRelayedErrorMarkerInPieces", smData, {"#ERROR#1", "2#"}, {"#ERROR#12#"}},
         TSplitCase{"DataErrorMarkerTextNotAtTheStart", smData, {"x#ERROR#5#"}, {}},
         TSplitCase{"DataErrorMarkerTextWithoutNumber", smData, {"#ERROR##\r\nOK\r\n"}, {"#ERROR##"}}),
-    [](const auto& _Info) { return std::string(_Info.param.Name); });
+    TCaseName());
+
+struct TWholeTextCase {
+    const char* Name;
+    TSplitMode Mode;
+    std::string Text;
+    friend void PrintTo(const TWholeTextCase& _Case, std::ostream* _Out) { *_Out << _Case.Name; }
+};
+
+class ChannelPiecesTest : public ::testing::TestWithParam<TWholeTextCase> {};
+
+// The cut goes on where the last one stopped: a text in three pieces, cut at any two points, gives the
+// messages of the whole text.
+TEST_P(ChannelPiecesTest, CutsTheSameMessagesWhereverThePiecesEnd) {
+    const std::string& text = GetParam().Text;
+    TChannel whole(6, GetParam().Mode, nullptr);
+    const auto expected = Feed(whole, {text});
+    ASSERT_FALSE(expected.empty());
+    for (std::size_t first = 0; first <= text.size(); ++first) {
+        for (std::size_t second = first; second <= text.size(); ++second) {
+            TChannel channel(6, GetParam().Mode, nullptr);
+            const auto messages = Feed(
+                channel, {text.substr(0, first), text.substr(first, second - first), text.substr(second)});
+            ASSERT_EQ(messages, expected) << "cut at " << first << " and " << second;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ChannelPiecesTest,
+    ::testing::Values(TWholeTextCase{"LogLines", smLog, "abc\r\ndef\r\rg"},
+                      TWholeTextCase{"StatusRecords", smStatus, "xx{a{b}c}{IN1V=0}}{{RE1=1}"},
+                      TWholeTextCase{"DataAnswersAndErrors", smData,
+                                     "A=1\r\nOK\r\n\r\nERROR\r\n<0><x>\r\r\r\nOK\r\nB\r\nERROR\r\n"},
+                      TWholeTextCase{"DataRelayedMarkers", smData, "#ERROR#5##ERROR#-1#X=\r\r\nOK\r\n"}),
+    TCaseName());
+
+struct TWakeCase {
+    const char* Name;
+    TSplitMode Mode;
+    const char* Piece;
+    bool Wakes;
+    friend void PrintTo(const TWakeCase& _Case, std::ostream* _Out) { *_Out << _Case.Name; }
+};
+
+class ChannelWakeTest : public ::testing::TestWithParam<TWakeCase> {};
+
+// A slot reads only when it is woken: the bytes that can end a message wake it, the others do not.
+TEST_P(ChannelWakeTest, WakesItsReaderOnlyForBytesThatCanEndAMessage) {
+    TWakeSignal signal;
+    TChannel channel(6, GetParam().Mode, nullptr, &signal);
+    const auto before = signal.Generation();
+    const std::string piece = GetParam().Piece;
+    channel.GetDataFromConnector(
+        6, std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+    EXPECT_EQ(signal.Generation() != before, GetParam().Wakes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, ChannelWakeTest,
+    ::testing::Values(TWakeCase{"LogTextWithoutCarriageReturn", smLog, "module log ", false},
+                      TWakeCase{"LogCarriageReturn", smLog, "line\r", true},
+                      TWakeCase{"StatusOpenRecord", smStatus, "{IN1V=0", false},
+                      TWakeCase{"StatusClosingBrace", smStatus, "0}{IN2", true},
+                      TWakeCase{"DataFrameInsideAnAnswer", smData, "GATE:CMOD.MOD=1\r", false},
+                      TWakeCase{"DataEndOfTheOkLine", smData, "K\r\n", true},
+                      TWakeCase{"DataEndOfARelayedErrorMarker", smData, "#ERROR#255#", true}),
+    TCaseName());
 
 // Takes what a channel writes.
 class TRecordingConnector final : public TConnector {

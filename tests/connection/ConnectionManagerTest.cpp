@@ -4,6 +4,7 @@
 #include "support/PollMainThread.h"
 
 #include <algorithm>
+#include <ostream>
 
 namespace {
 
@@ -13,6 +14,7 @@ struct TIdentificationCase {
     TModuleIdentification Verdict;
     int MaxUserCount;        // when accepted
     const char* ScreenEvent; // when refused
+    friend void PrintTo(const TIdentificationCase& _Case, std::ostream* _Out) { *_Out << _Case.Name; }
 };
 
 class IdentificationTest : public TLinkFixture, public ::testing::WithParamInterface<TIdentificationCase> {};

@@ -1,7 +1,11 @@
 #include "common/MD5.h"
+#include "support/CaseName.h"
 #include "support/LinkFixture.h"
+#include "transport/HIDBackend.h"
 
 #include <algorithm>
+#include <ostream>
+#include <stdexcept>
 
 namespace {
 
@@ -51,8 +55,10 @@ TEST_F(DataSlotTest, AnAssignedValueWithAQuestionMarkIsNotAwaitedAsAQuery) {
 }
 
 struct TRefusalCase {
+    const char* Name;
     int TryLimit;
     std::size_t LinesSent;
+    friend void PrintTo(const TRefusalCase& _Case, std::ostream* _Out) { *_Out << _Case.Name; }
 };
 
 class RefusalTest : public DataSlotTest, public ::testing::WithParamInterface<TRefusalCase> {};
@@ -70,8 +76,9 @@ TEST_P(RefusalTest, ARefusedRequestIsTriedUpToTheJobsLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, RefusalTest,
-                         ::testing::Values(TRefusalCase{2, 2}, TRefusalCase{1, 1}, TRefusalCase{0, 1}),
-                         [](const auto& _Info) { return "TryLimit" + std::to_string(_Info.param.TryLimit); });
+                         ::testing::Values(TRefusalCase{"TryLimit2", 2, 2}, TRefusalCase{"TryLimit1", 1, 1},
+                                           TRefusalCase{"TryLimit0", 0, 1}),
+                         TCaseName());
 
 TEST_F(DataSlotTest, AnErrorMarkerGivesItsOwnCode) {
     ASSERT_TRUE(m_Module->SetProperty("GATE:IN2.SMS", "#ERROR#7#"));
@@ -266,6 +273,7 @@ struct TGarbledAnswerCase {
     const char* Answer;
     TCallbackRun Outcome;
     const char* Message;
+    friend void PrintTo(const TGarbledAnswerCase& _Case, std::ostream* _Out) { *_Out << _Case.Name; }
 };
 
 class GarbledAnswerTest : public DataSlotTest, public ::testing::WithParamInterface<TGarbledAnswerCase> {};
@@ -288,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          "2:SelectFailure"},
                       TGarbledAnswerCase{"FewerRowsThanCounted", UserCount,
                                          "__ROWCNT=5,__ROWMAX=20\r\nOK\r\n", crSuccess, ""}),
-    [](const auto& _Info) { return std::string(_Info.param.Name); });
+    TCaseName());
 
 TEST_F(DataSlotTest, LineFeedsLeaveTheAnswerAndCarriageReturnsStay) {
     m_Module->SetScriptedAnswer("PROP => GATE:IN3.SMS?\r\n", "GATE:IN3.SMS=a\nb\rc\r\nOK\r\n");
@@ -327,6 +335,213 @@ TEST_F(DataSlotUnplugTest, AnUnplugDuringASelectFailsTheJobAtOnce) {
     EXPECT_EQ(m_Business.Messages(), std::vector<std::string>{"2:SelectFailure"});
     EXPECT_LE(Commands().size(), 3u) << "no request is repeated into the void";
     ASSERT_TRUE(WaitFor([&] { return m_Business.Uids().size() == 2; })) << "identified again once it is back";
+}
+
+} // namespace
+
+namespace {
+
+// The identification as the connection manager runs it: a silent query whose callback is forced.
+TJob IdentificationJob(std::atomic<int>& _Callbacks) {
+    TJob job;
+    job.JobType = jtRead;
+    job.Todo = "Version:HW_Description?";
+    job.SilentMode = true;
+    job.ForcedCallback = true;
+    job.Recursion = 2;
+    job.CallbackProcedure = [&_Callbacks](const std::string&) { ++_Callbacks; };
+    return job;
+}
+
+struct TAbandonCase {
+    const char* Name;
+    bool AbandonedBeforeItStarts;
+    std::size_t LinesSent;
+    friend void PrintTo(const TAbandonCase& _Case, std::ostream* _Out) { *_Out << _Case.Name; }
+};
+
+class DataSlotAbandonTest : public DataSlotTest, public ::testing::WithParamInterface<TAbandonCase> {};
+
+TEST_P(DataSlotAbandonTest, AnAbandonedDirectJobEndsAtOnceWithoutRetries) {
+    const TAbandonCase& c = GetParam();
+    TDataSlot::SetTimeOutDivisor(1); // one unanswered try costs the full 5 s
+    m_Module->SetFaultsFromNow({1, 2, 3, 4, 5}, {}, {});
+    TDataSlot* slot = g_DataSlot;
+    std::atomic<bool> abandoned{c.AbandonedBeforeItStarts};
+    std::atomic<bool> over{false};
+    std::atomic<int> callbacks{0};
+    std::thread manager([&] {
+        slot->ExecuteJob(IdentificationJob(callbacks), true, 255, [&] { return abandoned.load(); });
+        slot->SetWaitingRequest(false);
+        over = true;
+    });
+    if (!c.AbandonedBeforeItStarts) {
+        ASSERT_TRUE(WaitFor([&] { return Commands().size() == 1; }));
+        abandoned = true;
+        slot->Wake();
+    }
+    const bool endedBeforeTheTimeOut = WaitFor([&] { return over.load(); }, std::chrono::seconds(4));
+    manager.join();
+    EXPECT_TRUE(endedBeforeTheTimeOut);
+    EXPECT_EQ(Commands().size(), c.LinesSent);
+    EXPECT_FALSE(slot->WaitingOperationProgress());
+    m_Module->SetFaultsFromNow({}, {}, {});
+    EXPECT_EQ(RunQueuedJob(Job(jtRead, "GATE:CMOD.MOD?")), crSuccess) << "the slot serves the next job";
+    const std::string log = LogText();
+    EXPECT_EQ(log.find("tries count = 2"), std::string::npos) << "no request was tried again";
+    EXPECT_EQ(log.find("Error code"), std::string::npos) << "an abandoned job is no failure to report";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, DataSlotAbandonTest,
+                         ::testing::Values(TAbandonCase{"WhileItWaitsForAnAnswer", false, 1},
+                                           TAbandonCase{"BeforeItsFirstRequest", true, 0}),
+                         TCaseName());
+
+// Passes the link's reports through, and refuses the tool's output reports while told to.
+class TWriteRefusingDevice final : public THIDReportDevice {
+public:
+    explicit TWriteRefusingDevice(THIDReportDevice& _Device) : m_Device(_Device) {}
+    bool IsPlugged() const override { return m_Device.IsPlugged(); }
+    bool WriteReport(const THIDBuffer& _Report) override {
+        if (m_RefusedReports > 0) {
+            --m_RefusedReports;
+            return false;
+        }
+        return m_Device.WriteReport(_Report);
+    }
+    TReadStatus ReadReport(THIDBuffer& _Report, std::chrono::milliseconds _Timeout,
+                           std::stop_token _Stop) override {
+        return m_Device.ReadReport(_Report, _Timeout, _Stop);
+    }
+    void RefuseReports(int _Count) { m_RefusedReports = _Count; }
+
+private:
+    THIDReportDevice& m_Device;
+    std::atomic<int> m_RefusedReports{0};
+};
+
+struct TRefusedWriteCase {
+    const char* Name;
+    int RefusedReports; // a request fits in one report
+    TCallbackRun Outcome;
+    std::size_t LinesReceived;
+    std::size_t TriesNotTaken;
+    friend void PrintTo(const TRefusedWriteCase& _Case, std::ostream* _Out) { *_Out << _Case.Name; }
+};
+
+class DataSlotRefusedWriteTest : public TLinkFixture,
+                                 public ::testing::WithParamInterface<TRefusedWriteCase> {
+protected:
+    void SetUp() override {
+        CaptureLog();
+        StartLink();
+        m_Refusing = std::make_unique<TWriteRefusingDevice>(*m_Endpoint);
+        SetHIDBackend(std::make_shared<TSimulatedHIDBackend>(*m_Refusing));
+        // A connector keeps the device access of the moment it was made: a new one takes the refusing one.
+        const auto first = m_Manager->Connector();
+        m_Manager->SetConnectionMode(cmTCP);
+        m_Manager->SetConnectionMode(cmUSB);
+        ASSERT_TRUE(WaitFor([&] {
+            const auto connector = m_Manager->Connector();
+            return !m_Manager->Refoctoring() && connector != first &&
+                   connector->ClassName() == "THIDConnector";
+        }));
+        ASSERT_TRUE(ConnectModule());
+        WaitForQuietLink();
+        m_Module->ClearJournal();
+    }
+    void TearDown() override { StopLink(); } // no connector may use the device once it is gone
+
+    std::unique_ptr<TWriteRefusingDevice> m_Refusing;
+};
+
+TEST_P(DataSlotRefusedWriteTest, ARequestTheLinkDoesNotTakeFailsAtOnce) {
+    const TRefusedWriteCase& c = GetParam();
+    TDataSlot::SetTimeOutDivisor(1); // waiting out a try would cost 5 s
+    m_Refusing->RefuseReports(c.RefusedReports);
+    TJob job;
+    job.JobType = jtRead;
+    job.Todo = "GATE:CMOD.MOD?";
+    job.Recursion = 2;
+    std::atomic<int> ran{crNone};
+    job.CallbackProcedure = [&](const std::string&) { ran = crSuccess; };
+    job.CallbackProcedureCaseOfFailure = [&](const std::string&) { ran = crFailure; };
+    ASSERT_TRUE(g_DataSlot.load()->CreateJob(job));
+    EXPECT_TRUE(WaitFor([&] { return ran != crNone; }, std::chrono::seconds(4)))
+        << "ended before the time-out";
+    EXPECT_EQ(ran, c.Outcome);
+    EXPECT_EQ(Commands().size(), c.LinesReceived);
+    m_Refusing->RefuseReports(0);
+    const std::string log = LogText();
+    std::size_t notTaken = 0;
+    for (auto at = log.find("The link did not take the request"); at != std::string::npos;
+         at = log.find("The link did not take the request", at + 1)) {
+        ++notTaken;
+    }
+    EXPECT_EQ(notTaken, c.TriesNotTaken) << "tried again at once, up to the job's try limit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataSlotRefusedWriteTest,
+                         ::testing::Values(TRefusedWriteCase{"RefusedEveryTime", 100, crFailure, 0, 2},
+                                           TRefusedWriteCase{"RefusedOnce", 1, crSuccess, 1, 1}),
+                         TCaseName());
+
+// Reports to the fake business manager, but fails while a job announces its progress when told to.
+class TFailingProgressBusiness final : public TBusinessLink {
+public:
+    explicit TFailingProgressBusiness(TFakeBusiness& _Business) : m_Business(_Business) {}
+    void RefreshModuleLog(const std::string& _Line) override { m_Business.RefreshModuleLog(_Line); }
+    void RefreshModuleStatus(const std::string& _Record) override { m_Business.RefreshModuleStatus(_Record); }
+    void InitUID(const std::string& _UID) override { m_Business.InitUID(_UID); }
+    void SetOperationIndex(int _Index) override { m_Business.SetOperationIndex(_Index); }
+    void SetOperationTotal(int _Total) override {
+        if (Fail) {
+            throw std::runtime_error("progress display gone");
+        }
+        m_Business.SetOperationTotal(_Total);
+    }
+    void SetMessage(TMessageType _MessageType, const std::string& _MessageText) override {
+        m_Business.SetMessage(_MessageType, _MessageText);
+    }
+    std::atomic<bool> Fail{false};
+
+private:
+    TFakeBusiness& m_Business;
+};
+
+class DataSlotErrorTest : public DataSlotTest {
+protected:
+    DataSlotErrorTest() { m_BusinessLink = &m_Failing; }
+    TFailingProgressBusiness m_Failing{m_Business};
+};
+
+TEST_F(DataSlotErrorTest, AnErrorInAQueuedJobFailsItAndTheSlotGoesOn) {
+    m_Failing.Fail = true;
+    EXPECT_EQ(RunQueuedJob(Job(jtRead, "GATE:CMOD.MOD?")), crFailure);
+    EXPECT_FALSE(g_DataSlot.load()->HasJob());
+    EXPECT_EQ(m_Business.Messages(), std::vector<std::string>{"2:ReadFailure"});
+    m_Failing.Fail = false;
+    EXPECT_EQ(RunQueuedJob(Job(jtRead, "GATE:CMOD.MOD?")), crSuccess);
+    EXPECT_NE(LogText().find("The job ends as failed: progress display gone"), std::string::npos);
+}
+
+TEST_F(DataSlotErrorTest, AnErrorInADirectJobStaysOnItsThreadAndEndsIt) {
+    m_Failing.Fail = true;
+    TDataSlot* slot = g_DataSlot;
+    std::atomic<bool> failed{false};
+    TJob job = Job(jtRead, "GATE:CMOD.MOD?");
+    job.CallbackProcedureCaseOfFailure = [&](const std::string&) { failed = true; };
+    std::atomic<bool> over{false};
+    std::thread manager([&] {
+        slot->ExecuteJob(job, true); // an error crossing out of it would end the process
+        slot->SetWaitingRequest(false);
+        over = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return over.load(); }));
+    manager.join();
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(slot->WaitingOperationProgress());
+    EXPECT_TRUE(Commands().empty()) << "the job ended before its request";
 }
 
 } // namespace
