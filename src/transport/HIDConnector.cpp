@@ -101,12 +101,12 @@ void THIDConnector::OpenDevice() {
 
 void THIDConnector::Close() {
     TConnector::Close();
+    m_Signal.Notify(); // ends the thread's wait for the next scan or after a read error
     if (!m_IsConnected) {
         return;
     }
     AppLog(ltInfo, "Close (HID.Connector)", "Connection closing..");
     SetIsConnected(false);
-    m_Signal.Notify();
     { std::scoped_lock waitForWriter(m_CriticalSection); }
     try {
         m_HIDControl.CloseHID();

@@ -289,6 +289,7 @@ TEST_F(HIDControlTest, AnInterruptedReadEndsWithoutAnErrorAndLeavesTheDeviceOpen
     EXPECT_FALSE(m_Control.ReadHID(buffer, errorCode));
     EXPECT_EQ(errorCode, 0u);
     EXPECT_TRUE(m_Control.IsOpened());
+    m_Control.CloseHID(); // while the counter the backend's script adds to still exists
 }
 
 TEST_F(HIDControlTest, AWaitingReadDoesNotHoldUpAWrite) {

@@ -1,6 +1,8 @@
 #include "transport/ReportSocketBackend.h"
 
+#include "support/ScriptedRelayServer.h"
 #include "support/TempFolder.h"
+#include "transport/HIDConnector.h"
 #include "transport/HIDControl.h"
 #include "transport/HIDTestLog.h"
 
@@ -355,6 +357,23 @@ TEST_F(HIDReportSocketTest, TheServerGoingAwayEndsAWaitingReadAsDeviceNotConnect
     });
     server.CloseClient();
     EXPECT_EQ(reading.get(), THIDControl::ErrorDeviceNotConnected);
+}
+
+TEST_F(HIDReportSocketTest, TheUSBConnectorHoldsTheOneConnectionAServerForOneHostLetsIn) {
+    TTestReportServer server(m_Path);
+    SetHIDBackend(std::make_shared<TReportSocketBackend>(m_Path));
+    {
+        THIDConnector connector;
+        connector.Open(TConnectorConfig());
+        ASSERT_TRUE(Eventually([&] { return connector.IsConnected(); }));
+        EXPECT_EQ(server.AcceptFirstOnly(), 0);
+        EXPECT_TRUE(connector.Write(6, "PROP => ID:UID?\r\n"));
+        connector.Close();
+        EXPECT_FALSE(connector.ConnectionFailed());
+    }
+    SetHIDBackend(nullptr);
+    EXPECT_EQ(server.ReceiveUntilClosed().size(), sizeof(THIDBuffer))
+        << "the message came on the first connection";
 }
 
 } // namespace
