@@ -512,6 +512,10 @@ private:
 class DataSlotErrorTest : public DataSlotTest {
 protected:
     DataSlotErrorTest() { m_BusinessLink = &m_Failing; }
+    void TearDown() override {
+        StopLink(); // nothing may report to the business link once it is gone
+        DataSlotTest::TearDown();
+    }
     TFailingProgressBusiness m_Failing{m_Business};
 };
 
