@@ -257,7 +257,7 @@ void TConnectionManager::Execute() {
         }
         previousWish = wish;
         if (!m_DoTerminate) {
-            m_Signal.WaitFor(generation, NextWait());
+            m_Clock->WaitUntil(m_Signal, generation, m_ReopenDue.value_or(TDateTime::max()));
         }
     }
     m_Terminated = true;
@@ -313,7 +313,9 @@ void TConnectionManager::Pass(bool _Wish, bool _PreviousWish) {
         // The link went down and came back between two passes: the module is lost all the same and
         // is identified again on the next pass.
         SetConnected(false);
-    } else if (_Wish != _PreviousWish || isConnected != m_Connected) {
+    } else if ((_PreviousWish && !_Wish) || isConnected != m_Connected) {
+        // A wish that has just risen leaves the opening in progress: the transport's next change of
+        // state wakes the manager.
         SetConnected(isConnected);
     }
 }
@@ -325,15 +327,6 @@ void TConnectionManager::WakeSlots() {
             slot->Wake();
         }
     }
-}
-
-// Everything the manager waits for wakes it; it looks by itself only when a reopening is due.
-std::chrono::milliseconds TConnectionManager::NextWait() const {
-    if (!m_ReopenDue) {
-        return std::chrono::hours(24);
-    }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_ReopenDue - m_Clock->Now());
-    return std::max(left, std::chrono::milliseconds(1));
 }
 
 void TConnectionManager::Wake() {

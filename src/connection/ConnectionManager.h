@@ -90,7 +90,6 @@ private:
     void WithdrawRequest(const std::shared_ptr<TConnector>& _Connector, const char* _Event);
     void ReopenLostRelay(const std::shared_ptr<TConnector>& _Connector);
     TConnectorConfig ConnectorConfig();
-    std::chrono::milliseconds NextWait() const;
     void SetConnected(bool _Value);
     void SetConnecting(bool _Value);
     void SetDisconnecting(bool _Value);
@@ -145,7 +144,8 @@ private:
     std::atomic<bool> m_ModeChangePending{false};
     const std::shared_ptr<const TClock> m_Clock;
     std::optional<TDateTime> m_LastReopen; // manager's thread only
-    std::optional<TDateTime> m_ReopenDue;  // a reopening waits for its period; manager's thread only
+    // A reopening waits for its period; everything else the manager waits for wakes it. Manager's thread.
+    std::optional<TDateTime> m_ReopenDue;
     std::uint64_t m_ConnectionSeen =
         0;                // the connector's connection count when the link came up; manager's thread
     TWakeSignal m_Signal; // requests, callbacks and stops wake the thread

@@ -7,8 +7,10 @@
 #include "sim/ModuleSimulator.h"
 #include "sim/RelayServerSimulator.h"
 #include "support/FakeBusiness.h"
+#include "support/ManualClock.h"
 #include "support/PollMainThread.h"
 #include "support/TempFolder.h"
+#include "transport/TCPConnector.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -36,7 +38,13 @@ protected:
         m_Relay->AddModule(module, *m_Module);
         g_MainThread = &m_MainThread;
         g_BusinessManager = &m_Business;
-        m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
+        if (m_Clock) {
+            m_Manager = std::make_unique<TConnectionManager>(
+                [clock = m_Clock](TConnectionMode) { return std::make_shared<TTCPConnector>(clock); }, false,
+                m_Clock);
+        } else {
+            m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
+        }
         g_ConnectionManager = m_Manager.get();
         m_Manager->Start();
         ASSERT_TRUE(WaitFor([] { return g_DataSlot.load() != nullptr; }));
@@ -129,6 +137,7 @@ protected:
     TFakeBusiness m_Business;
     std::unique_ptr<TModuleSimulator> m_Module;
     std::unique_ptr<TRelayServerSimulator> m_Relay;
+    std::shared_ptr<TManualClock> m_Clock; // when set, the manager's and the connector's clock
     std::unique_ptr<TConnectionManager> m_Manager;
 };
 
@@ -201,6 +210,8 @@ TEST_F(RelayLinkTest, ALinkDroppedDuringASelectFailsTheJobAndIsMadeAgain) {
 }
 
 TEST_F(RelayLinkTest, AServerThatWasGoneForAWhileIsReachedAgain) {
+    // The periods of connecting and of reopening run on a clock the test moves.
+    m_Clock = std::make_shared<TManualClock>(std::chrono::system_clock::now());
     Start();
     Connect("1234");
     ASSERT_TRUE(Connected());
@@ -208,11 +219,19 @@ TEST_F(RelayLinkTest, AServerThatWasGoneForAWhileIsReachedAgain) {
     const auto identified = m_Business.Uids().size();
     m_Relay.reset(); // the server goes away; the client's own reconnection fails
     ASSERT_TRUE(WaitFor([&] { return !m_Manager->Connected(); }));
-    WaitFor([] { return false; }, std::chrono::seconds(6));
+    for (int second = 0; second < 12; ++second) {
+        m_Clock->Advance(std::chrono::seconds(1));
+        WaitFor([] { return false; }, std::chrono::milliseconds(20));
+    }
     m_Relay = std::make_unique<TRelayServerSimulator>(port);
     TModuleSimOptions module;
     m_Relay->AddModule(module.SimIdentifier, *m_Module);
-    ASSERT_TRUE(WaitFor([&] { return m_Business.Uids().size() > identified; }, std::chrono::seconds(30)))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            m_Clock->Advance(std::chrono::milliseconds(100));
+            return m_Business.Uids().size() > identified;
+        },
+        std::chrono::seconds(30)))
         << "the wish to be connected stands: the session is opened again";
 }
 
