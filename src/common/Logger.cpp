@@ -9,6 +9,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <unistd.h>
 
@@ -38,35 +39,31 @@ constexpr std::size_t SenderWidth = 45;
 constexpr std::array<std::string_view, 6> TypeNames = {"ltInfo",  "ltWarning", "ltError",
                                                        "ltDebug", "ltEvent",   "ltStatus"};
 
-// Pads with blanks or cuts _Text to exactly _Width characters (UTF-8 sequences count as one).
-std::string FitToWidth(std::string_view _Text, std::size_t _Width) {
-    std::string result;
+// Appends _Text padded with blanks or cut to exactly _Width characters (UTF-8 sequences count as one).
+void AppendFitted(std::string& _Line, std::string_view _Text, std::size_t _Width) {
     std::size_t characters = 0;
-    for (std::size_t i = 0; i < _Text.size(); ++i) {
-        const bool startsCharacter = (static_cast<unsigned char>(_Text[i]) & 0xC0) != 0x80;
+    std::size_t end = 0;
+    for (; end < _Text.size(); ++end) {
+        const bool startsCharacter = (static_cast<unsigned char>(_Text[end]) & 0xC0) != 0x80;
         if (startsCharacter && characters++ == _Width) {
             characters = _Width;
             break;
         }
-        result += _Text[i];
     }
-    result.append(_Width - characters, ' ');
-    return result;
+    _Line.append(_Text.substr(0, end));
+    _Line.append(_Width - characters, ' ');
 }
 
-// Keeps an entry on one line of the file.
-std::string EscapeLineBreaks(std::string_view _Text) {
-    std::string result;
-    result.reserve(_Text.size());
+// Appends the entry kept on one line of the file.
+void AppendEscaped(std::string& _Line, std::string_view _Text) {
     for (std::size_t i = 0; i < _Text.size(); ++i) {
         if (_Text[i] == '\r' && i + 1 < _Text.size() && _Text[i + 1] == '\n') {
-            result += "\\r\\n";
+            _Line += "\\r\\n";
             ++i;
         } else {
-            result += _Text[i];
+            _Line += _Text[i];
         }
     }
-    return result;
 }
 
 std::tm LocalTime(TDateTime _Time) {
@@ -160,22 +157,47 @@ void TLogger::Log(TLogType _LogType, std::string_view _Sender, std::string_view 
         return;
     }
     const auto index = static_cast<std::size_t>(_LogType);
-    Queue(TimeStamp() + " | " + FitToWidth(TypeNames[index], TypeWidth) + " | " +
-          FitToWidth(_Sender, SenderWidth) + " | " + EscapeLineBreaks(_Text));
+    std::string line = TimeStamp();
+    line.reserve(line.size() + TypeWidth + SenderWidth + _Text.size() + 16);
+    line += " | ";
+    AppendFitted(line, TypeNames[index], TypeWidth);
+    line += " | ";
+    AppendFitted(line, _Sender, SenderWidth);
+    line += " | ";
+    AppendEscaped(line, _Text);
+    Queue(std::move(line));
 }
 
 void TLogger::LogSimple(std::string_view _Text) {
-    Queue(TimeStamp() + " | " + EscapeLineBreaks(_Text));
+    std::string line = TimeStamp();
+    line += " | ";
+    AppendEscaped(line, _Text);
+    Queue(std::move(line));
 }
 
+// The local time of day of a second is worked out once per thread and second; traffic lines come by the
+// thousand a second.
 std::string TLogger::TimeStamp() const {
+    struct TSecondCache {
+        std::int64_t Second = std::numeric_limits<std::int64_t>::min();
+        char Text[16] = {};
+    };
+    thread_local TSecondCache cache;
     const TDateTime now = m_Clock->Now();
-    const std::tm local = LocalTime(now);
-    const auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d:%03d", local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(milliseconds < 0 ? milliseconds + 1000 : milliseconds));
+    const auto count = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const std::int64_t second = count >= 0 ? count / 1000 : (count - 999) / 1000;
+    if (second != cache.Second) {
+        const std::tm local = LocalTime(now);
+        std::snprintf(cache.Text, sizeof cache.Text, "%02d:%02d:%02d", local.tm_hour, local.tm_min,
+                      local.tm_sec);
+        cache.Second = second;
+    }
+    const int milliseconds = static_cast<int>(count - second * 1000);
+    std::string text(cache.Text);
+    text += ':';
+    text += static_cast<char>('0' + milliseconds / 100);
+    text += static_cast<char>('0' + milliseconds / 10 % 10);
+    text += static_cast<char>('0' + milliseconds % 10);
     return text;
 }
 

@@ -65,8 +65,10 @@ bool TLinkFrameParser::CheckIncomingData(std::uint8_t _InData, std::uint16_t& _C
             return false;
         }
         _OutData.assign(m_InBuffer.begin() + 6, m_InBuffer.begin() + 6 + m_InBuffer[3]);
-        AppLog(ltDebug, "CheckIncomingData (Connector)",
-               "_OutData = " + HexBytes(std::span(m_InBuffer).first(CheckedSize)));
+        if (AppLogOn(ltDebug)) {
+            AppLog(ltDebug, "CheckIncomingData (Connector)",
+                   "_OutData = " + HexBytes(std::span(m_InBuffer).first(CheckedSize)));
+        }
         return true;
     } catch (const std::exception& error) {
         AppLog(ltError, "CheckIncomingData (Connector)", error.what());

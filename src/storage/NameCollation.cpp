@@ -30,8 +30,10 @@ char32_t BaseLetter(char32_t _CodePoint) {
     return _CodePoint;
 }
 
+} // namespace
+
 // A byte that belongs to no well-formed UTF-8 sequence stands for the character of its code.
-std::u32string CollationKey(std::string_view _Text) {
+std::u32string NameCollationKey(std::string_view _Text) {
     std::u32string key;
     WalkUtf8(
         _Text, [&](std::string_view, char32_t _CodePoint) { key += BaseLetter(_CodePoint); },
@@ -39,9 +41,7 @@ std::u32string CollationKey(std::string_view _Text) {
     return key;
 }
 
-} // namespace
-
 bool NameLess(std::string_view _Left, std::string_view _Right) {
-    const int order = CollationKey(_Left).compare(CollationKey(_Right));
+    const int order = NameCollationKey(_Left).compare(NameCollationKey(_Right));
     return order != 0 ? order < 0 : _Left < _Right;
 }

@@ -238,17 +238,25 @@ void TUsers::ResetStatuses(const std::vector<std::string>& _UserNames) {
 }
 
 std::vector<TUserData> TUsers::ValidUsers() const {
-    std::vector<TUserData> users;
+    std::vector<std::pair<std::u32string, TUserData>> keyed;
     {
         const std::scoped_lock lock(m_CriticalSection);
         for (const auto& entry : m_State.Users) {
             if (entry.second.Operation != oDelete) {
-                users.push_back(entry.second);
+                keyed.emplace_back(NameCollationKey(entry.second.Name), entry.second);
             }
         }
     }
-    std::sort(users.begin(), users.end(),
-              [](const TUserData& _A, const TUserData& _B) { return NameLess(_A.Name, _B.Name); });
+    // The order of NameLess, with each name's key worked out once.
+    std::sort(keyed.begin(), keyed.end(), [](const auto& _A, const auto& _B) {
+        const int order = _A.first.compare(_B.first);
+        return order != 0 ? order < 0 : _A.second.Name < _B.second.Name;
+    });
+    std::vector<TUserData> users;
+    users.reserve(keyed.size());
+    for (auto& entry : keyed) {
+        users.push_back(std::move(entry.second));
+    }
     return users;
 }
 

@@ -38,9 +38,11 @@ bool IsConnectionLoss(int _Error) {
 
 } // namespace
 
-// One connection to the socket, shared by the read and the write handle. Reads collect bytes until a
-// whole report is in, across calls; once the connection is lost every call fails with 1167. Waits watch
-// a wake descriptor beside the socket, so that a loss seen by the writer or an interrupt ends them.
+// One connection to the socket, shared by the read and the write handle. Reads take in whatever has
+// arrived, many reports at a time, and hand out one whole report per call, so that a burst of reports
+// costs one receive rather than a wait and a receive each; once the connection is lost every call fails
+// with 1167. Waits watch a wake descriptor beside the socket, so that a loss seen by the writer or an
+// interrupt ends them.
 class TReportSocketBackend::TConnection {
 public:
     explicit TConnection(int _Socket) : m_Socket(_Socket) {}
@@ -69,9 +71,11 @@ private:
     TWakeDescriptor m_Wake;
     std::atomic<bool> m_Lost{false};
     std::atomic<bool> m_Interrupted{false};
-    std::mutex m_ReadMutex; // guards the partial report
-    THIDBuffer m_Partial{};
-    std::size_t m_PartialSize = 0;
+    static constexpr std::size_t ReportSize = std::tuple_size_v<THIDBuffer>;
+    std::mutex m_ReadMutex; // guards the received bytes
+    std::array<std::uint8_t, 64 * ReportSize> m_Received{};
+    std::size_t m_ReceivedBegin = 0; // the first byte not yet handed out
+    std::size_t m_ReceivedEnd = 0;
     std::mutex m_WriteMutex; // keeps the reports of two writers apart
 };
 
@@ -125,18 +129,21 @@ void TReportSocketBackend::TConnection::Interrupt() {
     m_Wake.Wake();
 }
 
-// Takes what has arrived into the partial report. False when the read must end, with its _Result.
+// Takes in what has arrived without waiting. True when bytes came; false with _Result 0 when none
+// were there, or with the failure when the read must end.
 bool TReportSocketBackend::TConnection::ReceiveSome(std::uint32_t& _ErrorCode, int& _Result) {
+    if (m_ReceivedBegin > 0) {
+        std::memmove(m_Received.data(), m_Received.data() + m_ReceivedBegin, m_ReceivedEnd - m_ReceivedBegin);
+        m_ReceivedEnd -= m_ReceivedBegin;
+        m_ReceivedBegin = 0;
+    }
     const auto received =
-        ::recv(m_Socket, m_Partial.data() + m_PartialSize, m_Partial.size() - m_PartialSize, 0);
+        ::recv(m_Socket, m_Received.data() + m_ReceivedEnd, m_Received.size() - m_ReceivedEnd, MSG_DONTWAIT);
     if (received > 0) {
-        m_PartialSize += static_cast<std::size_t>(received);
+        m_ReceivedEnd += static_cast<std::size_t>(received);
         return true;
     }
-    if (received < 0 && WouldBlock(errno)) {
-        return true;
-    }
-    _Result = Fail(received == 0 ? 0 : errno, _ErrorCode);
+    _Result = received < 0 && WouldBlock(errno) ? 0 : Fail(received == 0 ? 0 : errno, _ErrorCode);
     return false;
 }
 
@@ -150,7 +157,14 @@ int TReportSocketBackend::TConnection::Read(std::uint8_t* _Buffer, std::size_t _
     if (_TimeoutMs >= 0) {
         deadline = TSteadyClock::now() + std::chrono::milliseconds(_TimeoutMs);
     }
-    while (m_PartialSize < m_Partial.size()) {
+    while (m_ReceivedEnd - m_ReceivedBegin < ReportSize) {
+        int result = 0;
+        if (ReceiveSome(_ErrorCode, result)) {
+            continue;
+        }
+        if (result != 0) {
+            return result;
+        }
         switch (WaitFor(POLLIN, deadline)) {
         case wrTimeout:
             return 0;
@@ -161,14 +175,10 @@ int TReportSocketBackend::TConnection::Read(std::uint8_t* _Buffer, std::size_t _
         case wrReady:
             break;
         }
-        int result = 0;
-        if (!ReceiveSome(_ErrorCode, result)) {
-            return result;
-        }
     }
-    m_PartialSize = 0;
-    const std::size_t count = std::min(_Size, m_Partial.size());
-    std::memcpy(_Buffer, m_Partial.data(), count);
+    const std::size_t count = std::min(_Size, ReportSize);
+    std::memcpy(_Buffer, m_Received.data() + m_ReceivedBegin, count);
+    m_ReceivedBegin += ReportSize;
     return static_cast<int>(count);
 }
 
