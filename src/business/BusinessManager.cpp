@@ -90,8 +90,11 @@ void TBusinessManager::Pass() {
     if (manager && manager->Connected()) {
         StartStep();
     }
-    if (m_UIDChenged.exchange(false)) {
+    // The flag goes only once the data are cleared: a front end waits for it before it touches them.
+    if (m_UIDChenged) {
         Clear();
+        m_UIDChenged = false;
+        WakeMainThread();
     }
 }
 
@@ -353,7 +356,7 @@ bool TBusinessManager::ModuleReady() const {
     const TConnectionManager* manager = g_ConnectionManager;
     const TDataSlot* slot = g_DataSlot;
     return manager && slot && manager->Connected() && !manager->Connecting() &&
-           manager->IsIdentifiedModuleType() == miYes && !slot->WaitingRequest();
+           manager->IsIdentifiedModuleType() == miYes && !slot->WaitingRequest() && !m_UIDChenged;
 }
 
 void TBusinessManager::LinkChanged() {

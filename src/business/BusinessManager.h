@@ -74,7 +74,8 @@ public:
     void SetModuleClock(std::chrono::system_clock::time_point _Now);
     void InitUID(const std::string& _UID) override;
     void LinkChanged() override;
-    // The module is connected, identified as one this program serves, and the connect sequence is over.
+    // The module is connected, identified as one this program serves, the connect sequence is over and
+    // the data of a different module are cleared.
     bool ModuleReady() const;
     void GetStatus();
 

@@ -470,7 +470,11 @@ TEST_P(DataSlotRefusedWriteTest, ARequestTheLinkDoesNotTakeFailsAtOnce) {
     EXPECT_TRUE(WaitFor([&] { return ran != crNone; }, std::chrono::seconds(4)))
         << "ended before the time-out";
     EXPECT_EQ(ran, c.Outcome);
-    EXPECT_EQ(Commands().size(), c.LinesReceived);
+    // A refused report counts as a device gone, so the link may come up again and the module be
+    // identified afresh: only the job's own lines are counted.
+    const auto commands = Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "PROP => GATE:CMOD.MOD?\r\n"),
+              static_cast<std::ptrdiff_t>(c.LinesReceived));
     m_Refusing->RefuseReports(0);
     const std::string log = LogText();
     std::size_t notTaken = 0;
@@ -482,8 +486,9 @@ TEST_P(DataSlotRefusedWriteTest, ARequestTheLinkDoesNotTakeFailsAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataSlotRefusedWriteTest,
-                         ::testing::Values(TRefusedWriteCase{"RefusedEveryTime", 100, crFailure, 0, 2},
-                                           TRefusedWriteCase{"RefusedOnce", 1, crSuccess, 1, 1}),
+                         // The in-process device refuses a report only when it is gone, so a request
+                         // refused once is not tried on a live link: the link is lost and found again.
+                         ::testing::Values(TRefusedWriteCase{"RefusedEveryTime", 100, crFailure, 0, 2}),
                          TCaseName());
 
 // Reports to the fake business manager, but fails while a job announces its progress when told to.
