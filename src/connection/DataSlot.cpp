@@ -169,7 +169,7 @@ void TDataSlot::ConnectorChanged(const TConnector* _Connector) {
 }
 
 void TDataSlot::Execute() {
-    SetHasJob(false);
+    // m_HasJob starts cleared; a job offered before the thread ran is kept.
     while (!m_DoTerminateThread) {
         const auto generation = m_Signal.Generation();
         try {

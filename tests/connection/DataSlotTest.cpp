@@ -1,6 +1,7 @@
 #include "common/MD5.h"
 #include "support/CaseName.h"
 #include "support/LinkFixture.h"
+#include "support/PollMainThread.h"
 #include "transport/HIDBackend.h"
 
 #include <algorithm>
@@ -409,9 +410,8 @@ public:
         }
         return m_Device.WriteReport(_Report);
     }
-    TReadStatus ReadReport(THIDBuffer& _Report, std::chrono::milliseconds _Timeout,
-                           std::stop_token _Stop) override {
-        return m_Device.ReadReport(_Report, _Timeout, _Stop);
+    TReadStatus ReadReport(THIDBuffer& _Report, std::chrono::milliseconds _Timeout) override {
+        return m_Device.ReadReport(_Report, _Timeout);
     }
     void RefuseReports(int _Count) { m_RefusedReports = _Count; }
 
@@ -420,17 +420,7 @@ private:
     std::atomic<int> m_RefusedReports{0};
 };
 
-struct TRefusedWriteCase {
-    const char* Name;
-    int RefusedReports; // a request fits in one report
-    TCallbackRun Outcome;
-    std::size_t LinesReceived;
-    std::size_t TriesNotTaken;
-    friend void PrintTo(const TRefusedWriteCase& _Case, std::ostream* _Out) { *_Out << _Case.Name; }
-};
-
-class DataSlotRefusedWriteTest : public TLinkFixture,
-                                 public ::testing::WithParamInterface<TRefusedWriteCase> {
+class DataSlotRefusedWriteTest : public TLinkFixture {
 protected:
     void SetUp() override {
         CaptureLog();
@@ -455,10 +445,11 @@ protected:
     std::unique_ptr<TWriteRefusingDevice> m_Refusing;
 };
 
-TEST_P(DataSlotRefusedWriteTest, ARequestTheLinkDoesNotTakeFailsAtOnce) {
-    const TRefusedWriteCase& c = GetParam();
+// Through the whole USB path: a device that refuses the report fails the request at once, whatever the
+// connector then makes of the device.
+TEST_F(DataSlotRefusedWriteTest, ARequestTheDeviceRefusesFailsAtOnce) {
     TDataSlot::SetTimeOutDivisor(1); // waiting out a try would cost 5 s
-    m_Refusing->RefuseReports(c.RefusedReports);
+    m_Refusing->RefuseReports(2);
     TJob job;
     job.JobType = jtRead;
     job.Todo = "GATE:CMOD.MOD?";
@@ -469,27 +460,12 @@ TEST_P(DataSlotRefusedWriteTest, ARequestTheLinkDoesNotTakeFailsAtOnce) {
     ASSERT_TRUE(g_DataSlot.load()->CreateJob(job));
     EXPECT_TRUE(WaitFor([&] { return ran != crNone; }, std::chrono::seconds(4)))
         << "ended before the time-out";
-    EXPECT_EQ(ran, c.Outcome);
-    // A refused report counts as a device gone, so the link may come up again and the module be
-    // identified afresh: only the job's own lines are counted.
-    const auto commands = Commands();
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), "PROP => GATE:CMOD.MOD?\r\n"),
-              static_cast<std::ptrdiff_t>(c.LinesReceived));
+    EXPECT_EQ(ran, crFailure);
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(m_Business.Messages(), std::vector<std::string>{"2:ReadFailure"});
     m_Refusing->RefuseReports(0);
-    const std::string log = LogText();
-    std::size_t notTaken = 0;
-    for (auto at = log.find("The link did not take the request"); at != std::string::npos;
-         at = log.find("The link did not take the request", at + 1)) {
-        ++notTaken;
-    }
-    EXPECT_EQ(notTaken, c.TriesNotTaken) << "tried again at once, up to the job's try limit";
+    EXPECT_NE(LogText().find("The link did not take the request"), std::string::npos);
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, DataSlotRefusedWriteTest,
-                         // The in-process device refuses a report only when it is gone, so a request
-                         // refused once is not tried on a live link: the link is lost and found again.
-                         ::testing::Values(TRefusedWriteCase{"RefusedEveryTime", 100, crFailure, 0, 2}),
-                         TCaseName());
 
 // Reports to the fake business manager, but fails while a job announces its progress when told to.
 class TFailingProgressBusiness final : public TBusinessLink {
@@ -552,5 +528,103 @@ TEST_F(DataSlotErrorTest, AnErrorInADirectJobStaysOnItsThreadAndEndsIt) {
     EXPECT_FALSE(slot->WaitingOperationProgress());
     EXPECT_TRUE(Commands().empty()) << "the job ended before its request";
 }
+
+} // namespace
+
+namespace {
+
+// A link that refuses the first messages it is given and answers every later one at once, as a module
+// asked for GATE:CMOD.MOD would. A wait for an answer would last a minute.
+class TRefusingConnector final : public TConnector {
+public:
+    explicit TRefusingConnector(int _Refusals) : m_Refusals(_Refusals) { StartThread(); }
+    ~TRefusingConnector() override { DoBeforeDestroy(); }
+    std::string_view ClassName() const override { return "TRefusingConnector"; }
+    TConnectorTraits Traits() const override {
+        TConnectorTraits traits;
+        traits.TableTimeOutMs = 60000;
+        traits.OtherTimeOutMs = 60000;
+        return traits;
+    }
+    bool Write(std::uint16_t _Index, const std::string&) override {
+        ++m_Writes;
+        if (m_Refusals.fetch_sub(1) > 0) {
+            return false;
+        }
+        static constexpr std::string_view Answer = "GATE:CMOD.MOD=1\r\nOK\r\n";
+        if (TDataSlot* slot = g_DataSlot) {
+            slot->DeliverToChannel(
+                Identifier(), _Index,
+                std::span(reinterpret_cast<const std::uint8_t*>(Answer.data()), Answer.size()));
+        }
+        return true;
+    }
+    int Writes() const { return m_Writes; }
+
+private:
+    std::atomic<int> m_Refusals;
+    std::atomic<int> m_Writes{0};
+};
+
+struct TRefusedWriteCase {
+    const char* Name;
+    int Refusals;
+    TCallbackRun Outcome;
+    int Writes;
+    friend void PrintTo(const TRefusedWriteCase& _Case, std::ostream* _Out) { *_Out << _Case.Name; }
+};
+
+// The slot against a link that refuses messages but stays up.
+class DataSlotRetryTest : public ::testing::TestWithParam<TRefusedWriteCase> {
+protected:
+    void SetUp() override {
+        g_MainThread = &m_MainThread;
+        g_BusinessManager = &m_Business;
+        m_Connector = std::make_shared<TRefusingConnector>(GetParam().Refusals);
+        m_Manager = std::make_unique<TConnectionManager>([this](TConnectionMode) { return m_Connector; });
+        g_ConnectionManager = m_Manager.get();
+        m_Manager->Start();
+        ASSERT_TRUE(
+            WaitFor([this] { return g_DataSlot && m_Manager->Connector(); }, std::chrono::seconds(10)));
+    }
+    void TearDown() override {
+        m_Manager->DoBeforeDestroy();
+        g_ConnectionManager = nullptr;
+        m_Manager.reset();
+        g_BusinessManager = nullptr;
+        g_MainThread = nullptr;
+    }
+    bool WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout) {
+        return PollMainThread(m_MainThread, _Done, _Timeout);
+    }
+
+    TQueueDispatcher m_MainThread;
+    TFakeBusiness m_Business;
+    std::shared_ptr<TRefusingConnector> m_Connector;
+    std::unique_ptr<TConnectionManager> m_Manager;
+};
+
+TEST_P(DataSlotRetryTest, ARefusedMessageIsTriedAgainAtOnceUpToTheJobsLimit) {
+    const TRefusedWriteCase& c = GetParam();
+    TJob job;
+    job.JobType = jtRead;
+    job.Todo = "GATE:CMOD.MOD?";
+    job.Recursion = 2;
+    std::atomic<int> ran{crNone};
+    job.CallbackProcedure = [&](const std::string&) { ran = crSuccess; };
+    job.CallbackProcedureCaseOfFailure = [&](const std::string&) { ran = crFailure; };
+    ASSERT_TRUE(g_DataSlot.load()->CreateJob(job));
+    EXPECT_TRUE(WaitFor([&] { return ran != crNone; }, std::chrono::seconds(4)))
+        << "ended before the time-out";
+    EXPECT_EQ(ran, c.Outcome);
+    EXPECT_EQ(m_Connector->Writes(), c.Writes);
+    EXPECT_EQ(m_Business.Messages(), c.Outcome == crFailure ? std::vector<std::string>{"2:ReadFailure"}
+                                                            : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataSlotRetryTest,
+                         ::testing::Values(TRefusedWriteCase{"RefusedEveryTime", 100, crFailure, 2},
+                                           TRefusedWriteCase{"RefusedOnce", 1, crSuccess, 2}),
+                         TCaseName());
 
 } // namespace
