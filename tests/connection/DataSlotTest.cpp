@@ -410,8 +410,9 @@ public:
         }
         return m_Device.WriteReport(_Report);
     }
-    TReadStatus ReadReport(THIDBuffer& _Report, std::chrono::milliseconds _Timeout) override {
-        return m_Device.ReadReport(_Report, _Timeout);
+    TReadStatus ReadReport(THIDBuffer& _Report, std::chrono::milliseconds _Timeout,
+                           std::stop_token _Stop) override {
+        return m_Device.ReadReport(_Report, _Timeout, _Stop);
     }
     void RefuseReports(int _Count) { m_RefusedReports = _Count; }
 
