@@ -480,14 +480,15 @@ int main(int argc, char** argv) {
         std::cerr << "remoter-cli: " << error.what() << "\n\n" << CliUsage();
         return ceUsage;
     }
-    const TInterruptWatcher interrupts; // first: every thread started later leaves the signals to it
+    TQueueDispatcher mainThread; // outlives the interrupt watcher, which wakes it
+    const TInterruptWatcher
+        interrupts; // before any other thread: every thread started later leaves the signals to it
     std::unique_ptr<TDemoModule> demo;
     if (options.Connection == ccDemo) {
         demo = std::make_unique<TDemoModule>();
     } else if (options.Connection == ccUSBSocket) {
         SetHIDBackend(std::make_shared<TReportSocketBackend>(options.SocketPath));
     }
-    TQueueDispatcher mainThread;
     // The command line shares the windows program's configuration file and logs.
     TStartupSequence sequence("remoter", mainThread);
     return sequence.Run([&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -19,7 +20,7 @@ public:
 };
 
 // The main thread's dispatcher, set up at start. Without one, calls run on the calling thread.
-extern TDispatcher* g_MainThread;
+extern std::atomic<TDispatcher*> g_MainThread;
 
 // False when the call raised an error (logged).
 bool CallOnMainThread(const std::function<void()>& _Call);

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-TDispatcher* g_MainThread = nullptr;
+std::atomic<TDispatcher*> g_MainThread{nullptr};
 
 namespace {
 
@@ -26,8 +26,8 @@ bool RunLogged(const std::function<void()>& _Call) {
 } // namespace
 
 bool CallOnMainThread(const std::function<void()>& _Call) {
-    if (g_MainThread) {
-        return g_MainThread->CallAndWait(_Call);
+    if (TDispatcher* dispatcher = g_MainThread) {
+        return dispatcher->CallAndWait(_Call);
     }
     return RunLogged(_Call);
 }
@@ -40,8 +40,8 @@ void WakeMainThread() {
 }
 
 bool ServeMainThreadUntil(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout) {
-    if (g_MainThread) {
-        return g_MainThread->ServeUntil(_Done, _Timeout);
+    if (TDispatcher* dispatcher = g_MainThread) {
+        return dispatcher->ServeUntil(_Done, _Timeout);
     }
     const auto deadline = std::chrono::steady_clock::now() + _Timeout;
     for (;;) {
