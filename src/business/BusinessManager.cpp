@@ -245,7 +245,6 @@ void TBusinessManager::Write(TDataType _DataType) {
     case dtProperties:
         return Begin(okWrite, _DataType, odWrite, 1);
     case dtUsers:
-        m_ReplacingUsers = false;
         return Begin(okWrite, _DataType, odWrite, 5);
     case dtPropertiesDialog:
         return Begin(okWrite, _DataType, odWrite, 9);
@@ -255,9 +254,9 @@ void TBusinessManager::Write(TDataType _DataType) {
 }
 
 void TBusinessManager::WriteSettings() {
-    const bool dialogChanges = !m_PropertiesImported && !PropertyTodo(true).empty();
-    Write(dtProperties);
-    m_DialogAfterSchedule = dialogChanges;
+    // Decided before the thread may start the write, which clears the imported mark.
+    m_DialogAfterSchedule = !m_PropertiesImported && !PropertyTodo(true).empty();
+    Begin(okWrite, dtProperties, odWrite, 1);
 }
 
 void TBusinessManager::Cancel() {
@@ -288,7 +287,6 @@ bool TBusinessManager::Clear(TDataType _DataType) {
         m_Users = std::make_unique<TUsers>();
         m_ReplacementUsers.clear();
     }
-    m_ReplacingUsers = false;
     Begin(okClearUsers, dtUsers, odWrite, 11);
     return true;
 }
@@ -310,7 +308,6 @@ std::vector<std::string> TBusinessManager::ReplaceUsers(const std::vector<TUserD
         m_Users = std::make_unique<TUsers>();
         m_ReplacementUsers = std::move(users);
     }
-    m_ReplacingUsers = true;
     m_UsersImported = true;
     Begin(okReplaceUsers, dtUsers, odWrite, 11);
     return refused;
@@ -333,7 +330,11 @@ std::string TBusinessManager::QueryAnswer() const {
 void TBusinessManager::SetModuleClock(std::chrono::system_clock::time_point _Now) {
     const std::time_t now = std::chrono::system_clock::to_time_t(_Now);
     std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &now);
+#else
     gmtime_r(&now, &utc);
+#endif
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y.%m.%d. %H:%M:%S", &utc);
     {
@@ -625,7 +626,7 @@ void TBusinessManager::ResetUserTable() {
 }
 
 void TBusinessManager::ResetUserTableSuccess() {
-    if (!m_ReplacingUsers.exchange(false)) {
+    if (m_OperationKind != okReplaceUsers) {
         Done();
         return;
     }

@@ -203,7 +203,6 @@ private:
     std::atomic<TOperationDirection> m_OperationDirection{odfNone};
     std::atomic<TOperationKind> m_OperationKind{okNone};
     std::atomic<TDataType> m_OperationDataType{dtNone};
-    std::atomic<bool> m_ReplacingUsers{false};
     std::atomic<bool> m_DialogAfterSchedule{false};
     mutable std::mutex m_OutcomeMutex; // guards m_LastOutcome and m_ProgressText
     TOperationOutcome m_LastOutcome;

@@ -70,9 +70,7 @@ bool TQueueDispatcher::CallAndWait(const std::function<void()>& _Call) {
     }
     m_Signal.Notify();
     for (auto seen = m_DoneSignal.Generation(); !done; seen = m_DoneSignal.Generation()) {
-        if (!done) {
-            m_DoneSignal.WaitFor(seen, std::chrono::seconds(1));
-        }
+        m_DoneSignal.WaitFor(seen, std::chrono::seconds(1));
     }
     return succeeded;
 }

@@ -273,6 +273,9 @@ void TConnectionManager::WithdrawRequest(const std::shared_ptr<TConnector>& _Con
 }
 
 void TConnectionManager::Pass(bool _Wish, bool _PreviousWish) {
+    // Set again below while a reopening still waits for its period; a stale one would never let the
+    // thread sleep.
+    m_ReopenDue.reset();
     if (m_ModeChangePending) {
         ReplaceConnector(m_ConnectionMode);
     }
@@ -329,10 +332,6 @@ void TConnectionManager::WakeSlots() {
     }
 }
 
-void TConnectionManager::Wake() {
-    m_Signal.Notify();
-}
-
 TConnectorConfig TConnectionManager::ConnectorConfig() {
     std::scoped_lock lock(m_ConfigMutex);
     return m_ConnectorConfig;
@@ -347,7 +346,6 @@ void TConnectionManager::ReopenLostRelay(const std::shared_ptr<TConnector>& _Con
         m_ReopenDue = *m_LastReopen + ReopenPeriod;
         return;
     }
-    m_ReopenDue.reset();
     m_LastReopen = now;
     AppLog(ltInfo, ManagerSender, "Connection lost for good; opening the session again..");
     _Connector->Close();
@@ -456,7 +454,6 @@ void TConnectionManager::DoAfterConnected() {
         }
     }
     HideProgressbar();
-    WakeMainThread();
 }
 
 void TConnectionManager::DoAfterDisconnected() {

@@ -14,9 +14,10 @@
 #include <string>
 #include <thread>
 
-enum TConnectionMode { cmNone, cmUSB, cmTCP };
+class TDataSlot;
+class TInformationSlot;
 
-using TConnectorFactory = std::function<std::shared_ptr<TConnector>(TConnectionMode _ConnectionMode)>;
+enum TConnectionMode { cmNone, cmUSB, cmTCP };
 enum TModuleIdentification { miNone, miYes, miNo };
 enum TTransferMode {
     tmNone,
@@ -31,13 +32,13 @@ enum TTransferMode {
     tmInitialize
 };
 
+// Makes the connector of a connection mode.
+using TConnectorFactory = std::function<std::shared_ptr<TConnector>(TConnectionMode _ConnectionMode)>;
+
 // Owns the link to the module: the one current connector and the three slots. It turns the user's wish
 // to be connected into an open link, identifies the module and refuses the ones this program cannot
 // serve, reopens a lost link, says goodbye to a USB module before closing, and reports through a
 // one-event mailbox. The user interface only sets requests and reads flags; nothing here waits for it.
-class TDataSlot;
-class TInformationSlot;
-
 class TConnectionManager {
 public:
     // _ConnectorFactory makes the connector of a connection mode (USB or TCP).
@@ -54,8 +55,6 @@ public:
     void Connect(const TConnectorConfig& _ConnectorConfig);
     void Disconnect();
     void SetConnectionMode(TConnectionMode _ConnectionMode);
-    // Has the manager's thread look at its state again now (a test that moved the clock).
-    void Wake();
     // Says goodbye to a connected module, stops the thread and the slots and disposes of the connector.
     void DoBeforeDestroy();
 
