@@ -13,12 +13,15 @@
 #include <sys/un.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int ListenBacklog = 4;
 // A sender waits this long for a report before it waits again; stopping it does not wait for the end.
 constexpr std::chrono::hours SenderWait{1};
+// The most reports one send carries: what the device has ready goes out together.
+constexpr std::size_t SendBatchReports = 64;
 
 [[noreturn]] void ThrowSystemError(const std::string& _What) {
     throw std::system_error(errno, std::generic_category(), _What);
@@ -70,10 +73,10 @@ void ClearPath(const std::filesystem::path& _Path) {
     unlink(_Path.c_str());
 }
 
-bool SendAll(int _Socket, const TSimHidReport& _Report) {
+bool SendAll(int _Socket, const std::vector<std::uint8_t>& _Bytes) {
     std::size_t sent = 0;
-    while (sent < _Report.size()) {
-        const ssize_t count = send(_Socket, _Report.data() + sent, _Report.size() - sent, MSG_NOSIGNAL);
+    while (sent < _Bytes.size()) {
+        const ssize_t count = send(_Socket, _Bytes.data() + sent, _Bytes.size() - sent, MSG_NOSIGNAL);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -296,12 +299,23 @@ void TReportSocketServer::DrainWake() {
 
 void TReportSocketServer::SendReports(std::stop_token _Stop, TSimulatedHIDDevice& _Device, int _Client) {
     TSimHidReport report{};
+    std::vector<std::uint8_t> batch;
+    batch.reserve(SendBatchReports * report.size());
     while (true) {
-        const TSimReadStatus status = _Device.ReadReport(report, SenderWait, _Stop);
-        if (status == rsTimeout) {
-            continue;
+        TSimReadStatus status = _Device.ReadReport(report, SenderWait, _Stop);
+        batch.clear();
+        // The reports that are due already follow the first without a wait (paced ones are not due yet).
+        while (status == rsReport) {
+            batch.insert(batch.end(), report.begin(), report.end());
+            if (batch.size() >= SendBatchReports * report.size()) {
+                break;
+            }
+            status = _Device.ReadReport(report, std::chrono::milliseconds(0), _Stop);
         }
-        if (status != rsReport || !SendAll(_Client, report)) {
+        if (!batch.empty() && !SendAll(_Client, batch)) {
+            return;
+        }
+        if (status != rsReport && status != rsTimeout) {
             return;
         }
     }

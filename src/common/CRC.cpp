@@ -2,6 +2,7 @@
 
 #include "common/AnsiText.h"
 
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <stdexcept>
@@ -11,6 +12,20 @@ namespace {
 
 constexpr std::uint16_t Crc16Polynomial = 0x1021;
 constexpr std::uint8_t Crc8Polynomial = 0xD5;
+
+// The CRC-16 of each byte value, so that a frame costs one lookup per byte instead of eight shifts.
+constexpr std::array<std::uint16_t, 256> Crc16Table = [] {
+    std::array<std::uint16_t, 256> table{};
+    for (unsigned byte = 0; byte < table.size(); ++byte) {
+        auto crc = static_cast<std::uint16_t>(byte << 8);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ Crc16Polynomial)
+                                 : static_cast<std::uint16_t>(crc << 1);
+        }
+        table[byte] = crc;
+    }
+    return table;
+}();
 
 std::span<const std::uint8_t> BytesOf(std::string_view _Text) {
     return {reinterpret_cast<const std::uint8_t*>(_Text.data()), _Text.size()};
@@ -38,11 +53,7 @@ std::uint8_t HexDigitValue(std::string_view _Text, std::size_t _Pos) {
 std::uint16_t GetCRC16(const std::uint8_t* _Buffer, std::int32_t _Length, std::uint16_t _Start) {
     std::uint16_t crc = _Start;
     for (std::int32_t i = 0; i < _Length; ++i) {
-        crc ^= static_cast<std::uint16_t>(_Buffer[i] << 8);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ Crc16Polynomial)
-                                 : static_cast<std::uint16_t>(crc << 1);
-        }
+        crc = static_cast<std::uint16_t>((crc << 8) ^ Crc16Table[(crc >> 8) ^ _Buffer[i]]);
     }
     return crc;
 }
