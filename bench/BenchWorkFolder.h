@@ -4,7 +4,8 @@
 #include <string>
 
 // A fresh temporary folder for one benchmark run, with the data and configuration folders of the programs
-// it starts pointed into it and the factory connection password set; removed at the end.
+// it starts pointed into it, the seed configuration installed and the factory connection password set;
+// removed at the end.
 class TBenchWorkFolder {
 public:
     explicit TBenchWorkFolder(const std::string& _Name);
