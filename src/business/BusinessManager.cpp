@@ -8,7 +8,6 @@
 #include "connection/InformationSlot.h"
 #include "storage/LogRows.h"
 #include "storage/Schedule.h"
-#include "storage/TovikImport.h"
 #include "storage/UserRows.h"
 
 #include <cstdio>
@@ -808,24 +807,6 @@ TSettingsSnapshot TBusinessManager::SettingsSnapshot() const {
     return snapshot;
 }
 
-TFileReport TBusinessManager::ApplyTovikFile(const std::string& _FileName, std::vector<std::string>& _Notes) {
-    TTovikSettings tovik;
-    TFileReport report = LoadTovikData(_FileName, tovik);
-    if (!report.Success) {
-        return report;
-    }
-    TSettingsV2 dictionary;
-    for (std::size_t i = 0; i < SettingsV2KeyCount; ++i) {
-        GetProperty(std::string(SettingsV2Keys[i]), dictionary[i]);
-    }
-    _Notes = TovikSettingsToDictionary(tovik, dictionary);
-    for (std::size_t i = 0; i < SettingsV2KeyCount; ++i) {
-        SetProperty(std::string(SettingsV2Keys[i]), dictionary[i]);
-    }
-    m_PropertiesImported = true;
-    return report;
-}
-
 TFileReport TBusinessManager::Save(TDataType _DataType, const std::string& _FileName) const {
     std::scoped_lock lock(m_DataMutex);
     if (_DataType == dtProperties) {
@@ -838,10 +819,11 @@ TFileReport TBusinessManager::Save(TDataType _DataType, const std::string& _File
 }
 
 TFileReport TBusinessManager::Load(TDataType _DataType, const std::string& _FileName) {
-    std::scoped_lock lock(m_DataMutex);
     if (_DataType == dtProperties) {
-        return m_Properties->Load(_FileName, m_ShemaBegin, m_ShemaEnd);
+        std::vector<std::string> missing;
+        return LoadSettingsFile(_FileName, false, missing);
     }
+    std::scoped_lock lock(m_DataMutex);
     if (_DataType == dtUsers) {
         return m_Users->Load(_FileName);
     }

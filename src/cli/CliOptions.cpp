@@ -191,5 +191,6 @@ std::string CliUsage() {
            "prompt)\n"
            "  clock                          set the module's clock to now\n"
            "  --dry-run (set, put, add, delete): print what would be written and write nothing\n"
-           "  --force (set): write a file even when some of its lines could not be read\n";
+           "  --force (set): write a file even when some of its lines could not be read, or a .BRBS that\n"
+           "                 lacks keys (they keep the module's values)\n";
 }

@@ -2,6 +2,8 @@
 #include "app/StartupSequence.h"
 #include "business/BusinessManager.h"
 #include "business/ModuleFiles.h"
+#include "business/SettingKeys.h"
+#include "business/SettingRules.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
 #include "cli/InterruptWatcher.h"
@@ -25,7 +27,9 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -297,11 +301,11 @@ int WriteSettings(const TCliOptions& _Options, TCliSession& _Session) {
 int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
     const std::string& file = _Options.Arguments[0];
     TBusinessManager& business = CliBusiness();
+    // The file's values go over the module's own, read first: what a file does not give keeps them.
+    if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
+        return exit;
+    }
     if (SettingsFileKind(file) == sfkTovik) {
-        // The file gives part of the settings: they go over the module's own, read first.
-        if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
-            return exit;
-        }
         std::vector<std::string> notes;
         const TFileReport report = business.ApplyTovikFile(file, notes);
         for (const std::string& note : notes) {
@@ -312,23 +316,60 @@ int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
         }
         return WriteSettings(_Options, _Session);
     }
-    if (const int exit = CheckLoad(_Options, business.Load(dtProperties, file), file)) {
+    std::vector<std::string> missing;
+    const TFileReport report = business.LoadSettingsFile(file, _Options.Force, missing);
+    if (const int exit = CheckLoad(_Options, report, file)) {
+        if (!missing.empty() && !_Options.Force) {
+            std::cerr << "remoter-cli: " << file
+                      << ": --force keeps the module's values for the missing keys\n";
+        }
         return exit;
     }
-    business.SetPropertiesImported(true);
     return WriteSettings(_Options, _Session);
 }
 
+// "KEY=VALUE" with the key in any letter case; empty and a message on stderr when it is no such
+// assignment or the value breaks the key's rule.
+std::optional<std::pair<std::string, std::string>> SettingAssignment(const std::string& _Assignment) {
+    const auto equals = _Assignment.find('=');
+    if (equals == std::string::npos) {
+        std::cerr << "remoter-cli: settings put: not KEY=VALUE: " << _Assignment << '\n';
+        return std::nullopt;
+    }
+    const std::string name = _Assignment.substr(0, equals);
+    const std::string value = _Assignment.substr(equals + 1);
+    const auto key = TSettingKeys::Find(name);
+    if (!key) {
+        std::string nearest;
+        for (const std::string& known : TSettingKeys::Nearest(name)) {
+            nearest += (nearest.empty() ? "" : ", ") + known;
+        }
+        std::cerr << "remoter-cli: settings put: no setting " << name << " (nearest: " << nearest << ")\n";
+        return std::nullopt;
+    }
+    if (const auto rule = TSettingRules::Check(*key, value)) {
+        std::cerr << "remoter-cli: settings put: " << TSettingRules::Message({*key, *rule}) << '\n';
+        return std::nullopt;
+    }
+    return std::make_pair(*key, value);
+}
+
 int SettingsPut(const TCliOptions& _Options, TCliSession& _Session) {
+    std::vector<std::pair<std::string, std::string>> assignments;
+    for (const std::string& argument : _Options.Arguments) {
+        const auto assignment = SettingAssignment(argument);
+        if (!assignment) {
+            return ceUsage;
+        }
+        assignments.push_back(*assignment);
+    }
     TBusinessManager& business = CliBusiness();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
-    for (const std::string& assignment : _Options.Arguments) {
-        const auto equals = assignment.find('=');
-        if (equals == std::string::npos ||
-            !business.SetProperty(assignment.substr(0, equals), assignment.substr(equals + 1))) {
-            std::cerr << "remoter-cli: settings put: not a known KEY=VALUE: " << assignment << '\n';
+    for (const auto& [key, value] : assignments) {
+        if (!business.SetProperty(key, value)) {
+            std::cerr << "remoter-cli: settings put: a value cannot hold a line break: " << key << '\n';
             return ceUsage;
         }
     }

@@ -48,21 +48,8 @@ bool IsHour(std::string_view _Text) {
            std::isdigit(static_cast<unsigned char>(_Text[1])) && std::stoi(std::string(_Text)) <= LatestHour;
 }
 
-// What a settings file says, before it is applied to the table.
-struct TSettingsValue {
-    std::string Key;
-    std::string Value;
-};
-
-struct TSettingsFileContent {
-    std::vector<std::string> Keys;
-    std::vector<TSettingsValue> Values;
-    std::optional<std::string> ShemaBegin;
-    std::optional<std::string> ShemaEnd;
-};
-
-void ReadSettingsLine(std::string_view _Line, std::size_t _Number, TSettingsFileContent& _Content,
-                      TFileReport& _Report) {
+void ReadSettingsLine(std::string_view _Line, std::size_t _Number, const std::vector<std::string>& _Keys,
+                      TSettingsFileContent& _Content, TFileReport& _Report) {
     const std::size_t separator = _Line.find('=');
     if (separator == std::string_view::npos) {
         ReportSkippedLine(_Report, LoadSender, _Number, "no \"=\" in the line");
@@ -83,11 +70,29 @@ void ReadSettingsLine(std::string_view _Line, std::size_t _Number, TSettingsFile
         (name == TProperties::ShemaBeginKey ? _Content.ShemaBegin : _Content.ShemaEnd) = std::string(value);
         return;
     }
-    if (std::find(_Content.Keys.begin(), _Content.Keys.end(), name) == _Content.Keys.end()) {
+    if (std::find(_Keys.begin(), _Keys.end(), name) == _Keys.end()) {
         ReportSkippedLine(_Report, LoadSender, _Number, "not a key of the module settings");
         return;
     }
     _Content.Values.push_back({std::string(name), std::string(value)});
+}
+
+std::vector<std::string> MissingKeys(const std::vector<std::string>& _Keys,
+                                     const TSettingsFileContent& _Content) {
+    std::vector<std::string> missing;
+    for (const std::string& key : _Keys) {
+        if (std::none_of(_Content.Values.begin(), _Content.Values.end(),
+                         [&](const TSettingsValue& _Entry) { return _Entry.Key == key; })) {
+            missing.push_back(key);
+        }
+    }
+    if (!_Content.ShemaBegin) {
+        missing.emplace_back(TProperties::ShemaBeginKey);
+    }
+    if (!_Content.ShemaEnd) {
+        missing.emplace_back(TProperties::ShemaEndKey);
+    }
+    return missing;
 }
 
 } // namespace
@@ -195,31 +200,52 @@ TFileReport TProperties::Save(const std::string& _FileName, const std::string& _
 
 TFileReport TProperties::Load(const std::string& _FileName, std::string& _ShemaBegin,
                               std::string& _ShemaEnd) {
+    TSettingsFileContent content;
+    TFileReport report = Read(_FileName, content);
+    if (report.Success) {
+        Apply(content, _ShemaBegin, _ShemaEnd);
+    }
+    return report;
+}
+
+TFileReport TProperties::LoadText(std::string_view _Text, std::string& _ShemaBegin, std::string& _ShemaEnd) {
+    TSettingsFileContent content;
+    TFileReport report = ReadText(_Text, content);
+    Apply(content, _ShemaBegin, _ShemaEnd);
+    return report;
+}
+
+TFileReport TProperties::Read(const std::string& _FileName, TSettingsFileContent& _Content) const {
     std::string bytes;
     std::string error;
     if (!ReadTextFile(_FileName, bytes, error)) {
         return FailedReport(LoadSender, error);
     }
-    return LoadText(bytes, _ShemaBegin, _ShemaEnd);
+    return ReadText(bytes, _Content);
 }
 
-TFileReport TProperties::LoadText(std::string_view _Text, std::string& _ShemaBegin, std::string& _ShemaEnd) {
+TFileReport TProperties::ReadText(std::string_view _Text, TSettingsFileContent& _Content) const {
     TFileReport report;
-    TSettingsFileContent content;
-    content.Keys = Keys();
+    const std::vector<std::string> keys = Keys();
+    _Content = {};
     const auto lines = TextLines(WithoutBom(_Text));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!lines[i].empty()) {
-            ReadSettingsLine(lines[i], i + 1, content, report);
+            ReadSettingsLine(lines[i], i + 1, keys, _Content, report);
         }
     }
+    _Content.MissingKeys = MissingKeys(keys, _Content);
+    return report;
+}
+
+void TProperties::Apply(const TSettingsFileContent& _Content, std::string& _ShemaBegin,
+                        std::string& _ShemaEnd) {
     const std::scoped_lock lock(m_CriticalSection);
-    for (const TSettingsValue& entry : content.Values) {
+    for (const TSettingsValue& entry : _Content.Values) {
         if (const int index = IndexOf(entry.Key); index >= 0) {
             m_Properties[index].Value = entry.Value;
         }
     }
-    _ShemaBegin = content.ShemaBegin.value_or(_ShemaBegin);
-    _ShemaEnd = content.ShemaEnd.value_or(_ShemaEnd);
-    return report;
+    _ShemaBegin = _Content.ShemaBegin.value_or(_ShemaBegin);
+    _ShemaEnd = _Content.ShemaEnd.value_or(_ShemaEnd);
 }

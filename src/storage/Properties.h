@@ -2,6 +2,7 @@
 
 #include "storage/FileReport.h"
 #include "storage/Property.h"
+#include "storage/SettingsFileContent.h"
 
 #include <mutex>
 #include <string>
@@ -44,6 +45,13 @@ public:
     // the file keep their values; a file that cannot be read changes nothing.
     TFileReport Load(const std::string& _FileName, std::string& _ShemaBegin, std::string& _ShemaEnd);
     TFileReport LoadText(std::string_view _Text, std::string& _ShemaBegin, std::string& _ShemaEnd);
+    // Reads a settings file without changing the table: its values, its hours and the keys it lacks. A
+    // file that cannot be read fails the report.
+    TFileReport Read(const std::string& _FileName, TSettingsFileContent& _Content) const;
+    TFileReport ReadText(std::string_view _Text, TSettingsFileContent& _Content) const;
+    // Puts what a settings file said into the values (never the backups) and the two hours; what it
+    // lacks keeps its value.
+    void Apply(const TSettingsFileContent& _Content, std::string& _ShemaBegin, std::string& _ShemaEnd);
 
 private:
     std::vector<std::string> Keys() const;

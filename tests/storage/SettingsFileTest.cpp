@@ -108,6 +108,28 @@ TEST_F(StorageSettingsFileTest, LinesItCannotUseAreSkippedAndReported) {
     EXPECT_EQ(m_End, "00");
 }
 
+TEST_F(StorageSettingsFileTest, ReadingNamesTheKeysTheFileLacksAndChangesNothing) {
+    TSettingsFileContent content;
+    const TFileReport report = m_Properties.ReadText(
+        "GATE:CMOD.Y=5\r\nGATE:SMAIL.VAL=a@b\r\nSCH.END=19\r\nGATE:CMOD.Y=6\r\n", content);
+    ASSERT_TRUE(report.Success);
+    EXPECT_FALSE(content.Empty());
+    ASSERT_EQ(content.MissingKeys.size(), 31u);
+    EXPECT_EQ(content.MissingKeys[5], "GATE:CMOD.Z") << "table order, without the keys the file gives";
+    EXPECT_EQ(content.MissingKeys.back(), "SCH.BGN");
+    EXPECT_EQ(content.Values.size(), 3u);
+    EXPECT_EQ(Value("GATE:CMOD.Y"), "30");
+
+    m_Properties.Apply(content, m_Begin, m_End);
+    EXPECT_EQ(Value("GATE:CMOD.Y"), "6");
+    EXPECT_EQ(m_Begin, "00");
+    EXPECT_EQ(m_End, "19");
+
+    ASSERT_TRUE(m_Properties.ReadText("\xEF\xBB\xBF\r\nno separator\r\n", content).Success);
+    EXPECT_TRUE(content.Empty());
+    EXPECT_EQ(content.MissingKeys.size(), 34u);
+}
+
 TEST_F(StorageSettingsFileTest, MissingFileChangesNothingAndSaysSo) {
     m_Begin = "07";
     const TFileReport report = m_Properties.Load(FileName("absent.BRBS"), m_Begin, m_End);
