@@ -1,6 +1,7 @@
 #include "business/BusinessManager.h"
 
 #include "business/UserRecord.h"
+#include "business/UserRules.h"
 #include "common/CommonMethods.h"
 #include "common/Dispatcher.h"
 #include "connection/ConnectionManager.h"
@@ -25,11 +26,6 @@ constexpr const char* RemoterRecord =
     "<mphnr=REMOTER><phnr=><name=REMOTER><schem=><master=A><callb=0><csmsr=0><out1=1><out2=1><ovrm=><ovrt=>"
     "<ovrs=><ovre=><ring=0><cam1=0><cam2=0><pushe=0>";
 
-// Characters that would end a field, an item or the request line and let a value smuggle in fields of
-// its own (master rights, say) or a second request.
-bool BreaksRecord(const std::string& _Text) {
-    return _Text.find_first_of("<>=\x03\r\n") != std::string::npos;
-}
 bool BreaksLine(const std::string& _Text) {
     return _Text.find_first_of("\r\n") != std::string::npos;
 }
@@ -294,7 +290,7 @@ std::vector<std::string> TBusinessManager::ReplaceUsers(const std::vector<TUserD
     std::vector<std::string> refused;
     std::vector<TUserData> users;
     for (TUserData user : _Users) {
-        if (BreaksRecord(user.Name) || BreaksRecord(user.PhoneNumber) || BreaksRecord(user.Recorder)) {
+        if (!UserRecordFault(user).empty()) {
             refused.push_back(user.Name);
             continue;
         }
@@ -730,11 +726,6 @@ bool TBusinessManager::SetProperty(const std::string& _Key, const std::string& _
 bool TBusinessManager::AddOrModifyUser(const std::string&, const std::string& _Name,
                                        const std::string& _PhoneNumber, bool _Master, bool _AllTime,
                                        const std::string& _Out, const std::string& _Recorder) {
-    if (BreaksRecord(_Name) || BreaksRecord(_PhoneNumber) || BreaksRecord(_Recorder)) {
-        AppLog(ltWarning, "AddOrModifyUser (BusinessManager)",
-               "A user whose texts hold < > = or a line break is refused: " + _Name);
-        return false;
-    }
     TUserData user;
     user.Name = _Name;
     user.PhoneNumber = _PhoneNumber;
@@ -744,12 +735,19 @@ bool TBusinessManager::AddOrModifyUser(const std::string&, const std::string& _N
     user.Out1 = _Out.find('A') != std::string::npos;
     user.Out2 = _Out.find('B') != std::string::npos;
     user.Operation = oAdd;
+    if (const std::string fault = UserRecordFault(user); !fault.empty()) {
+        AppLog(ltWarning, "AddOrModifyUser (BusinessManager)", "A user is refused: " + fault);
+        return false;
+    }
     AppLog(ltDebug, "AddOrModifyUser (BusinessManager)", _Name + " " + _PhoneNumber);
     std::scoped_lock lock(m_DataMutex);
     return m_Users->AddOrModify(_Name, user);
 }
 
 bool TBusinessManager::DeleteUser(const std::string& _Name) {
+    if (IsProgramUser(_Name)) {
+        return false;
+    }
     std::scoped_lock lock(m_DataMutex);
     return m_Users->Delete(_Name);
 }

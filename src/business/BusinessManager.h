@@ -64,8 +64,9 @@ public:
     // program's own row; a refusal fails the operation with "ResetFailure". False for other data types.
     bool Clear(TDataType _DataType);
     void Clear();
-    // Empties the module's user table, then adds these users and uploads them: one operation. Users whose
-    // texts cannot be sent are left out and named in the result.
+    // Empties the module's user table, then adds these users and uploads them: one operation. Users the
+    // module cannot be sent (UserRecordFault) are left out and named in the result; a front end checks
+    // a file's users first (CheckUserUpload), so that a refused file writes nothing.
     std::vector<std::string> ReplaceUsers(const std::vector<TUserData>& _Users);
     // Asks the module for one property (the key without "?"); the answer's value is QueryAnswer().
     void Query(const std::string& _Key);
@@ -81,9 +82,11 @@ public:
 
     bool GetProperty(const std::string& _Key, std::string& _Value) const;
     bool SetProperty(const std::string& _Key, const std::string& _Value);
+    // False, and nothing changed, for a user the module cannot be sent (UserRecordFault) or a full list.
     bool AddOrModifyUser(const std::string& _NameBackup, const std::string& _Name,
                          const std::string& _PhoneNumber, bool _Master, bool _AllTime,
                          const std::string& _Out, const std::string& _Recorder);
+    // False for a name the list does not hold, and for the program's own row.
     bool DeleteUser(const std::string& _Name);
     bool GetUserData(const std::string& _Name, std::string& _PhoneNumber, bool& _Master, bool& _AllTime,
                      std::string& _Out, std::string& _Recorder) const;

@@ -12,19 +12,6 @@
 
 namespace {
 
-std::vector<TImportRow> RowsOfUsers(const TUsers& _Users) {
-    std::vector<TImportRow> rows;
-    for (const std::string& name : _Users.Valids()) {
-        TUserData user;
-        _Users.Get(name, user);
-        rows.push_back({user.PhoneNumber, user.Name, user.Recorder, user.Master, user.AllTime,
-                        user.Out1 && user.Out2 ? 2
-                        : user.Out2            ? 1
-                                               : 0});
-    }
-    return rows;
-}
-
 TFileReport ReadRows(const std::string& _FileName, std::vector<TImportRow>& _Rows) {
     if (HasExtension(_FileName, ".CSV")) {
         return LoadCsvUsers(_FileName, _Rows);
@@ -32,10 +19,7 @@ TFileReport ReadRows(const std::string& _FileName, std::vector<TImportRow>& _Row
     if (HasExtension(_FileName, ".BPD")) {
         return LoadPhoneData(_FileName, _Rows);
     }
-    TUsers users;
-    TFileReport report = users.Load(_FileName);
-    _Rows = RowsOfUsers(users);
-    return report;
+    return LoadUsersFileRows(_FileName, _Rows);
 }
 
 } // namespace
@@ -44,11 +28,12 @@ TSettingsFileKind SettingsFileKind(const std::string& _FileName) {
     return HasExtension(_FileName, ".TVD") ? sfkTovik : sfkSettings;
 }
 
-TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TUserData>& _Users) {
+TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TFileUser>& _Users) {
     std::vector<TImportRow> rows;
     TFileReport report = ReadRows(_FileName, rows);
+    const std::string unit = HasExtension(_FileName, ".BPD") ? "record " : "line ";
     for (const TImportRow& row : rows) {
-        if (row.Name.empty()) {
+        if (row.Name.empty() && row.PhoneNumber.empty()) {
             continue;
         }
         const int gate = std::clamp(row.GateOpt.value_or(0), 0, 2);
@@ -61,7 +46,7 @@ TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TUserData>& 
         user.Out1 = gate != 1;
         user.Out2 = gate != 0;
         user.Operation = oAdd;
-        _Users.push_back(std::move(user));
+        _Users.push_back({std::move(user), unit + std::to_string(row.Line)});
     }
     return report;
 }

@@ -14,10 +14,18 @@ enum TSettingsFileKind { sfkSettings, sfkTovik };
 
 TSettingsFileKind SettingsFileKind(const std::string& _FileName);
 
-// The users of a .BRBU, .CSV or .BPD file (by the extension) as the user list page takes them in: rows
-// without a name are left out, a row without a gate opens gate A, an empty recorder is the program's own
-// name. Every user is to be added (oAdd).
-TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TUserData>& _Users);
+// A user of a users file and where the file holds it: "line N" of a .BRBU or .CSV file, "record N" of a
+// .BPD file.
+struct TFileUser {
+    TUserData User;
+    std::string Place;
+};
+
+// The users of a .BRBU, .CSV or .BPD file (by the extension) as the user list page takes them in: empty
+// rows (no name and no phone number) are left out, a row without a gate opens gate A, an empty recorder
+// is the program's own name. A row with a phone number but no name is kept, so that a check refuses it
+// rather than losing it. Every user is to be added (oAdd).
+TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TFileUser>& _Users);
 
 // Saves the events as the event page exports them: an Excel workbook for .xlsx, aligned text for .txt,
 // CSV otherwise. _Titles are the column titles (time, phone number, user, event).

@@ -11,19 +11,13 @@ struct TCommandShape {
     bool MoreArguments = false; // or at least that many
 };
 
-const std::vector<TCommandShape> Commands = {{{"about"}, 0},
-                                             {{"info"}, 0},
-                                             {{"status"}, 0},
-                                             {{"settings", "get"}, 0},
-                                             {{"settings", "set"}, 1},
-                                             {{"settings", "put"}, 1, true},
-                                             {{"users", "get"}, 0},
-                                             {{"users", "set"}, 1},
-                                             {{"users", "add"}, 2},
-                                             {{"users", "delete"}, 1},
-                                             {{"events"}, 0},
-                                             {{"password"}, 0},
-                                             {{"clock"}, 0}};
+const std::vector<TCommandShape> Commands = {{{"about"}, 0},           {{"info"}, 0},
+                                             {{"status"}, 0},          {{"settings", "get"}, 0},
+                                             {{"settings", "set"}, 1}, {{"settings", "put"}, 1, true},
+                                             {{"users", "get"}, 0},    {{"users", "set"}, 1},
+                                             {{"users", "add"}, 2},    {{"users", "modify"}, 1},
+                                             {{"users", "delete"}, 1}, {{"events"}, 0},
+                                             {{"password"}, 0},        {{"clock"}, 0}};
 
 int Number(const std::string& _Option, const std::string& _Text, int _Lowest) {
     int value = 0;
@@ -67,6 +61,16 @@ std::string Date(const std::string& _Option, const std::string& _Text) {
     return _Text;
 }
 
+// --master or --no-master (the same for --all-time): one of the two, as often as wished.
+void SetFlag(std::optional<bool>& _Flag, const std::string& _Option) {
+    const bool value = !_Option.starts_with("--no-");
+    if (_Flag && *_Flag != value) {
+        throw ECliUsage("--" + _Option.substr(value ? 2 : 5) + " and --no-" + _Option.substr(value ? 2 : 5) +
+                        " cannot be given together");
+    }
+    _Flag = value;
+}
+
 // Splits the plain words into the command and its arguments.
 void SplitCommand(TCliOptions& _Options, const std::vector<std::string>& _Words) {
     for (const TCommandShape& shape : Commands) {
@@ -94,6 +98,10 @@ void CheckCommand(const TCliOptions& _Options) {
     }
     if (_Options.To && _Options.Days) {
         throw ECliUsage("--to and --days cannot be given together");
+    }
+    const bool modify = _Options.Command == std::vector<std::string>{"users", "modify"};
+    if (!modify && (_Options.User.Name || _Options.User.PhoneNumber)) {
+        throw ECliUsage("--name and --phone go with users modify");
     }
 }
 
@@ -143,17 +151,23 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& _Arguments) {
             options.DryRun = true;
         } else if (argument == "--force") {
             options.Force = true;
-        } else if (argument == "--master") {
-            options.Master = true;
-        } else if (argument == "--all-time") {
-            options.AllTime = true;
+        } else if (argument == "--allow-empty") {
+            options.AllowEmpty = true;
+        } else if (argument == "--master" || argument == "--no-master") {
+            SetFlag(options.User.Master, argument);
+        } else if (argument == "--all-time" || argument == "--no-all-time") {
+            SetFlag(options.User.AllTime, argument);
         } else if (argument == "--gate") {
-            options.Gate = value();
-            if (options.Gate != "A" && options.Gate != "B" && options.Gate != "A+B") {
-                throw ECliUsage("--gate takes A, B or A+B, not '" + options.Gate + "'");
+            options.User.Gate = value();
+            if (*options.User.Gate != "A" && *options.User.Gate != "B" && *options.User.Gate != "A+B") {
+                throw ECliUsage("--gate takes A, B or A+B, not '" + *options.User.Gate + "'");
             }
         } else if (argument == "--recorder") {
-            options.Recorder = value();
+            options.User.Recorder = value();
+        } else if (argument == "--phone") {
+            options.User.PhoneNumber = value();
+        } else if (argument == "--name") {
+            options.User.Name = value();
         } else if (argument.starts_with("-") && argument.size() > 1) {
             throw ECliUsage("unknown option '" + argument + "'");
         } else {
@@ -184,13 +198,18 @@ std::string CliUsage() {
            "  events [--from YYYY-MM-DD] [--to YYYY-MM-DD | --days N] [-o FILE.csv|.txt|.xlsx]\n"
            "  settings set FILE              write a .BRBS file, or a .TVD file over the module's settings\n"
            "  settings put KEY=VALUE ...     change these keys (SHEMA.BEGIN/SHEMA.END: the period)\n"
-           "  users set FILE                 replace the module's users by a .BRBU, .CSV or .BPD file\n"
+           "  users set FILE [--allow-empty] replace the module's users by a .BRBU, .CSV or .BPD file (a "
+           "file\n"
+           "                                 without users only with --allow-empty)\n"
            "  users add NAME PHONE [--master] [--all-time] [--gate A|B|A+B] [--recorder TEXT]\n"
+           "  users modify NAME [--phone P] [--name NEW] [--master | --no-master] [--all-time | "
+           "--no-all-time]\n"
+           "                    [--gate A|B|A+B] [--recorder TEXT]   change only what is given\n"
            "  users delete NAME\n"
            "  password                       change the connection password (REMOTER_NEW_PASSWORD or a "
            "prompt)\n"
            "  clock                          set the module's clock to now\n"
-           "  --dry-run (set, put, add, delete): print what would be written and write nothing\n"
+           "  --dry-run (set, put, add, modify, delete): print what would be written and write nothing\n"
            "  --force (set): write a file even when some of its lines could not be read, or a .BRBS that\n"
            "                 lacks keys (they keep the module's values)\n";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "business/UserEntry.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,11 +32,9 @@ struct TCliOptions {
     bool Force = false;
     std::vector<std::string> Command;   // the command's words, e.g. {"settings", "get"}
     std::vector<std::string> Arguments; // the words after them
-    // users add
-    bool Master = false;
-    bool AllTime = false;
-    std::string Gate = "A+B";
-    std::string Recorder;
+    // users add and users modify: the values given (the name and phone number only with modify)
+    TUserChange User;
+    bool AllowEmpty = false;         // users set
     std::optional<std::string> From; // events
     std::optional<std::string> To;
     std::optional<int> Days;

@@ -4,6 +4,9 @@
 #include "business/ModuleFiles.h"
 #include "business/SettingKeys.h"
 #include "business/SettingRules.h"
+#include "business/UserEntry.h"
+#include "business/UserRules.h"
+#include "business/UserUploadCheck.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
 #include "cli/InterruptWatcher.h"
@@ -182,13 +185,31 @@ std::string GateOf(const TUserData& _User) {
     return _User.Out1 && _User.Out2 ? "A+B" : _User.Out1 ? "A" : "B";
 }
 
+// A users file leaves out the users whose texts it cannot hold: it is written, and they are named.
+int SaveUsers(const std::string& _FileName) {
+    const TFileReport report = CliBusiness().Save(dtUsers, _FileName);
+    if (const int exit = FileResult(report, _FileName)) {
+        return exit;
+    }
+    for (const std::string& name : report.LeftOut) {
+        std::cerr << "remoter-cli: " << _FileName << ": left out, a users file cannot hold its \";\" or line "
+                  << "break: " << name << '\n';
+    }
+    if (!report.LeftOut.empty()) {
+        std::cerr << "remoter-cli: " << _FileName << ": saved without " << report.LeftOut.size()
+                  << " user(s); a .CSV export keeps them\n";
+        return ceBadFile;
+    }
+    return ceDone;
+}
+
 int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
         return exit;
     }
     if (!_Options.Output.empty()) {
-        return FileResult(business.Save(dtUsers, _Options.Output), _Options.Output);
+        return SaveUsers(_Options.Output);
     }
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     std::string text;
@@ -385,31 +406,131 @@ int UploadUsers(const TCliOptions& _Options, TCliSession& _Session) {
     return _Session.RunOperation([&] { business.Write(dtUsers); }, "users write");
 }
 
-int UsersAddOrDelete(const TCliOptions& _Options, TCliSession& _Session) {
+// A user's entry refused by the business rules: bad input, nothing written.
+int RefuseEntry(const TCliOptions& _Options, const std::string& _Fault) {
+    std::cerr << "remoter-cli: users " << _Options.Command[1] << ": " << _Fault << '\n';
+    return ceBadFile;
+}
+
+// The name under which the module's users hold NAME, after reading them; empty, with the message, when
+// none does.
+std::optional<std::string> ExistingUser(const TCliOptions& _Options) {
+    const auto name = FindUserName(CliBusiness().GetUserNames(), _Options.Arguments[0]);
+    if (!name) {
+        std::cerr << "remoter-cli: users " << _Options.Command[1]
+                  << ": no such user: " << _Options.Arguments[0] << '\n';
+    }
+    return name;
+}
+
+// The outputs as AddOrModifyUser takes them: the letters of the gates, none for a user of neither.
+std::string Outputs(const TUserData& _User) {
+    return std::string(_User.Out1 ? "A" : "") + (_User.Out2 ? "B" : "");
+}
+
+// The user of the list of that name, if the list shows one.
+std::optional<TUserData> StoredUser(const std::string& _Name) {
+    for (TUserData& user : CliBusiness().UsersSnapshot()) {
+        if (user.Name == _Name) {
+            return std::move(user);
+        }
+    }
+    return std::nullopt;
+}
+
+int ReadUsers(TCliSession& _Session) {
+    return _Session.RunOperation([&] { CliBusiness().Read(dtUsers); }, "users get");
+}
+
+int UsersAdd(const TCliOptions& _Options, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
-    if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
+    const TUserData user = NewUser(_Options.Arguments[0], _Options.Arguments[1], _Options.User);
+    if (const std::string fault = UserAddFault({}, user); !fault.empty()) {
+        return RefuseEntry(_Options, fault);
+    }
+    if (const int exit = ReadUsers(_Session)) {
         return exit;
     }
-    const std::string& name = _Options.Arguments[0];
-    const bool add = _Options.Command[1] == "add";
-    const bool changed = add ? business.AddOrModifyUser("", name, _Options.Arguments[1], _Options.Master,
-                                                        _Options.AllTime, _Options.Gate, _Options.Recorder)
-                             : business.DeleteUser(name);
-    if (!changed) {
-        std::cerr << "remoter-cli: users " << _Options.Command[1] << ": "
-                  << (add ? "the user list is full or the user's texts cannot be sent" : "no such user")
-                  << ": " << name << '\n';
+    if (const std::string fault = UserAddFault(business.GetUserNames(), user); !fault.empty()) {
+        return RefuseEntry(_Options, fault);
+    }
+    if (!business.AddOrModifyUser("", user.Name, user.PhoneNumber, user.Master, user.AllTime, Outputs(user),
+                                  user.Recorder)) {
+        std::cerr << "remoter-cli: users add: the user list is full: " << user.Name << '\n';
         return ceFailed;
     }
     return UploadUsers(_Options, _Session);
 }
 
+int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
+    TBusinessManager& business = CliBusiness();
+    if (const std::string fault = UserModifyFault({}, _Options.Arguments[0], _Options.User); !fault.empty()) {
+        return RefuseEntry(_Options, fault);
+    }
+    if (const int exit = ReadUsers(_Session)) {
+        return exit;
+    }
+    const auto name = ExistingUser(_Options);
+    if (!name) {
+        return ceFailed;
+    }
+    if (const std::string fault = UserModifyFault(business.GetUserNames(), *name, _Options.User);
+        !fault.empty()) {
+        return RefuseEntry(_Options, fault);
+    }
+    const TUserData user = ChangedUser(*StoredUser(*name), _Options.User);
+    // A new name is the old user's deletion and the new one's addition, as on the user list page.
+    if ((user.Name != *name && !business.DeleteUser(*name)) ||
+        !business.AddOrModifyUser(*name, user.Name, user.PhoneNumber, user.Master, user.AllTime,
+                                  Outputs(user), user.Recorder)) {
+        return RefuseEntry(_Options, UserRecordFault(user));
+    }
+    if (StoredUser(user.Name)->Operation == oNone) {
+        // The user list sends a user whose name, phone number, rights or gates differ; a recorder alone
+        // is not sent.
+        std::cerr << "remoter-cli: users modify: nothing to send, the module holds these values already"
+                  << (_Options.User.Recorder ? " (a new recorder goes with another change only)" : "")
+                  << '\n';
+        return ceDone;
+    }
+    return UploadUsers(_Options, _Session);
+}
+
+int UsersDelete(const TCliOptions& _Options, TCliSession& _Session) {
+    if (const std::string fault = UserDeleteFault(_Options.Arguments[0]); !fault.empty()) {
+        return RefuseEntry(_Options, fault);
+    }
+    if (const int exit = ReadUsers(_Session)) {
+        return exit;
+    }
+    const auto name = ExistingUser(_Options);
+    if (!name || !CliBusiness().DeleteUser(*name)) {
+        return ceFailed;
+    }
+    return UploadUsers(_Options, _Session);
+}
+
+// Every user of the file is checked before the module's table is emptied: a refused file writes
+// nothing.
 int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
     const std::string& file = _Options.Arguments[0];
-    std::vector<TUserData> users;
-    if (const int exit = CheckLoad(_Options, ReadUsersFile(file, users), file)) {
+    std::vector<TFileUser> fileUsers;
+    if (const int exit = CheckLoad(_Options, ReadUsersFile(file, fileUsers), file)) {
         return exit;
+    }
+    const auto reasons = CheckUserUpload(fileUsers, CliConnection().MaxUserCount(), _Options.AllowEmpty);
+    for (const std::string& reason : reasons) {
+        std::cerr << "remoter-cli: " << file << ": " << reason << '\n';
+    }
+    if (!reasons.empty()) {
+        std::cerr << "remoter-cli: " << file << ": refused, nothing written"
+                  << (fileUsers.empty() ? " (--allow-empty empties the module's user table)" : "") << '\n';
+        return ceBadFile;
+    }
+    std::vector<TUserData> users;
+    for (TFileUser& fileUser : fileUsers) {
+        users.push_back(std::move(fileUser.User));
     }
     if (_Options.DryRun) {
         std::cout << "the module's user table would be emptied but for REMOTER, then:\n";
@@ -498,8 +619,14 @@ int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
     if (command == "users set") {
         return UsersSet(_Options, session);
     }
-    if (command == "users add" || command == "users delete") {
-        return UsersAddOrDelete(_Options, session);
+    if (command == "users add") {
+        return UsersAdd(_Options, session);
+    }
+    if (command == "users modify") {
+        return UsersModify(_Options, session);
+    }
+    if (command == "users delete") {
+        return UsersDelete(_Options, session);
     }
     if (command == "password") {
         return Password(_Options, session);

@@ -40,7 +40,7 @@ TImportRow RowOfLine(std::string_view _Line, std::size_t _Number) {
     const auto field = [&](std::size_t _Index) {
         return _Index < fields.size() ? std::string(fields[_Index]) : std::string();
     };
-    TImportRow row{field(1), field(2), field(6), field(4) == "X", field(5) == "X", std::nullopt};
+    TImportRow row{field(1), field(2), field(6), field(4) == "X", field(5) == "X", std::nullopt, _Number};
     if (fields.size() > 3) {
         row.GateOpt = GatePosition(fields[3]);
         if (!row.GateOpt) {

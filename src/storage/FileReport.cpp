@@ -13,5 +13,5 @@ void ReportSkippedLine(TFileReport& _Report, std::string_view _Sender, std::size
 
 TFileReport FailedReport(std::string_view _Sender, std::string _Error) {
     AppLog(ltError, _Sender, _Error);
-    return {false, std::move(_Error), 0, {}};
+    return {false, std::move(_Error), 0, {}, {}};
 }

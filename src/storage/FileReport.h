@@ -21,6 +21,8 @@ struct TFileReport {
     // Every line the reader passed over; the first MaxListedLines of them are listed.
     std::size_t SkippedCount = 0;
     std::vector<TSkippedLine> SkippedLines;
+    // What a writer that succeeded left out of the file, each named, because the file cannot hold it.
+    std::vector<std::string> LeftOut;
 };
 
 // Counts a skipped line and, while the list is not full, lists it and logs it as a warning. The line's

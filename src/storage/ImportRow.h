@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -13,4 +14,6 @@ struct TImportRow {
     bool AllTime = false;
     // Empty when the file gives no gate for the row, which then keeps the gate it had.
     std::optional<int> GateOpt;
+    // Where the file holds the row, from 1: the line it starts on, or its record in phone data.
+    std::size_t Line = 0;
 };

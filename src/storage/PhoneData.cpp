@@ -88,6 +88,7 @@ TFileReport ReadPhoneData(std::string_view _Bytes, std::vector<TImportRow>& _Row
         std::copy_n(plain.begin() + static_cast<std::ptrdiff_t>(i * PhoneDataRecordSize), record.size(),
                     record.begin());
         _Rows.push_back(MemBlock_To_PhoneNumbers(record));
+        _Rows.back().Line = i + 1;
     }
     return {};
 }

@@ -63,11 +63,23 @@ std::optional<bool> TruthValue(std::string_view _Text) {
     return number != 0;
 }
 
-bool FitsTheFiles(const TUserData& _User) {
+bool FitsTheUsersFile(const TUserData& _User) {
     const auto fits = [](std::string_view _Text) {
         return _Text.find_first_of(";\r\n") == std::string_view::npos;
     };
     return fits(_User.Name) && fits(_User.PhoneNumber) && fits(_User.Recorder);
+}
+
+// A field of the CSV export, quoted when a reader would otherwise split it or end the line in it.
+std::string CsvField(std::string_view _Text) {
+    if (_Text.find_first_of(";,\t\"\r\n") == std::string_view::npos) {
+        return std::string(_Text);
+    }
+    std::string quoted = "\"";
+    for (const char c : _Text) {
+        quoted += c == '"' ? "\"\"" : std::string(1, c);
+    }
+    return quoted + "\"";
 }
 
 std::string UsersFileText(const std::vector<TUserData>& _Users) {
@@ -92,14 +104,66 @@ std::string CsvExportText(const std::vector<TUserData>& _Users) {
     for (const TUserData& user : _Users) {
         text.append(std::to_string(++number))
             .append(";")
-            .append(user.PhoneNumber)
+            .append(CsvField(user.PhoneNumber))
             .append(";")
-            .append(user.Name);
+            .append(CsvField(user.Name));
         text.append(";").append(GateText(user));
         text.append(";").append(user.Master ? "X" : "").append(";").append(user.AllTime ? "X" : "");
-        text.append(";").append(user.Recorder).append(CrLf);
+        text.append(";").append(CsvField(user.Recorder)).append(CrLf);
     }
     return text;
+}
+
+// The user of one line of a users file, or nothing, with the reason reported.
+std::optional<TUserData> UserOfLine(std::string_view _Line, std::size_t _Number, TFileReport& _Report) {
+    if (ValidUtf8(_Line) != _Line) {
+        ReportSkippedLine(_Report, LoadSender, _Number, "not UTF-8 text");
+        return std::nullopt;
+    }
+    const auto fields = Fields(_Line, ';');
+    if (fields.size() < UsersFileFields) {
+        ReportSkippedLine(_Report, LoadSender, _Number, "fewer than seven fields");
+        return std::nullopt;
+    }
+    if (fields[0].empty()) {
+        ReportSkippedLine(_Report, LoadSender, _Number, "no user name");
+        return std::nullopt;
+    }
+    std::array<bool, 4> flags{};
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        const auto flag = TruthValue(fields[3 + i]);
+        if (!flag) {
+            ReportSkippedLine(_Report, LoadSender, _Number,
+                              "field " + std::to_string(4 + i) + " is neither True, False nor a number");
+            return std::nullopt;
+        }
+        flags[i] = *flag;
+    }
+    return TUserData{std::string(fields[0]),
+                     std::string(fields[1]),
+                     std::string(fields[2]),
+                     flags[0],
+                     flags[1],
+                     flags[2],
+                     flags[3],
+                     oAdd,
+                     false};
+}
+
+// Calls _User with each line's user and its line number.
+template <class TUserLine>
+TFileReport ReadUserLines(std::string_view _Text, TUserLine _User) {
+    TFileReport report;
+    const auto lines = TextLines(WithoutBom(_Text));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) {
+            continue;
+        }
+        if (auto user = UserOfLine(lines[i], i + 1, report)) {
+            _User(std::move(*user), i + 1, report);
+        }
+    }
+    return report;
 }
 
 } // namespace
@@ -261,25 +325,31 @@ std::vector<TUserData> TUsers::ValidUsers() const {
 }
 
 TFileReport TUsers::Save(const std::string& _FileName) const {
-    const std::vector<TUserData> users = ValidUsers();
-    std::string unfit;
-    for (const TUserData& user : users) {
-        if (!FitsTheFiles(user)) {
-            unfit += (unfit.empty() ? "" : ", ") + ValidUtf8(user.Name);
-        }
-    }
-    if (!unfit.empty()) {
-        return FailedReport(SaveSender,
-                            "These users cannot be saved, their texts hold \";\" or a line break: " + unfit +
-                                ".");
-    }
+    std::vector<TUserData> users = ValidUsers();
     const bool csv = HasExtension(_FileName, ".CSV");
+    TFileReport report;
+    if (!csv) {
+        std::vector<TUserData> fit;
+        for (TUserData& user : users) {
+            if (FitsTheUsersFile(user)) {
+                fit.push_back(std::move(user));
+            } else {
+                report.LeftOut.push_back(ValidUtf8(user.Name));
+            }
+        }
+        users = std::move(fit);
+    }
     std::string error;
     if (!WriteFileAtomically(_FileName, csv ? CsvExportText(users) : UsersFileText(users), error)) {
         return FailedReport(SaveSender, error);
     }
     AppLog(ltInfo, SaveSender, std::to_string(users.size()) + " users saved to " + _FileName + ".");
-    return {};
+    if (!report.LeftOut.empty()) {
+        AppLog(ltWarning, SaveSender,
+               std::to_string(report.LeftOut.size()) +
+                   " users left out: their texts hold \";\" or a line break, which the file cannot hold.");
+    }
+    return report;
 }
 
 TFileReport TUsers::Load(const std::string& _FileName) {
@@ -292,53 +362,33 @@ TFileReport TUsers::Load(const std::string& _FileName) {
 }
 
 TFileReport TUsers::LoadText(std::string_view _Text) {
-    TFileReport report;
     TState loaded;
-    const auto lines = TextLines(WithoutBom(_Text));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!lines[i].empty()) {
-            ReadLine(lines[i], i + 1, loaded, report);
-        }
-    }
+    TFileReport report =
+        ReadUserLines(_Text, [&](TUserData _User, std::size_t _Number, TFileReport& _Report) {
+            if (!AddOrModify(loaded, _User.Name, _User)) {
+                ReportSkippedLine(_Report, LoadSender, _Number, "the list holds 1000 users already");
+            }
+        });
     const std::scoped_lock lock(m_CriticalSection);
     m_State = std::move(loaded);
     return report;
 }
 
-void TUsers::ReadLine(std::string_view _Line, std::size_t _Number, TState& _State, TFileReport& _Report) {
-    if (ValidUtf8(_Line) != _Line) {
-        ReportSkippedLine(_Report, LoadSender, _Number, "not UTF-8 text");
-        return;
+TFileReport ReadUsersFileRows(std::string_view _Text, std::vector<TImportRow>& _Rows) {
+    _Rows.clear();
+    return ReadUserLines(_Text, [&](const TUserData& _User, std::size_t _Number, TFileReport&) {
+        const int gate = _User.Out1 && _User.Out2 ? 2 : _User.Out2 ? 1 : 0;
+        _Rows.push_back(
+            {_User.PhoneNumber, _User.Name, _User.Recorder, _User.Master, _User.AllTime, gate, _Number});
+    });
+}
+
+TFileReport LoadUsersFileRows(const std::string& _FileName, std::vector<TImportRow>& _Rows) {
+    _Rows.clear();
+    std::string bytes;
+    std::string error;
+    if (!ReadTextFile(_FileName, bytes, error)) {
+        return FailedReport(LoadSender, error);
     }
-    const auto fields = Fields(_Line, ';');
-    if (fields.size() < UsersFileFields) {
-        ReportSkippedLine(_Report, LoadSender, _Number, "fewer than seven fields");
-        return;
-    }
-    if (fields[0].empty()) {
-        ReportSkippedLine(_Report, LoadSender, _Number, "no user name");
-        return;
-    }
-    std::array<bool, 4> flags{};
-    for (std::size_t i = 0; i < flags.size(); ++i) {
-        const auto flag = TruthValue(fields[3 + i]);
-        if (!flag) {
-            ReportSkippedLine(_Report, LoadSender, _Number,
-                              "field " + std::to_string(4 + i) + " is neither True, False nor a number");
-            return;
-        }
-        flags[i] = *flag;
-    }
-    const TUserData user{std::string(fields[0]),
-                         std::string(fields[1]),
-                         std::string(fields[2]),
-                         flags[0],
-                         flags[1],
-                         flags[2],
-                         flags[3],
-                         oAdd,
-                         false};
-    if (!AddOrModify(_State, user.Name, user)) {
-        ReportSkippedLine(_Report, LoadSender, _Number, "the list holds 1000 users already");
-    }
+    return ReadUsersFileRows(bytes, _Rows);
 }

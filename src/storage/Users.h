@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/FileReport.h"
+#include "storage/ImportRow.h"
 #include "storage/UserData.h"
 
 #include <map>
@@ -41,8 +42,9 @@ public:
     void ResetStatuses(const std::vector<std::string>& _UserNames);
 
     // A name ending in ".CSV" (any case) gets the CSV export, any other the users file; both UTF-8 with a
-    // byte order mark and CR LF after every line, users in Valids order. Refused, with no file written,
-    // when a user's text holds ";" or a line break, which the files cannot carry.
+    // byte order mark and CR LF after every line, users in Valids order. The users file cannot carry a
+    // text holding ";" or a line break: such users are left out and named in the report's LeftOut. The
+    // CSV export quotes such a field (RFC 4180, a quote doubled) and keeps the user.
     TFileReport Save(const std::string& _FileName) const;
     // Replaces the list with the users of a users file, each marked oAdd. A file that cannot be read
     // changes nothing.
@@ -56,10 +58,16 @@ private:
     };
 
     static bool AddOrModify(TState& _State, const std::string& _UserName, const TUserData& _UserData);
-    static void ReadLine(std::string_view _Line, std::size_t _Number, TState& _State, TFileReport& _Report);
     // The users not marked oDelete, in Valids order.
     std::vector<TUserData> ValidUsers() const;
 
     mutable std::mutex m_CriticalSection; // guards m_State
     TState m_State;
 };
+
+// The users of a users file's text as rows, in line order with their lines; a user without a gate opens
+// gate A. Unlike TUsers::Load it keeps every user, those of one name included, so that a check can name
+// the lines. Lines that cannot be read are reported as Load reports them.
+TFileReport ReadUsersFileRows(std::string_view _Text, std::vector<TImportRow>& _Rows);
+// A file that cannot be read leaves _Rows empty.
+TFileReport LoadUsersFileRows(const std::string& _FileName, std::vector<TImportRow>& _Rows);

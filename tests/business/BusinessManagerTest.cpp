@@ -287,7 +287,11 @@ TEST(BusinessManagerInputTest, TextsThatWouldBreakARequestAreRefused) {
     TBusinessManager manager(folder.Folder());
     EXPECT_FALSE(manager.AddOrModifyUser("", "Eve><master=A", "+3611", false, true, "A", ""));
     EXPECT_FALSE(manager.AddOrModifyUser("", "Eve", "+36\r\nUSER::RESET", false, true, "A", ""));
+    EXPECT_FALSE(manager.AddOrModifyUser("", "Kiss;Anna", "+3611", false, true, "A", ""))
+        << "the users file could not hold it";
+    EXPECT_FALSE(manager.AddOrModifyUser("", "REMOTER", "", true, true, "A+B", ""));
     EXPECT_TRUE(manager.AddOrModifyUser("", "Éva Kovács", "+36301234567", false, true, "A", ""));
+    EXPECT_FALSE(manager.DeleteUser("REMOTER"));
     EXPECT_FALSE(manager.SetProperty("GATE:IN1.SMS", "Open\r\nPROP => REM:STOP=1"));
     EXPECT_TRUE(manager.SetProperty("GATE:IN1.SMS", "Open? Yes=1"));
     EXPECT_EQ(manager.GetUserCount(), 1);

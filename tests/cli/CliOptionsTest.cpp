@@ -14,8 +14,8 @@ auto Fields(const TCliOptions& _Options) {
     return std::tie(_Options.Connection, _Options.SocketPath, _Options.Host, _Options.Port,
                     _Options.SimIdentifier, _Options.ConnectTimeoutSeconds, _Options.Language, _Options.Json,
                     _Options.Quiet, _Options.PasswordFile, _Options.Output, _Options.DryRun, _Options.Force,
-                    _Options.Command, _Options.Arguments, _Options.Master, _Options.AllTime, _Options.Gate,
-                    _Options.Recorder, _Options.From, _Options.To, _Options.Days);
+                    _Options.Command, _Options.Arguments, _Options.User, _Options.AllowEmpty, _Options.From,
+                    _Options.To, _Options.Days);
 }
 
 struct TGoodCase {
@@ -116,9 +116,26 @@ INSTANTIATE_TEST_SUITE_P(
                               [](TCliOptions& _O) {
                                   _O.Command = {"users", "add"};
                                   _O.Arguments = {"Kovács Ödön", "+36301234567"};
-                                  _O.Master = _O.AllTime = true;
-                                  _O.Gate = "B";
-                                  _O.Recorder = "Béla";
+                                  _O.User.Master = _O.User.AllTime = true;
+                                  _O.User.Gate = "B";
+                                  _O.User.Recorder = "Béla";
+                              }},
+                    TGoodCase{"UsersModifyGivesOnlyWhatIsNamed",
+                              {"users", "modify", "Anna", "--no-master", "--phone", "+3612", "--name",
+                               "Anna K", "--no-all-time"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"users", "modify"};
+                                  _O.Arguments = {"Anna"};
+                                  _O.User.Master = _O.User.AllTime = false;
+                                  _O.User.PhoneNumber = "+3612";
+                                  _O.User.Name = "Anna K";
+                              }},
+                    TGoodCase{"UsersSetAllowingAnEmptyFile",
+                              {"users", "set", "none.CSV", "--allow-empty"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"users", "set"};
+                                  _O.Arguments = {"none.CSV"};
+                                  _O.AllowEmpty = true;
                               }},
                     // Words after the command are its arguments even when they spell a command.
                     TGoodCase{"UserNamedLikeACommand",
@@ -195,6 +212,14 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"RelayPortEmpty", {"--tcp", "relay:", "--sim", "1", "info"}, "--tcp needs a whole number"},
         TBadCase{
             "GateBoth", {"users", "add", "A", "1", "--gate", "AB"}, "--gate takes A, B or A+B, not 'AB'"},
+        TBadCase{"MasterAndNoMaster",
+                 {"users", "modify", "A", "--master", "--no-master"},
+                 "--master and --no-master cannot be given together"},
+        TBadCase{"AllTimeTwoWays",
+                 {"users", "modify", "A", "--no-all-time", "--all-time"},
+                 "--all-time and --no-all-time cannot be given together"},
+        TBadCase{"PhoneOptionWithAdd", {"users", "add", "A", "1", "--phone", "2"}, "go with users modify"},
+        TBadCase{"ModifyWithoutAName", {"users", "modify"}, "'users modify' takes 1 argument(s)"},
         TBadCase{"DateWithSlashes",
                  {"events", "--from", "2024/01/31"},
                  "--from needs a date as YYYY-MM-DD, not '2024/01/31'"},

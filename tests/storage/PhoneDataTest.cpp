@@ -78,6 +78,7 @@ TEST_F(PhoneDataTest, EveryRecordBecomesTheRowOfItsIndex) {
     EXPECT_TRUE(rows[0].AllTime);
     EXPECT_EQ(rows[0].GateOpt, 2);
     EXPECT_EQ(rows[5].Name, "Kovács");
+    EXPECT_EQ(rows[5].Line, 6u) << "the record's number, from 1";
     EXPECT_FALSE(rows[5].Master);
     EXPECT_FALSE(rows[5].AllTime);
     EXPECT_EQ(rows[5].GateOpt, 1);

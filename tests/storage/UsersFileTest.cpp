@@ -125,18 +125,41 @@ TEST_F(UsersFileTest, MissingFileChangesNothing) {
     EXPECT_EQ(m_Users.Valid(), 3);
 }
 
-TEST_F(UsersFileTest, TextsTheFilesCannotCarryRefuseTheSave) {
-    WriteWholeFile(FileName("list.BRBU"), "old");
+TEST_F(UsersFileTest, AUsersFileLeavesOutAndNamesTheUsersItCannotHold) {
     Add({"Kiss;Anna", "1", "R"});
     Add({"Nagy", "1", "line\r\nbreak"});
-    for (const char* name : {"list.BRBU", "list.csv"}) {
-        const TFileReport report = m_Users.Save(FileName(name));
-        EXPECT_FALSE(report.Success);
-        EXPECT_NE(report.Error.find("Kiss;Anna"), std::string::npos);
-        EXPECT_NE(report.Error.find("Nagy"), std::string::npos);
+    Add({"Olga", "1;2", "R"});
+    const TFileReport report = m_Users.Save(FileName("list.BRBU"));
+    ASSERT_TRUE(report.Success);
+    EXPECT_EQ(report.LeftOut, (std::vector<std::string>{"Kiss;Anna", "Nagy", "Olga"}));
+    TUsers loaded;
+    ASSERT_TRUE(loaded.Load(FileName("list.BRBU")).Success);
+    EXPECT_EQ(loaded.Valids(), (std::vector<std::string>{"A", "b", "c"})) << "every other user is written";
+}
+
+TEST_F(UsersFileTest, TheCsvExportQuotesTheFieldsAReaderWouldSplit) {
+    struct TCase {
+        TUserData User;
+        std::string Line;
+    };
+    const std::vector<TCase> cases = {
+        {{"Kiss;Anna", "1", "R"}, "1;1;\"Kiss;Anna\";B;;;R"},
+        {{"Kiss, Anna", "1", "R"}, "1;1;\"Kiss, Anna\";B;;;R"},
+        {{"Tab\tName", "1", "R"}, "1;1;\"Tab\tName\";B;;;R"},
+        {{"Ol\"ga", "1", "R"}, "1;1;\"Ol\"\"ga\";B;;;R"},
+        {{"Nagy", "+36;1", "two\r\nlines"}, "1;\"+36;1\";Nagy;B;;;\"two\r\nlines\""},
+        {{"Plain", "+3611", "BR Remoter"}, "1;+3611;Plain;B;;;BR Remoter"},
+    };
+    for (const TCase& c : cases) {
+        TUsers users;
+        ASSERT_TRUE(users.AddOrModify(c.User.Name, c.User));
+        const TFileReport report = users.Save(FileName("one.CSV"));
+        ASSERT_TRUE(report.Success) << c.Line;
+        EXPECT_TRUE(report.LeftOut.empty()) << c.Line;
+        const std::string text = ReadWholeFile(FileName("one.CSV"));
+        const auto header = text.find("\r\n") + 2;
+        EXPECT_EQ(text.substr(header), c.Line + "\r\n");
     }
-    EXPECT_EQ(ReadWholeFile(FileName("list.BRBU")), "old");
-    EXPECT_FALSE(std::filesystem::exists(FileName("list.csv")));
 }
 
 TEST_F(UsersFileTest, CsvExportHasTheTranslatedHeaderAndOneLinePerUser) {
