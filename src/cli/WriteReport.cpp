@@ -90,5 +90,5 @@ std::string WriteReport(const TOperationOutcome& _Outcome) {
         return report + "; no backup was made";
     }
     return report + "; to restore what it held before: remoter-cli " + (users ? "users" : "settings") +
-           " set " + written.BackupPath;
+           " set \"" + written.BackupPath + "\"";
 }

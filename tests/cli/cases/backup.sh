@@ -90,7 +90,7 @@ fails_part_way() {
   grep -qE 'the table was emptied and [0-9]+ of [0-9]+ users were added' "$work/out" || return 1
   local path
   path=$(named_backup users) && cmp -s "$path" "$work/seeded.BRBU" &&
-    grep -qF "remoter-cli users set $path" "$work/out" &&
+    grep -qF "remoter-cli users set \"$path\"" "$work/out" &&
     cli failing --quiet users set "$path" 2> /dev/null && cli failing --quiet users get -o "$work/restored.BRBU" &&
     cmp -s "$work/restored.BRBU" "$work/seeded.BRBU"
 }
@@ -99,7 +99,7 @@ falls_silent_part_way() {
   cli silent --timeout 2 users set "$work/upload.BRBU" > "$work/out" 2>&1
   [[ $? -eq 1 ]] && grep -q 'no answer from the module for 2 s' "$work/out" &&
     grep -qE 'the table was emptied and at least [0-9]+ of [0-9]+ users were added' "$work/out" &&
-    local path && path=$(named_backup users) && grep -qF "remoter-cli users set $path" "$work/out"
+    local path && path=$(named_backup users) && grep -qF "remoter-cli users set \"$path\"" "$work/out"
 }
 
 check "an upload refused part-way says what it wrote and names its backup, which restores the module" \
