@@ -29,8 +29,7 @@ std::string UsersReport(const TOperationOutcome& _Outcome) {
         if (written.UserItemsDone == 0 && written.UserItemsExact) {
             return {};
         }
-        return Count(written) + " changes were made; the module holds its users as before with the first " +
-               (written.UserItemsExact ? "" : "few ") + "changes of the list";
+        return Count(written) + " changes were made; the module holds its users as before with those changes";
     }
     if (!written.UserTableEmptied) {
         return {};
