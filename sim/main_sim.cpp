@@ -34,6 +34,7 @@ struct TSimProgramOptions {
     TLinkSimOptions Link;
     TRelaySimOptions Relay;
     bool Help = false;
+    bool Journal = false;
 };
 
 TRelayPermission ParsePermission(std::string_view _Text) {
@@ -135,6 +136,7 @@ const std::map<std::string_view, TFlagOption>& FlagOptions() {
         {"--relay-refuse", [](auto& _O) { _O.Relay.Refuse = true; }},
         {"--relay-silent", [](auto& _O) { _O.Relay.Silent = true; }},
         {"--relay-cmok", [](auto& _O) { _O.Relay.AcknowledgeWithCmOk = true; }},
+        {"--journal", [](auto& _O) { _O.Journal = true; }},
         {"--help", [](auto& _O) { _O.Help = true; }},
     };
     return options;
@@ -220,6 +222,7 @@ void PrintHelp() {
            "  --relay-permission P   the answer to the permission query: password (by the\n"
            "                         module's REMOTER identifier; default), a, m, both, neither, error\n"
            "  --relay-cmok           empty acknowledgements travel as \"CMOK\"\n"
+           "  --journal              on exit, list the requests received, numbered as K above\n"
            "  --help                 this text\n";
 }
 
@@ -244,6 +247,17 @@ void PrintFramingSummary(const TSimFramingCounters& _Counters) {
                   << _Counters.StrayBytes << " stray bytes";
     }
     std::cout << '\n';
+}
+
+// One line a request, its line end left out and other control characters shown as "^".
+void PrintJournal(const TModuleSimulator& _Module) {
+    for (const TSimJournalEntry& entry : _Module.Journal()) {
+        std::string bytes = entry.Bytes.substr(0, entry.Bytes.find_last_not_of("\r\n") + 1);
+        std::replace_if(
+            bytes.begin(), bytes.end(), [](char _C) { return _C >= 0 && _C < ' '; }, '^');
+        std::cout << "remoter-sim: request " << entry.Number << " on channel " << entry.Channel << ": "
+                  << bytes << '\n';
+    }
 }
 
 int Serve(const TSimProgramOptions& _Options) {
@@ -273,6 +287,9 @@ int Serve(const TSimProgramOptions& _Options) {
     }
     device.Close();
     PrintFramingSummary(device.InboundCounters());
+    if (_Options.Journal) {
+        PrintJournal(module);
+    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "business/BusinessManager.h"
 
+#include "business/ModuleBackup.h"
 #include "business/UserRecord.h"
 #include "business/UserRules.h"
 #include "common/CommonMethods.h"
@@ -39,6 +40,38 @@ std::string ModuleDay(std::chrono::year_month_day _Day) {
 
 TDataSlot* DataSlot() {
     return g_DataSlot;
+}
+
+// The steps of a write before its first write step.
+constexpr int BackupStep = 17;
+constexpr int ModuleSettingsStep = 19;
+constexpr int ModuleScheduleStep = 21;
+constexpr int ModuleUsersStep = 23;
+
+bool IsDataWrite(TOperationKind _Kind) {
+    return _Kind == okWrite || _Kind == okClearUsers || _Kind == okReplaceUsers;
+}
+
+// Calls _Take(key, value) for each "key=value" answer of a property read. A value may hold "=" of its
+// own (an SMS text): only the first one ends the key.
+template <class TTake>
+void ForEachAnswer(const std::string& _Result, TTake _Take) {
+    std::vector<std::string> answers;
+    Split(ItemSeparator, _Result, answers);
+    for (const std::string& answer : answers) {
+        const auto equals = answer.find('=');
+        if (equals != std::string::npos) {
+            _Take(answer.substr(0, equals), answer.substr(equals + 1));
+        }
+    }
+}
+
+void SetSnapshotValue(TSettingsSnapshot& _Settings, const std::string& _Key, const std::string& _Value) {
+    for (TProperty& property : _Settings.Properties) {
+        if (property.Key == _Key) {
+            property.Value = _Value;
+        }
+    }
 }
 
 } // namespace
@@ -130,6 +163,14 @@ void TBusinessManager::StartStep() {
             return ChangePassword();
         case 15:
             return SetClock();
+        case BackupStep:
+            return BackUp();
+        case ModuleSettingsStep:
+            return ReadModuleSettings();
+        case ModuleScheduleStep:
+            return ReadModuleSchedule();
+        case ModuleUsersStep:
+            return ReadModuleUsers();
         }
     }
 }
@@ -142,6 +183,15 @@ void TBusinessManager::Begin(TOperationKind _Kind, TDataType _DataType, TOperati
     m_OperationDirection = _Direction;
     m_OperationStatus = osInProgress;
     m_Signal.Notify();
+}
+
+void TBusinessManager::BeginWrite(TOperationKind _Kind, TDataType _DataType, int _Step) {
+    {
+        std::scoped_lock lock(m_OutcomeMutex);
+        m_Written = TWriteSummary();
+    }
+    m_StepAfterBackup = _Step;
+    Begin(_Kind, _DataType, odWrite, m_BackupBeforeWrite ? BackupStep : _Step);
 }
 
 void TBusinessManager::Next(int _Step) {
@@ -170,6 +220,11 @@ void TBusinessManager::Fail() {
 }
 
 void TBusinessManager::Fail(const std::string& _FailureKey) {
+    // A failed backup has written nothing; any other failure of a write leaves the module's data unknown.
+    if (IsDataWrite(m_OperationKind) && m_OperationProgress != BackupStep) {
+        ForgetModuleData();
+    }
+    NoteStopStep();
     const TOperationDirection direction = m_OperationDirection.exchange(odfNone);
     m_OperationProgress = 0;
     Finish(osFailed, _FailureKey, direction);
@@ -180,8 +235,12 @@ void TBusinessManager::Finish(TOperationStatus _Status, std::string _FailureKey,
                               std::optional<TOperationDirection> _Direction) {
     {
         std::scoped_lock lock(m_OutcomeMutex);
-        m_LastOutcome = {m_OperationKind, m_OperationDataType, _Direction.value_or(m_OperationDirection),
-                         _Status, std::move(_FailureKey)};
+        m_LastOutcome = {m_OperationKind,
+                         m_OperationDataType,
+                         _Direction.value_or(m_OperationDirection),
+                         _Status,
+                         std::move(_FailureKey),
+                         IsDataWrite(m_OperationKind) ? m_Written : TWriteSummary()};
     }
     m_OperationStatus = _Status;
     WakeMainThread();
@@ -238,11 +297,11 @@ void TBusinessManager::Write(TDataType _DataType) {
     m_DialogAfterSchedule = false;
     switch (_DataType) {
     case dtProperties:
-        return Begin(okWrite, _DataType, odWrite, 1);
+        return BeginWrite(okWrite, _DataType, 1);
     case dtUsers:
-        return Begin(okWrite, _DataType, odWrite, 5);
+        return BeginWrite(okWrite, _DataType, 5);
     case dtPropertiesDialog:
-        return Begin(okWrite, _DataType, odWrite, 9);
+        return BeginWrite(okWrite, _DataType, 9);
     default:
         return;
     }
@@ -251,10 +310,22 @@ void TBusinessManager::Write(TDataType _DataType) {
 void TBusinessManager::WriteSettings() {
     // Decided before the thread may start the write, which clears the imported mark.
     m_DialogAfterSchedule = !m_PropertiesImported && !PropertyTodo(true).empty();
-    Begin(okWrite, dtProperties, odWrite, 1);
+    BeginWrite(okWrite, dtProperties, 1);
 }
 
+// A cancelled job calls no callback: the upload's count is taken from its progress, which stands at the
+// index of the last item the module took.
 void TBusinessManager::Cancel() {
+    const bool writing = m_OperationStatus == osInProgress && IsDataWrite(m_OperationKind);
+    if (writing) {
+        if (m_OperationProgress == 6) {
+            std::scoped_lock lock(m_OutcomeMutex);
+            m_Written.UserItemsDone = std::max(m_Written.UserItemsDone, m_OperationIndex.load());
+            m_Written.UserItemsExact = false;
+        }
+        ForgetModuleData();
+        NoteStopStep();
+    }
     if (TDataSlot* slot = DataSlot()) {
         slot->SetCancel(true);
     }
@@ -282,7 +353,7 @@ bool TBusinessManager::Clear(TDataType _DataType) {
         m_Users = std::make_unique<TUsers>();
         m_ReplacementUsers.clear();
     }
-    Begin(okClearUsers, dtUsers, odWrite, 11);
+    BeginWrite(okClearUsers, dtUsers, 11);
     return true;
 }
 
@@ -304,7 +375,7 @@ std::vector<std::string> TBusinessManager::ReplaceUsers(const std::vector<TUserD
         m_ReplacementUsers = std::move(users);
     }
     m_UsersImported = true;
-    Begin(okReplaceUsers, dtUsers, odWrite, 11);
+    BeginWrite(okReplaceUsers, dtUsers, 11);
     return refused;
 }
 
@@ -346,6 +417,8 @@ void TBusinessManager::Clear() {
     m_Events.clear();
     m_ShemaBegin = "00";
     m_ShemaEnd = "00";
+    m_ModuleSettings.reset();
+    m_ModuleUsers.reset();
 }
 
 bool TBusinessManager::ModuleReady() const {
@@ -363,6 +436,10 @@ void TBusinessManager::InitUID(const std::string& _UID) {
     const std::string& uid = _UID;
     const bool changed = uid != m_UID;
     m_UID = uid;
+    {
+        std::scoped_lock lock(m_DataMutex);
+        m_ModuleUID = uid.substr(uid.find('=') + 1); // the answer is "ID:UID=..."
+    }
     m_NeedClear = changed;
     if (changed) {
         m_PropertiesReadSuccess = false;
@@ -382,31 +459,29 @@ void TBusinessManager::GetStatus() {
 
 // --- Steps ------------------------------------------------------------------------------------------
 
+std::string TBusinessManager::PropertyQueries() const {
+    std::scoped_lock lock(m_DataMutex);
+    std::string todo;
+    for (int i = 0; i < m_Properties->Count(); ++i) {
+        todo += (i > 0 ? "\r" : "") + m_Properties->Properties(i).Key + "?";
+    }
+    return todo;
+}
+
 void TBusinessManager::ReadProperties() {
     SetProgressText("ReadProperties");
     TJob job = StepJob(jtRead);
-    {
-        std::scoped_lock lock(m_DataMutex);
-        for (int i = 0; i < m_Properties->Count(); ++i) {
-            job.Todo += (i > 0 ? "\r" : "") + m_Properties->Properties(i).Key + "?";
-        }
-    }
+    job.Todo = PropertyQueries();
     job.CallbackProcedure = [this](const std::string& _Result) { ReadPropertiesSuccess(_Result); };
     OfferJob(std::move(job));
 }
 
 void TBusinessManager::ReadPropertiesSuccess(const std::string& _Result) {
-    std::vector<std::string> answers;
-    Split(ItemSeparator, _Result, answers);
     {
         std::scoped_lock lock(m_DataMutex);
-        for (const std::string& answer : answers) {
-            // A value may hold "=" of its own (an SMS text): only the first one ends the key.
-            const auto equals = answer.find('=');
-            if (equals != std::string::npos) {
-                m_Properties->SetValue(answer.substr(0, equals), answer.substr(equals + 1), true);
-            }
-        }
+        ForEachAnswer(_Result, [this](const std::string& _Key, const std::string& _Value) {
+            m_Properties->SetValue(_Key, _Value, true);
+        });
     }
     m_PropertiesReadSuccess = true;
     Next(3);
@@ -425,6 +500,13 @@ void TBusinessManager::ReadScheduleSuccess(const std::string& _Result) {
     {
         std::scoped_lock lock(m_DataMutex);
         ScheduleFromSchemaRows(_Result, m_ShemaBegin, m_ShemaEnd);
+        TSettingsSnapshot settings{{}, m_ShemaBegin, m_ShemaEnd};
+        for (int i = 0; i < m_Properties->Count(); ++i) {
+            TProperty property = m_Properties->Properties(i);
+            property.Value = property.Backup;
+            settings.Properties.push_back(std::move(property));
+        }
+        m_ModuleSettings = std::move(settings);
     }
     Done();
 }
@@ -444,6 +526,7 @@ void TBusinessManager::ReadUsersSuccess(const std::string& _Result) {
         for (const TUserData& user : users) {
             m_Users->AddOrModify(user.Name, user);
         }
+        m_ModuleUsers = users;
     }
     m_UsersReadSuccess = true;
     Done();
@@ -497,14 +580,25 @@ void TBusinessManager::WriteProperties(bool _Dialog) {
     TJob job = StepJob(jtWrite);
     job.Todo = PropertyTodo(_Dialog);
     m_PropertiesImported = false;
-    job.CallbackProcedure = [this, _Dialog](const std::string&) { WritePropertiesSuccess(_Dialog); };
+    job.CallbackProcedure = [this, _Dialog, todo = job.Todo](const std::string&) {
+        WritePropertiesSuccess(_Dialog, todo);
+    };
     OfferJob(std::move(job));
 }
 
-void TBusinessManager::WritePropertiesSuccess(bool _Dialog) {
+void TBusinessManager::WritePropertiesSuccess(bool _Dialog, const std::string& _Todo) {
     {
         std::scoped_lock lock(m_DataMutex);
         m_Properties->InitBackup(_Dialog);
+        if (m_ModuleSettings) {
+            ForEachAnswer(_Todo, [this](const std::string& _Key, const std::string& _Value) {
+                SetSnapshotValue(*m_ModuleSettings, _Key, _Value);
+            });
+        }
+    }
+    {
+        std::scoped_lock lock(m_OutcomeMutex);
+        m_Written.SettingsWritten.push_back(_Dialog ? "WriteNetworkProperties" : "WriteProperties");
     }
     if (!_Dialog) {
         Next(3);
@@ -519,8 +613,22 @@ void TBusinessManager::WriteSchedule() {
     job.Table = "SCHEMAS";
     job.Filter = "<name=DEFAULT>";
     job.Todo = ScheduleTodo();
+    std::string begin, end;
+    GetProperty("SHEMA.BEGIN", begin);
+    GetProperty("SHEMA.END", end);
     // Its callbacks run on the data slot's thread.
-    job.CallbackProcedure = [this](const std::string&) {
+    job.CallbackProcedure = [this, begin, end](const std::string&) {
+        {
+            std::scoped_lock lock(m_DataMutex);
+            if (m_ModuleSettings) {
+                m_ModuleSettings->ShemaBegin = begin;
+                m_ModuleSettings->ShemaEnd = end;
+            }
+        }
+        {
+            std::scoped_lock lock(m_OutcomeMutex);
+            m_Written.SettingsWritten.push_back("WriteSchedule");
+        }
         if (m_DialogAfterSchedule.exchange(false)) {
             Next(9);
         } else {
@@ -576,12 +684,20 @@ void TBusinessManager::UploadUsers() {
     TJob job = StepJob(jtMultiTodo);
     job.Table = "USER";
     job.Todo = GetUserTodo();
+    {
+        std::scoped_lock lock(m_DataMutex, m_OutcomeMutex);
+        m_Written.UserItems = static_cast<int>(m_UploadedNames.size());
+    }
     job.CallbackProcedure = [this](const std::string& _Result) { UploadUsersSuccess(_Result); };
     job.CallbackProcedureCaseOfFailure = [this](const std::string& _Result) { UploadUsersFailure(_Result); };
     OfferJob(std::move(job));
 }
 
 void TBusinessManager::UploadUsersSuccess(const std::string&) {
+    {
+        std::scoped_lock lock(m_OutcomeMutex);
+        m_Written.UserItemsDone = m_Written.UserItems;
+    }
     m_UsersImported = false;
     m_UsersReadSuccess = true;
     Next(7);
@@ -600,6 +716,10 @@ void TBusinessManager::UploadUsersFailure(const std::string& _Result) {
             m_UploadedNames.begin(),
             m_UploadedNames.begin() + static_cast<std::ptrdiff_t>(std::min(count, m_UploadedNames.size())));
         m_Users->ResetStatuses(done);
+    }
+    {
+        std::scoped_lock lock(m_OutcomeMutex);
+        m_Written.UserItemsDone = static_cast<int>(count);
     }
     Fail();
 }
@@ -621,6 +741,11 @@ void TBusinessManager::ResetUserTable() {
 }
 
 void TBusinessManager::ResetUserTableSuccess() {
+    {
+        std::scoped_lock lock(m_DataMutex, m_OutcomeMutex);
+        m_ModuleUsers.emplace();
+        m_Written.UserTableEmptied = true;
+    }
     if (m_OperationKind != okReplaceUsers) {
         Done();
         return;
@@ -686,8 +811,123 @@ void TBusinessManager::ClearUserMarks() {
     {
         std::scoped_lock lock(m_DataMutex);
         m_Users->ResetStatuses();
+        std::vector<TUserData> users;
+        for (const std::string& name : m_Users->Valids()) {
+            if (TUserData user; m_Users->Get(name, user)) {
+                users.push_back(std::move(user));
+            }
+        }
+        m_ModuleUsers = std::move(users);
     }
     DoneAndIdle();
+}
+
+// --- Backups ----------------------------------------------------------------------------------------
+
+// Saves what the module holds before the first write step; data not known are read first, into the
+// module's copy only, so that the program's edited copy stays as it is.
+void TBusinessManager::BackUp() {
+    const bool users = m_OperationDataType == dtUsers;
+    std::optional<TSettingsSnapshot> settings;
+    std::optional<std::vector<TUserData>> moduleUsers;
+    std::string uid;
+    {
+        std::scoped_lock lock(m_DataMutex);
+        settings = m_ModuleSettings;
+        moduleUsers = m_ModuleUsers;
+        uid = m_ModuleUID;
+    }
+    if (users ? !moduleUsers : !settings) {
+        Next(users ? ModuleUsersStep : ModuleSettingsStep);
+        return;
+    }
+    SetProgressText("Backup");
+    const TModuleBackup backup(TModuleBackup::DefaultFolder());
+    const auto now = std::chrono::system_clock::now();
+    std::string path;
+    const TFileReport report = users ? backup.SaveUsers(uid, now, *moduleUsers, path)
+                                     : backup.SaveSettings(uid, now, *settings, path);
+    {
+        std::scoped_lock lock(m_OutcomeMutex);
+        if (report.Success) {
+            m_Written.BackupPath = path;
+        } else {
+            m_Written.BackupError = report.Error;
+        }
+    }
+    if (!report.Success) {
+        Fail("BackupFailure");
+        return;
+    }
+    AppLog(ltInfo, "BackUp (BusinessManager)", "The module's data were saved to " + path);
+    Next(m_StepAfterBackup);
+}
+
+void TBusinessManager::ReadModuleSettings() {
+    SetProgressText("BackupReadProperties");
+    TJob job = StepJob(jtRead);
+    job.Todo = PropertyQueries();
+    job.CallbackProcedure = [this](const std::string& _Result) {
+        {
+            std::scoped_lock lock(m_DataMutex);
+            TSettingsSnapshot settings;
+            for (int i = 0; i < m_Properties->Count(); ++i) {
+                settings.Properties.push_back({m_Properties->Properties(i).Key, {}, {}});
+            }
+            ForEachAnswer(_Result, [&settings](const std::string& _Key, const std::string& _Value) {
+                SetSnapshotValue(settings, _Key, _Value);
+            });
+            m_ModuleSettings = std::move(settings);
+        }
+        Next(ModuleScheduleStep);
+    };
+    OfferJob(std::move(job));
+}
+
+void TBusinessManager::ReadModuleSchedule() {
+    SetProgressText("BackupReadSchedule");
+    TJob job = StepJob(jtSelect);
+    job.Table = "SCHEMAS";
+    job.Filter = "<name=DEFAULT>";
+    job.CallbackProcedure = [this](const std::string& _Result) {
+        {
+            std::scoped_lock lock(m_DataMutex);
+            if (m_ModuleSettings) {
+                ScheduleFromSchemaRows(_Result, m_ModuleSettings->ShemaBegin, m_ModuleSettings->ShemaEnd);
+            }
+        }
+        Next(BackupStep);
+    };
+    OfferJob(std::move(job));
+}
+
+void TBusinessManager::ReadModuleUsers() {
+    SetProgressText("BackupReadUsers");
+    TJob job = StepJob(jtSelect);
+    job.Table = "USER";
+    job.CallbackProcedure = [this](const std::string& _Result) {
+        std::vector<TUserData> users = UsersFromUserRows(_Result);
+        {
+            std::scoped_lock lock(m_DataMutex);
+            m_ModuleUsers = std::move(users);
+        }
+        Next(BackupStep);
+    };
+    OfferJob(std::move(job));
+}
+
+void TBusinessManager::ForgetModuleData() {
+    std::scoped_lock lock(m_DataMutex);
+    if (m_OperationDataType == dtUsers) {
+        m_ModuleUsers.reset();
+    } else {
+        m_ModuleSettings.reset();
+    }
+}
+
+void TBusinessManager::NoteStopStep() {
+    std::scoped_lock lock(m_OutcomeMutex);
+    m_Written.Step = m_ProgressText;
 }
 
 // --- Data access ------------------------------------------------------------------------------------

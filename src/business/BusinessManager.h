@@ -56,7 +56,12 @@ public:
     // Writes the ordinary settings and the schedule, then the network group when it has changes of its
     // own (after a file load the first write sends every property already).
     void WriteSettings();
+    // Cancels the running operation; a write cancelled part-way has its summary in LastOutcome.
     void Cancel();
+    // Whether every settings or users write first saves the module's data under TModuleBackup's
+    // folder, reading them first when they were not read since connecting (or a write left them
+    // unknown). Off until a front end turns it on; the outcome's Written.BackupPath names the file.
+    void SetBackupBeforeWrite(bool _Enabled) { m_BackupBeforeWrite = _Enabled; }
     // Changes the program's password in the module, as an operation.
     void ChangeCurrentPassword(const std::string& _CurrentUserName, const std::string& _CurrentPassword,
                                const std::string& _NewPassword);
@@ -152,6 +157,8 @@ private:
     void Pass();
     void StartStep();
     void Begin(TOperationKind _Kind, TDataType _DataType, TOperationDirection _Direction, int _Step);
+    // A write of the data type that starts at _Step, after the backup when backups are on.
+    void BeginWrite(TOperationKind _Kind, TDataType _DataType, int _Step);
     void Next(int _Step);
     void Done();
     // Done, and the direction cleared as well.
@@ -165,6 +172,14 @@ private:
     void OfferJob(TJob _Job);
     TJob StepJob(TJobType _JobType);
 
+    void BackUp();
+    void ReadModuleSettings();
+    void ReadModuleSchedule();
+    void ReadModuleUsers();
+    // A write that did not end well leaves the module's data unknown.
+    void ForgetModuleData();
+    void NoteStopStep();
+    std::string PropertyQueries() const;
     void ReadProperties();
     void ReadPropertiesSuccess(const std::string& _Result);
     void ReadSchedule();
@@ -174,7 +189,7 @@ private:
     void ReadEvents();
     void ReadEventsSuccess(const std::string& _Result);
     void WriteProperties(bool _Dialog);
-    void WritePropertiesSuccess(bool _Dialog);
+    void WritePropertiesSuccess(bool _Dialog, const std::string& _Todo);
     void WriteSchedule();
     void UploadUsers();
     void UploadUsersSuccess(const std::string& _Result);
@@ -210,14 +225,22 @@ private:
     std::vector<TUserData> m_ReplacementUsers; // added once the table is emptied
     std::string m_QueryKey, m_QueryAnswer;
     std::string m_ClockStamp;
+    // What the module holds, as last read from it or written to it in full; none when unknown. The
+    // backups are made of these, never of the program's edited copy.
+    std::optional<TSettingsSnapshot> m_ModuleSettings;
+    std::optional<std::vector<TUserData>> m_ModuleUsers;
+    std::string m_ModuleUID;
 
     std::atomic<TOperationDirection> m_OperationDirection{odfNone};
     std::atomic<TOperationKind> m_OperationKind{okNone};
     std::atomic<TDataType> m_OperationDataType{dtNone};
     std::atomic<bool> m_DialogAfterSchedule{false};
-    mutable std::mutex m_OutcomeMutex; // guards m_LastOutcome and m_ProgressText
+    mutable std::mutex m_OutcomeMutex; // guards m_LastOutcome, m_ProgressText and m_Written
     TOperationOutcome m_LastOutcome;
     std::string m_ProgressText;
+    TWriteSummary m_Written; // of the running write
+    std::atomic<bool> m_BackupBeforeWrite{false};
+    std::atomic<int> m_StepAfterBackup{0};
     std::atomic<int> m_OperationProgress{0};
     std::mutex m_ModuleLogCriticalSection;
     std::deque<std::string> m_ModuleLog;

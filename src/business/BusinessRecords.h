@@ -22,14 +22,35 @@ enum TOperationKind {
     okSetClock // the module's clock set
 };
 
+// What a write had done to the module by the time it ended, for a message on a write that ends part-way.
+struct TWriteSummary {
+    // The module's data saved before the first write step; empty when no backup was made.
+    std::string BackupPath;
+    // Why the backup could not be made (the operation failed with "BackupFailure" before writing).
+    std::string BackupError;
+    // The settings steps done in full, in order: "WriteProperties", "WriteSchedule",
+    // "WriteNetworkProperties".
+    std::vector<std::string> SettingsWritten;
+    // The step the write was at when it ended (a progress text); empty after a write that ended well.
+    std::string Step;
+    bool UserTableEmptied = false;
+    // The user batch's items (additions, changes, deletions) and how many of them the module took; when
+    // not UserItemsExact (the upload was cancelled), at least that many.
+    int UserItems = 0;
+    int UserItemsDone = 0;
+    bool UserItemsExact = true;
+};
+
 // The operation that ended last: what it was and how it ended. FailureKey names the failure (a key of
-// the text container or of the data slot's failure keys); empty on success or cancel.
+// the text container or of the data slot's failure keys, or "BackupFailure"); empty on success or
+// cancel.
 struct TOperationOutcome {
     TOperationKind Kind = okNone;
     TDataType DataType = dtNone;
     TOperationDirection Direction = odfNone;
     TOperationStatus Status = osNone;
     std::string FailureKey;
+    TWriteSummary Written;
 };
 
 // The progress of the running operation: the job's position and count, and the name of the step.

@@ -131,6 +131,10 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& _Arguments) {
             options.SimIdentifier = value();
         } else if (argument == "--connect-timeout") {
             options.ConnectTimeoutSeconds = Number(argument, value(), 1);
+        } else if (argument == "--timeout") {
+            options.TimeoutSeconds = Number(argument, value(), 1);
+        } else if (argument == "--no-backup") {
+            options.NoBackup = true;
         } else if (argument == "--language") {
             options.Language = value();
         } else if (argument == "--json") {
@@ -187,6 +191,7 @@ std::string CliUsage() {
            "  --demo                the built-in simulated module on the USB path\n"
            "  --tcp HOST[:PORT]     through the relay server (PORT default 2016), with --sim ID\n"
            "  --connect-timeout S   give up connecting after S seconds (default 30)\n"
+           "  --timeout S           cancel an operation that makes no progress for S seconds (default 60)\n"
            "  --password-file FILE  the connection password (else REMOTER_PASSWORD, else a prompt)\n"
            "  --language ID|NAME    the language of the module's messages (default English)\n"
            "commands:\n"
@@ -211,5 +216,6 @@ std::string CliUsage() {
            "  clock                          set the module's clock to now\n"
            "  --dry-run (set, put, add, modify, delete): print what would be written and write nothing\n"
            "  --force (set): write a file even when some of its lines could not be read, or a .BRBS that\n"
-           "                 lacks keys (they keep the module's values)\n";
+           "                 lacks keys (they keep the module's values)\n"
+           "  --no-backup (set, put, add, modify, delete): write without saving the module's data first\n";
 }

@@ -23,6 +23,8 @@ struct TCliOptions {
     unsigned Port = 2016;
     std::string SimIdentifier;
     int ConnectTimeoutSeconds = 30;
+    int TimeoutSeconds = 60; // an operation without progress for so long is cancelled
+    bool NoBackup = false;
     std::string Language; // an id or a name of the language manager; English when empty
     bool Json = false;
     bool Quiet = false;

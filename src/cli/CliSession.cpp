@@ -2,7 +2,9 @@
 
 #include "BuildSettings.h"
 #include "business/BusinessManager.h"
+#include "business/StallWatch.h"
 #include "cli/InterruptWatcher.h"
+#include "cli/WriteReport.h"
 #include "common/QueueDispatcher.h"
 #include "connection/ConnectionManager.h"
 
@@ -129,28 +131,71 @@ void TCliSession::ShowProgress(const std::string& _What) const {
                  std::string(width - filled, '.').c_str(), progress.Index, progress.Total);
 }
 
+TCliSession::TFollowEnd TCliSession::Follow(const std::string& _What) {
+    const TBusinessManager& business = CliBusiness();
+    using TClock = TStallWatch::TClock;
+    TStallWatch watch(std::chrono::seconds(m_Options.TimeoutSeconds), TClock::now());
+    for (;;) {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(watch.Deadline() - TClock::now());
+        m_MainThread.ServeUntil(
+            [&] {
+                ShowProgress(_What);
+                watch.Note(business.Progress(), TClock::now());
+                return TInterruptWatcher::Interrupted() || business.OperationStatus() != osInProgress ||
+                       !CliConnection().Connected() || watch.Stalled(TClock::now());
+            },
+            std::max(wait, std::chrono::milliseconds(0)));
+        if (TInterruptWatcher::Interrupted()) {
+            return feInterrupted;
+        }
+        if (business.OperationStatus() != osInProgress) {
+            return feEnded;
+        }
+        if (!CliConnection().Connected()) {
+            return feLinkLost;
+        }
+        if (watch.Stalled(TClock::now())) {
+            return feStalled;
+        }
+    }
+}
+
 TCliExit TCliSession::RunOperation(const std::function<void()>& _Start, const std::string& _What) {
     TBusinessManager& business = CliBusiness();
     _Start();
-    const bool over = WaitFor(
-        [&] {
-            ShowProgress(_What);
-            return business.OperationStatus() != osInProgress || !CliConnection().Connected();
-        },
-        std::chrono::hours(24));
+    const TFollowEnd end = Follow(_What);
     if (!m_Options.Quiet && isatty(STDERR_FILENO)) {
         std::fprintf(stderr, "\r%80s\r", "");
     }
-    if (!over) {
+    if (end != feEnded) {
         business.Cancel();
-        std::cerr << "remoter-cli: " << _What << ": cancelled\n";
-        return ceFailed;
     }
-    if (business.OperationStatus() == osSuccess) {
+    const TOperationOutcome outcome = business.LastOutcome();
+    if (!outcome.Written.BackupPath.empty()) {
+        std::cerr << "remoter-cli: backup of the module's "
+                  << (outcome.DataType == dtUsers ? "users" : "settings") << ": "
+                  << outcome.Written.BackupPath << '\n';
+    }
+    if (end == feEnded && outcome.Status == osSuccess) {
         return ceDone;
     }
-    const std::string key = business.OperationStatus() == osFailed ? business.LastOutcome().FailureKey : "";
-    std::cerr << "remoter-cli: " << _What << " failed"
-              << (key.empty() ? std::string(": the link was lost") : " (" + key + ")") << '\n';
+    std::string why;
+    switch (end) {
+    case feInterrupted:
+        why = ": cancelled";
+        break;
+    case feStalled:
+        why = ": no answer from the module for " + std::to_string(m_Options.TimeoutSeconds) + " s";
+        break;
+    case feLinkLost:
+        why = " failed: the link was lost";
+        break;
+    case feEnded:
+        why = " failed" + (outcome.FailureKey.empty() ? std::string(": the link was lost")
+                                                      : " (" + outcome.FailureKey + ")");
+        break;
+    }
+    const std::string report = WriteReport(outcome);
+    std::cerr << "remoter-cli: " << _What << why << (report.empty() ? "" : ": " + report) << '\n';
     return ceFailed;
 }

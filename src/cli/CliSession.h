@@ -25,7 +25,9 @@ public:
     // Connects and waits for the module to be identified; on failure says why on standard error and
     // gives the exit code.
     TCliExit Connect();
-    // Starts a business-manager operation and waits for its end, with a progress bar on a terminal.
+    // Starts a business-manager operation and waits for its end, with a progress bar on a terminal. An
+    // operation without progress for the --timeout is cancelled. A write names its backup on standard
+    // error, and one that ends part-way says what it had written.
     TCliExit RunOperation(const std::function<void()>& _Start, const std::string& _What);
     // Serves the main thread until _Done or the time-out; false after Ctrl-C or the time-out.
     bool WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout);
@@ -34,6 +36,9 @@ public:
     const std::string& CurrentPassword() const { return m_Password; }
 
 private:
+    enum TFollowEnd { feEnded, feInterrupted, feStalled, feLinkLost };
+
+    TFollowEnd Follow(const std::string& _What);
     std::string Password() const;
     std::string Refusal(std::string _Event) const;
     void ShowProgress(const std::string& _What) const;

@@ -595,6 +595,7 @@ int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
     const std::string command =
         _Options.Command[0] + (_Options.Command.size() > 1 ? " " + _Options.Command[1] : "");
     TCliSession session(_Options, _MainThread);
+    CliBusiness().SetBackupBeforeWrite(!_Options.NoBackup);
     if (const TCliExit exit = session.Connect()) {
         return exit;
     }

@@ -15,7 +15,7 @@ auto Fields(const TCliOptions& _Options) {
                     _Options.SimIdentifier, _Options.ConnectTimeoutSeconds, _Options.Language, _Options.Json,
                     _Options.Quiet, _Options.PasswordFile, _Options.Output, _Options.DryRun, _Options.Force,
                     _Options.Command, _Options.Arguments, _Options.User, _Options.AllowEmpty, _Options.From,
-                    _Options.To, _Options.Days);
+                    _Options.To, _Options.Days, _Options.TimeoutSeconds, _Options.NoBackup);
 }
 
 struct TGoodCase {
@@ -48,6 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   _O.Connection = ccUSBSocket;
                                   _O.SocketPath = "/run/module.sock";
                                   _O.Command = {"about"};
+                              }},
+                    TGoodCase{"OperationTimeoutAndNoBackup",
+                              {"users", "set", "u.BRBU", "--timeout", "2", "--no-backup"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"users", "set"};
+                                  _O.Arguments = {"u.BRBU"};
+                                  _O.TimeoutSeconds = 2;
+                                  _O.NoBackup = true;
                               }},
                     TGoodCase{"LastConnectionWins",
                               {"--demo", "--usb", "clock"},
@@ -197,6 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"TimeoutZero",
                  {"--connect-timeout", "0", "info"},
                  "--connect-timeout needs a whole number of at least 1, not '0'"},
+        TBadCase{"OperationTimeoutZero",
+                 {"--timeout", "0", "info"},
+                 "--timeout needs a whole number of at least 1, not '0'"},
         TBadCase{"TimeoutNegative", {"--connect-timeout", "-3", "info"}, "not '-3'"},
         TBadCase{"TimeoutWithUnit", {"--connect-timeout", "5s", "info"}, "not '5s'"},
         TBadCase{"TimeoutBeyondAnInt", {"--connect-timeout", "99999999999", "info"}, "not '99999999999'"},

@@ -1,0 +1,104 @@
+#include "business/ModuleBackup.h"
+
+#include "common/CommonMethods.h"
+#include "storage/Properties.h"
+#include "storage/Users.h"
+
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view Sender = "Backup (BusinessManager)";
+
+std::string KindSuffix(TDataType _DataType) {
+    return _DataType == dtUsers ? "-users.BRBU" : "-settings.BRBS";
+}
+
+} // namespace
+
+TModuleBackup::TModuleBackup(std::string _Folder) : m_Folder(std::move(_Folder)) {}
+
+std::string TModuleBackup::DefaultFolder() {
+    return GetAppdataPath() + "Backups/";
+}
+
+std::string TModuleBackup::Stamp(TTime _Time) {
+    const std::time_t time = std::chrono::system_clock::to_time_t(_Time);
+    std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &time);
+#else
+    gmtime_r(&time, &utc);
+#endif
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    return stamp;
+}
+
+std::string TModuleBackup::ModuleFolderName(const std::string& _UID) {
+    std::string name = _UID;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') {
+            c = '_';
+        }
+    }
+    return name.empty() ? "_" : name;
+}
+
+std::string TModuleBackup::FileName(const std::string& _UID, TTime _Time, TDataType _DataType) const {
+    const std::string stem = m_Folder + ModuleFolderName(_UID) + "/" + Stamp(_Time);
+    std::string name = stem + KindSuffix(_DataType);
+    std::error_code ignored;
+    for (int number = 2; std::filesystem::exists(name, ignored); ++number) {
+        name = stem + "-" + std::to_string(number) + KindSuffix(_DataType);
+    }
+    return name;
+}
+
+bool TModuleBackup::CreateFolder(const std::string& _UID, std::string& _Error) const {
+    namespace fs = std::filesystem;
+    for (const fs::path& folder : {fs::path(m_Folder), fs::path(m_Folder) / ModuleFolderName(_UID)}) {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (!error) {
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+        }
+        if (error) {
+            _Error = "The backup folder " + folder.string() + " cannot be created: " + error.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+TFileReport TModuleBackup::SaveSettings(const std::string& _UID, TTime _Time,
+                                        const TSettingsSnapshot& _Settings, std::string& _Path) const {
+    std::string error;
+    if (!CreateFolder(_UID, error)) {
+        return FailedReport(Sender, error);
+    }
+    TProperties properties;
+    for (const TProperty& property : _Settings.Properties) {
+        properties.SetValue(property.Key, property.Value, true);
+    }
+    _Path = FileName(_UID, _Time, dtProperties);
+    return properties.Save(_Path, _Settings.ShemaBegin, _Settings.ShemaEnd);
+}
+
+TFileReport TModuleBackup::SaveUsers(const std::string& _UID, TTime _Time,
+                                     const std::vector<TUserData>& _Users, std::string& _Path) const {
+    std::string error;
+    if (!CreateFolder(_UID, error)) {
+        return FailedReport(Sender, error);
+    }
+    TUsers users;
+    for (const TUserData& user : _Users) {
+        users.AddOrModify(user.Name, user);
+    }
+    _Path = FileName(_UID, _Time, dtUsers);
+    return users.Save(_Path);
+}
