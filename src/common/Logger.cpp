@@ -367,12 +367,12 @@ bool TLogger::Open() {
     const TDateTime now = m_Clock->Now();
     const std::string name = FileNameFor(now);
     CreatePrivateFolders(std::filesystem::path(name).parent_path());
-    m_FileHandle = OpenPrivateFile(name, O_WRONLY | O_APPEND | O_CLOEXEC);
+    m_FileHandle = OpenPrivateFile(name, O_RDWR | O_APPEND | O_CLOEXEC);
     if (m_FileHandle < 0) {
         return false;
     }
     m_TimeOfOpen = LocalDay(now);
-    // A file that ends with the note was filled by an earlier run today.
+    // A file that ends with the note was filled by an earlier run today (read back: opened for reading too).
     const std::string note = LimitNote();
     if (EndsWith(m_FileHandle, std::string_view(note).substr(note.find(" | ")))) {
         m_FullDay = m_TimeOfOpen;
