@@ -3,6 +3,7 @@
 #include "common/CommonMethods.h"
 #include "common/IniFile.h"
 #include "common/Logger.h"
+#include "common/PrivateFiles.h"
 
 #include <filesystem>
 #include <system_error>
@@ -40,6 +41,11 @@ void TConfigurationFile::CheckIniFile() const {
     std::filesystem::copy_file(common, own, error);
     if (error) {
         AppLog(ltError, "CheckIniFile # Failed", "Copy of " + common + " failed: " + error.message());
+        return;
+    }
+    // The copy takes the mode of the all-users file, which holds nothing of the user's yet.
+    if (!MakePrivate(own)) {
+        AppLog(ltError, "CheckIniFile # Failed", "Cannot make " + own + " private.");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "common/CommonMethods.h"
 
+#include "common/PrivateFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -58,23 +60,25 @@ std::string CommonBaseFolder() {
 #endif
 }
 
-// A folder that cannot be created is not an error here: the file operations that use it fail later
-// and are handled where they happen.
 std::string ProductFolderBelow(const std::string& _Base) {
-    const std::string folder = WithSeparator(_Base) + ProductFolder;
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder;
+    return WithSeparator(_Base) + ProductFolder;
 }
 
 } // namespace
 
+// A folder that cannot be created is not an error here: the file operations that use it fail later
+// and are handled where they happen.
 std::string GetAppdataPath() {
-    return ProductFolderBelow(PerUserBaseFolder());
+    const std::string folder = ProductFolderBelow(PerUserBaseFolder());
+    CreatePrivateFolders(folder);
+    return folder;
 }
 
 std::string GetCommonAppdataPath() {
-    return ProductFolderBelow(CommonBaseFolder());
+    const std::string folder = ProductFolderBelow(CommonBaseFolder());
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
 }
 
 std::string GetFileVersion(const std::string& _FileName) {

@@ -4,10 +4,11 @@
 #include <string_view>
 #include <vector>
 
-// The per-user data folder (…/ORVA/Brenlo BASE/), created with every missing folder on the way.
-// Ends with the path separator.
+// The per-user data folder (…/ORVA/Brenlo BASE/), created with every missing folder on the way, each
+// owner-only. Ends with the path separator.
 std::string GetAppdataPath();
-// The all-users data folder from which an installed configuration file is seeded; created the same way.
+// The all-users data folder from which an installed configuration file is seeded; created the same way,
+// with the ordinary modes.
 std::string GetCommonAppdataPath();
 // The version text of a file: the program's own version for an empty name, empty for any other file.
 std::string GetFileVersion(const std::string& _FileName);

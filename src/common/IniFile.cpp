@@ -1,11 +1,15 @@
 #include "common/IniFile.h"
 
+#include "common/PrivateFiles.h"
+
 #define SI_CONVERT_ICU
 #include <SimpleIni.h>
 #include <charconv>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <unistd.h>
 
 struct TIniFile::TState {
     TState() {
@@ -25,6 +29,16 @@ std::string Trimmed(const std::string& _Text) {
     }
     const auto last = _Text.find_last_not_of(" \t");
     return _Text.substr(first, last - first + 1);
+}
+
+// Writes _Data to _FileName, emptied or created owner-only.
+bool WriteNewFile(const std::string& _FileName, const std::string& _Data) {
+    const int handle = OpenPrivateFile(_FileName, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (handle < 0) {
+        return false;
+    }
+    const bool written = WriteAll(handle, _Data);
+    return ::close(handle) == 0 && written;
 }
 
 } // namespace
@@ -65,18 +79,13 @@ bool TIniFile::Save(std::string* _Error) const {
     const std::filesystem::path target(m_FileName);
     auto temporary = target;
     temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << data;
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            if (_Error) {
-                *_Error = "cannot write " + temporary.string();
-            }
-            return false;
+    if (!WriteNewFile(temporary.string(), data)) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        if (_Error) {
+            *_Error = "cannot write " + temporary.string();
         }
+        return false;
     }
     std::error_code error;
     std::filesystem::rename(temporary, target, error);

@@ -2,14 +2,22 @@
 
 #include "common/CommonMethods.h"
 #include "common/IniFile.h"
+#include "common/LogRedaction.h"
+#include "common/PrivateFiles.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <set>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -78,25 +86,51 @@ std::chrono::sys_days LocalDay(TDateTime _Time) {
     return std::chrono::year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday;
 }
 
-bool WriteAll(int _Handle, const std::string& _Block) {
-    std::size_t written = 0;
-    while (written < _Block.size()) {
-        const auto result = ::write(_Handle, _Block.data() + written, _Block.size() - written);
-        if (result < 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(result);
+// The day of a file named YYYYMMDD<_Suffix>.
+std::optional<std::chrono::sys_days> DayOfFile(const std::string& _Name, const std::string& _Suffix) {
+    constexpr std::size_t DateSize = 8;
+    if (_Name.size() != DateSize + _Suffix.size() || !_Name.ends_with(_Suffix) ||
+        !std::all_of(_Name.begin(), _Name.begin() + DateSize,
+                     [](char _C) { return _C >= '0' && _C <= '9'; })) {
+        return std::nullopt;
     }
-    return true;
+    const std::chrono::year_month_day day{
+        std::chrono::year{std::stoi(_Name.substr(0, 4))},
+        std::chrono::month{static_cast<unsigned>(std::stoi(_Name.substr(4, 2)))},
+        std::chrono::day{static_cast<unsigned>(std::stoi(_Name.substr(6, 2)))}};
+    return day.ok() ? std::optional(std::chrono::sys_days(day)) : std::nullopt;
+}
+
+std::string SizeText(std::uintmax_t _Bytes) {
+    constexpr std::uintmax_t MB = 1024 * 1024;
+    return _Bytes % MB == 0 ? std::to_string(_Bytes / MB) + " MB" : std::to_string(_Bytes) + " bytes";
+}
+
+// Whether the file ends with _Text.
+bool EndsWith(int _Handle, std::string_view _Text) {
+    struct stat status {};
+    if (::fstat(_Handle, &status) != 0 || static_cast<std::uintmax_t>(status.st_size) < _Text.size()) {
+        return false;
+    }
+    std::string tail(_Text.size(), '\0');
+    const auto offset = static_cast<off_t>(status.st_size - static_cast<off_t>(_Text.size()));
+    return ::pread(_Handle, tail.data(), tail.size(), offset) == static_cast<ssize_t>(tail.size()) &&
+           tail == _Text;
+}
+
+std::uintmax_t FileSize(int _Handle) {
+    struct stat status {};
+    return ::fstat(_Handle, &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : 0;
 }
 
 } // namespace
 
 TLogger::TLogger(std::string _Path, std::string _FileName, const std::string& _ConfigurationFileName,
-                 std::shared_ptr<const TClock> _Clock)
+                 std::shared_ptr<const TClock> _Clock, std::uintmax_t _DaySizeLimit)
     : m_Path(std::move(_Path)), m_FileName(std::move(_FileName)), m_Clock(std::move(_Clock)),
-      m_ApplicationVersion(GetFileVersion("")) {
+      m_DaySizeLimit(_DaySizeLimit), m_ApplicationVersion(GetFileVersion("")) {
     ReadConfiguration(_ConfigurationFileName);
+    PrepareFolder();
     m_TimeToFlush = m_Clock->Now() + std::chrono::seconds(10);
     QueueBanner();
     m_Thread = std::thread(&TLogger::Execute, this);
@@ -124,6 +158,79 @@ void TLogger::ReadConfiguration(const std::string& _ConfigurationFileName) {
     }
     const auto flag = [&](const char* _Key) { return file.ReadInteger("Logging", _Key, 1) == 1; };
     SetParameters(flag("Info"), flag("Warning"), flag("Error"), flag("Debug"), flag("Event"), flag("Status"));
+}
+
+std::string TLogger::Folder() const {
+    const std::string folder = std::filesystem::path(FileNameFor(m_Clock->Now())).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+void TLogger::PrepareFolder() {
+    const std::string folder = Folder();
+    if (!CreatePrivateFolders(folder)) {
+        WarnAboutFolder("it cannot be made");
+    } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        WarnAboutFolder(std::strerror(errno));
+    } else {
+        DeleteOldFiles();
+    }
+}
+
+void TLogger::DeleteOldFiles() {
+    const auto oldest = LocalDay(m_Clock->Now()) - std::chrono::days(RetentionDays);
+    const std::string suffix = "_" + m_FileName + ".log";
+    std::error_code error;
+    for (auto entry = std::filesystem::directory_iterator(Folder(), error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const auto day = DayOfFile(entry->path().filename().string(), suffix);
+        std::error_code ignored;
+        if (day && *day < oldest && entry->is_regular_file(ignored)) {
+            std::filesystem::remove(entry->path(), ignored);
+        }
+    }
+}
+
+// Once per folder and run: the application's and the module's logs share the folder.
+void TLogger::WarnAboutFolder(const std::string& _Reason) const {
+    static std::mutex mutex;
+    static std::set<std::string> warned; // guarded by mutex
+    const std::string folder = Folder();
+    {
+        std::scoped_lock lock(mutex);
+        if (!warned.insert(folder).second) {
+            return;
+        }
+    }
+    std::fprintf(stderr, "%s: warning: the log folder %s cannot be written (%s); going on without a log\n",
+                 std::filesystem::path(GetExecutablePath()).filename().c_str(), folder.c_str(),
+                 _Reason.c_str());
+}
+
+std::string TLogger::LimitNote() const {
+    return TimeStamp() + " | This day's log file has reached its size limit of " + SizeText(m_DaySizeLimit) +
+           "; nothing more is written to it today.\r\n";
+}
+
+// The lines that fit into the day's file; when one does not, the note that the file is full instead of
+// the rest (_Fills).
+std::string TLogger::Block(const std::vector<std::string>& _Lines, bool& _Fills) const {
+    _Fills = false;
+    std::string block;
+    if (m_FullDay == m_TimeOfOpen) {
+        return block;
+    }
+    const std::uintmax_t size = FileSize(m_FileHandle);
+    const std::string note = LimitNote();
+    for (const auto& line : _Lines) {
+        if (size + block.size() + line.size() + 2 + note.size() > m_DaySizeLimit) {
+            block += note;
+            _Fills = true;
+            break;
+        }
+        block += line;
+        block += "\r\n";
+    }
+    return block;
 }
 
 void TLogger::QueueBanner() {
@@ -164,14 +271,14 @@ void TLogger::Log(TLogType _LogType, std::string_view _Sender, std::string_view 
     line += " | ";
     AppendFitted(line, _Sender, SenderWidth);
     line += " | ";
-    AppendEscaped(line, _Text);
+    AppendEscaped(line, WithoutSecretValues(_Text));
     Queue(std::move(line));
 }
 
 void TLogger::LogSimple(std::string_view _Text) {
     std::string line = TimeStamp();
     line += " | ";
-    AppendEscaped(line, _Text);
+    AppendEscaped(line, WithoutSecretValues(_Text));
     Queue(std::move(line));
 }
 
@@ -233,13 +340,16 @@ void TLogger::Flush() {
     if (lines.empty()) {
         return;
     }
-    std::string block;
-    for (const auto& line : lines) {
-        block += line;
-        block += "\r\n";
-    }
-    if (Open() && WriteAll(m_FileHandle, block)) {
-        return;
+    if (Open()) {
+        bool fills = false;
+        if (WriteAll(m_FileHandle, Block(lines, fills))) {
+            if (fills) {
+                m_FullDay = m_TimeOfOpen;
+            }
+            return;
+        }
+    } else {
+        WarnAboutFolder(std::strerror(errno));
     }
     // The disk refused the lines: keep them, in order, ahead of those queued meanwhile, and try again
     // at the next flush with a freshly opened file.
@@ -256,13 +366,17 @@ bool TLogger::Open() {
     }
     const TDateTime now = m_Clock->Now();
     const std::string name = FileNameFor(now);
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(name).parent_path(), ignored);
-    m_FileHandle = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    CreatePrivateFolders(std::filesystem::path(name).parent_path());
+    m_FileHandle = OpenPrivateFile(name, O_RDWR | O_APPEND | O_CLOEXEC);
     if (m_FileHandle < 0) {
         return false;
     }
     m_TimeOfOpen = LocalDay(now);
+    // A file that ends with the note was filled by an earlier run today (read back: opened for reading too).
+    const std::string note = LimitNote();
+    if (EndsWith(m_FileHandle, std::string_view(note).substr(note.find(" | ")))) {
+        m_FullDay = m_TimeOfOpen;
+    }
     return true;
 }
 

@@ -15,12 +15,19 @@
 
 // Collects log lines in memory and appends them, about once a second, to a daily file
 // <Path>YYYYMMDD_<FileName>.log. Log and LogSimple may be called from any thread and never touch the disk.
+// The values of secret fields are left out of every line (see WithoutSecretValues). The folder and the files are owner-only; a
+// day's file grows up to DaySizeLimit bytes and ends with a line saying so; at start the logger deletes
+// its files older than RetentionDays days, and warns once on standard error when the folder cannot be
+// written (the program goes on without its log).
 class TLogger {
 public:
     static constexpr std::size_t BufferLimit = 0x80000;
+    static constexpr std::uintmax_t DaySizeLimit = 50 * 1024 * 1024;
+    static constexpr int RetentionDays = 30;
 
     TLogger(std::string _Path, std::string _FileName, const std::string& _ConfigurationFileName,
-            std::shared_ptr<const TClock> _Clock = TSystemClock::Instance());
+            std::shared_ptr<const TClock> _Clock = TSystemClock::Instance(),
+            std::uintmax_t _DaySizeLimit = DaySizeLimit);
     ~TLogger();
     TLogger(const TLogger&) = delete;
     TLogger& operator=(const TLogger&) = delete;
@@ -54,10 +61,17 @@ private:
     void QueueBanner();
     std::string TimeStamp() const;
     std::string FileNameFor(TDateTime _Day) const;
+    std::string Folder() const;
+    void PrepareFolder();
+    void DeleteOldFiles();
+    void WarnAboutFolder(const std::string& _Reason) const;
+    std::string Block(const std::vector<std::string>& _Lines, bool& _Fills) const;
+    std::string LimitNote() const;
 
     const std::string m_Path;
     const std::string m_FileName;
     const std::shared_ptr<const TClock> m_Clock;
+    const std::uintmax_t m_DaySizeLimit;
     const std::string m_ApplicationVersion;
 
     std::mutex m_CriticalSection; // guards m_Buffer
@@ -69,6 +83,7 @@ private:
     // Owned by whichever thread does the file work: the logger thread, then the destructor.
     int m_FileHandle = -1;
     std::chrono::sys_days m_TimeOfOpen{};
+    std::chrono::sys_days m_FullDay{}; // the day whose file has reached the size limit
     TDateTime m_TimeToFlush;
 
     std::mutex m_WakeMutex; // guards the pass requests below and the wake-up wait

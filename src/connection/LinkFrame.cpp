@@ -12,12 +12,16 @@ namespace {
 
 constexpr std::size_t CheckedSize = 22;
 
-std::string HexBytes(std::span<const std::uint8_t> _Bytes) {
+constexpr std::size_t DataStart = 6;
+
+// The bytes as two hexadecimal digits each, a secret byte as "**"; _Secret holds one flag per data byte.
+std::string HexBytes(std::span<const std::uint8_t> _Bytes, const std::vector<bool>& _Secret) {
     std::string text;
     text.reserve(_Bytes.size() * 3);
-    for (const std::uint8_t byte : _Bytes) {
-        text += HEX_SYMBOLS[byte >> 4];
-        text += HEX_SYMBOLS[byte & 0x0F];
+    for (std::size_t i = 0; i < _Bytes.size(); ++i) {
+        const bool secret = i >= DataStart && i - DataStart < _Secret.size() && _Secret[i - DataStart];
+        text += secret ? '*' : HEX_SYMBOLS[_Bytes[i] >> 4];
+        text += secret ? '*' : HEX_SYMBOLS[_Bytes[i] & 0x0F];
         text += ' ';
     }
     return text;
@@ -60,14 +64,18 @@ bool TLinkFrameParser::CheckIncomingData(std::uint8_t _InData, std::uint16_t& _C
         const std::uint16_t computed = GetCRC16(m_InBuffer.data(), CheckedSize, 0);
         const auto received = static_cast<std::uint16_t>(m_InBuffer[22] | (m_InBuffer[23] << 8));
         if (computed != received) {
+            // The data of a garbled frame belong to no stream; they may hold part of a secret.
             AppLog(ltError, "CheckIncomingData (Connector)",
-                   "CRC error! " + Hex4(received) + " <> " + Hex4(computed) + " | " + HexBytes(m_InBuffer));
+                   "CRC error! " + Hex4(received) + " <> " + Hex4(computed) + " | " +
+                       HexBytes(m_InBuffer, std::vector<bool>(LinkFrameDataSize, true)));
             return false;
         }
-        _OutData.assign(m_InBuffer.begin() + 6, m_InBuffer.begin() + 6 + m_InBuffer[3]);
+        _OutData.assign(m_InBuffer.begin() + DataStart, m_InBuffer.begin() + DataStart + m_InBuffer[3]);
         if (AppLogOn(ltDebug)) {
+            const std::vector<bool> secret = m_Secrets[_Channel].SecretBytes(
+                std::string_view(reinterpret_cast<const char*>(_OutData.data()), _OutData.size()));
             AppLog(ltDebug, "CheckIncomingData (Connector)",
-                   "_OutData = " + HexBytes(std::span(m_InBuffer).first(CheckedSize)));
+                   "_OutData = " + HexBytes(std::span(m_InBuffer).first(CheckedSize), secret));
         }
         return true;
     } catch (const std::exception& error) {

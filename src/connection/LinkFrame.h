@@ -1,8 +1,11 @@
 #pragma once
 
+#include "common/SecretStream.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -18,7 +21,8 @@ TLinkFrame BuildLinkFrame(std::uint8_t _Counter, std::uint16_t _Channel,
                           std::span<const std::uint8_t> _Chunk);
 
 // Finds frames in a received byte stream by their header and CRC alone, so it resynchronises by itself
-// after lost or garbled bytes.
+// after lost or garbled bytes. A frame is logged in hexadecimal, with the bytes of secret values (which
+// may run over several frames of a channel) left out.
 class TLinkFrameParser {
 public:
     // Takes the next received byte. True when the window now holds a good frame; its channel index and
@@ -28,4 +32,5 @@ public:
 
 private:
     std::array<std::uint8_t, LinkFrameSize> m_InBuffer{};
+    std::map<std::uint16_t, TSecretStream> m_Secrets; // each channel's data as logged
 };

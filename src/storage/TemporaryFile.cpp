@@ -1,13 +1,13 @@
 #include "storage/TemporaryFile.h"
 
+#include "common/PrivateFiles.h"
+
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <random>
 #include <system_error>
-
-#ifndef _WIN32
 #include <unistd.h>
-#endif
 
 namespace {
 
@@ -43,11 +43,16 @@ bool TTemporaryFile::Create(std::string& _Error) {
     const std::string hiddenName = "." + m_Target.filename().string() + ".";
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
         const auto candidate = m_Target.parent_path() / (hiddenName + RandomSuffix() + ".tmp");
-        // "x": fail instead of opening a file that exists already.
-        m_File = std::fopen(candidate.string().c_str(), "wbx");
-        if (m_File) {
+        // O_EXCL: fail instead of opening a file that exists already.
+        const int handle = OpenPrivateFile(candidate.string(), O_WRONLY | O_EXCL | O_CLOEXEC);
+        if (handle >= 0) {
             m_Path = candidate;
-            return true;
+            m_File = ::fdopen(handle, "wb");
+            if (m_File) {
+                return true;
+            }
+            ::close(handle);
+            break;
         }
         if (errno != EEXIST) {
             break;
@@ -82,6 +87,11 @@ void TTemporaryFile::Close() {
 }
 
 bool TTemporaryFile::MoveIntoPlace(std::string& _Error) {
+    // A writer that opened the file by name may have made it anew, with its own mode.
+    if (!MakePrivate(m_Path)) {
+        _Error = "Cannot make " + m_Target.string() + " private: " + ErrnoText();
+        return false;
+    }
     std::error_code error;
     std::filesystem::rename(m_Path, m_Target, error);
     if (error) {

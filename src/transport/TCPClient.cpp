@@ -685,7 +685,7 @@ void TTCPClient::BytesRead(std::uint64_t _Generation, const std::error_code& _Er
 void TTCPClient::Receive(std::string_view _Bytes) {
     if (AppLogOn(ltDebug)) {
         AppLog(ltDebug, "Receive (TCPClient)",
-               "utf <<- \r\n" + WithoutSecrets(ValidUtf8(_Bytes)) + "\r\n<<-");
+               "utf <<- \r\n" + WithoutSecrets(ValidUtf8(m_ReceivedSecrets.Redacted(_Bytes))) + "\r\n<<-");
     }
     ResetPingAt("Receive");
     for (const TRelayText& text : m_Receiver.Receive(_Bytes)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "common/SecretStream.h"
 #include "common/WakeSignal.h"
 #include "connection/Connector.h"
 #include "transport/RelayReceiver.h"
@@ -177,6 +178,7 @@ private:
     std::uint64_t m_SocketGeneration = 0; // advanced by every attempt and close; older handlers stand down
     std::array<char, 1024> m_ReadBuffer{};
     TRelayReceiver m_Receiver;
+    TSecretStream m_ReceivedSecrets; // the received bytes as logged: a read may end inside a secret field
 
     TWakeSignal m_Wake;  // Open, stop requests and every change of the socket's state wake the loop
     TWakeSignal m_Ended; // the connection loop has ended

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -32,10 +33,15 @@ protected:
     std::filesystem::path LogFile(const std::string& _Date) const {
         return LogFolder() + _Date + "_remoter.log";
     }
-    std::unique_ptr<TLogger> MakeLogger(const std::string& _Configuration = "") {
-        return std::make_unique<TLogger>(LogFolder(), "remoter", _Configuration, m_Clock);
+    std::unique_ptr<TLogger> MakeLogger(const std::string& _Configuration = "",
+                                        std::uintmax_t _DaySizeLimit = TLogger::DaySizeLimit) {
+        return std::make_unique<TLogger>(LogFolder(), "remoter", _Configuration, m_Clock, _DaySizeLimit);
     }
 };
+
+std::filesystem::perms Mode(const std::filesystem::path& _Path) {
+    return std::filesystem::status(_Path).permissions() & std::filesystem::perms::mask;
+}
 
 TEST_F(LoggerTest, WritesTheBannerAndTheFixedWidthColumnsByteForByte) {
     {
@@ -217,6 +223,112 @@ TEST_F(LoggerTest, KeepsLinesQueuedWhileTheFolderCannotBeOpened) {
 TEST_F(LoggerTest, CreatingAndDestroyingAtOnceStillWritesTheBanner) {
     MakeLogger();
     EXPECT_EQ(Lines(LogFile("20240131")).size(), 5u);
+}
+
+TEST_F(LoggerTest, NoLineHoldsTheAccessPointPassword) {
+    {
+        auto logger = MakeLogger();
+        logger->Log(ltDebug, "Write (Channel)", "Index = 6, Data = PROP => GPRS:APN1.PW=Secret123\r\n");
+        logger->Log(ltError, "Run (DataSlot)", "The link did not take the request: GPRS:APN1.PW=Secret123");
+        logger->LogSimple("GPRS:APN1.UN=anna\rGPRS:APN1.PW=Secret123");
+    }
+    const std::string text = ReadWholeFile(LogFile("20240131"));
+    EXPECT_EQ(text.find("Secret123"), std::string::npos) << text;
+    EXPECT_NE(text.find("Data = PROP => GPRS:APN1.PW=***\\r\\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("GPRS:APN1.UN=anna\rGPRS:APN1.PW=***"), std::string::npos) << text;
+}
+
+// The umask of the process takes nothing from the modes and adds nothing to them.
+class LoggerModeTest : public LoggerTest, public ::testing::WithParamInterface<mode_t> {};
+
+TEST_P(LoggerModeTest, TheFolderAndTheFilesAreTheOwnersOnly) {
+    const mode_t previous = ::umask(GetParam());
+    {
+        auto logger = MakeLogger();
+        logger->Log(ltInfo, "S", "x");
+    }
+    ::umask(previous);
+    EXPECT_EQ(Mode(LogFolder()), std::filesystem::perms::owner_all);
+    EXPECT_EQ(Mode(LogFile("20240131")),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, LoggerModeTest, ::testing::Values(mode_t{0}, mode_t{022}, mode_t{0777}));
+
+TEST_F(LoggerTest, AtStartDeletesItsOwnFilesOlderThanThirtyDays) {
+    std::filesystem::create_directories(LogFolder());
+    const std::vector<std::string> deleted = {"20231231_remoter.log", "20230101_remoter.log"};
+    const std::vector<std::string> kept = {"20240101_remoter.log", // 30 days old
+                                           "20231231_module.log", "20231231_remoter.log.txt",
+                                           "2023123_remoter.log", "notes.txt"};
+    for (const auto& name : deleted) {
+        WriteWholeFile(LogFolder() + name, "old");
+    }
+    for (const auto& name : kept) {
+        WriteWholeFile(LogFolder() + name, "kept");
+    }
+    MakeLogger();
+    for (const auto& name : deleted) {
+        EXPECT_FALSE(std::filesystem::exists(LogFolder() + name)) << name;
+    }
+    for (const auto& name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(LogFolder() + name)) << name;
+    }
+}
+
+TEST_F(LoggerTest, ADaysFileStopsAtTheSizeLimitWithOneLineSayingSo) {
+    constexpr std::uintmax_t Limit = 3000;
+    const std::string note = "This day's log file has reached its size limit of 3000 bytes; nothing more is "
+                             "written to it today.";
+    const auto fill = [&](TLogger& _Logger) {
+        for (int pass = 0; pass < 5; ++pass) {
+            for (int i = 0; i < 10; ++i) {
+                _Logger.Log(ltInfo, "S", std::string(40, 'a' + static_cast<char>(pass)));
+            }
+            m_Clock->Advance(std::chrono::seconds(11));
+            _Logger.RunPass();
+        }
+    };
+    {
+        auto logger = MakeLogger("", Limit);
+        fill(*logger);
+    }
+    {
+        auto restarted = MakeLogger("", Limit);
+        fill(*restarted);
+    }
+    const auto lines = Lines(LogFile("20240131"));
+    EXPECT_LE(std::filesystem::file_size(LogFile("20240131")), Limit);
+    EXPECT_GT(std::filesystem::file_size(LogFile("20240131")), Limit - 200);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().ends_with(" | " + note)) << lines.back();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [&](const auto& _Line) { return _Line.ends_with(note); }),
+        1);
+    m_Clock->Set(LocalDateTime(2024, 2, 1, 9, 0, 0));
+    MakeLogger("", Limit)->Log(ltInfo, "S", "the next day");
+    EXPECT_TRUE(Lines(LogFile("20240201")).back().ends_with("| the next day"));
+}
+
+TEST_F(LoggerTest, AFolderThatCannotBeWrittenIsWarnedAboutOnceAndTheLoggersGoOn) {
+    WriteWholeFile(m_Folder.Path() / "Logs", "a file where the log folder should be");
+    ::testing::internal::CaptureStderr();
+    {
+        auto logger = MakeLogger();
+        TLogger module(LogFolder(), "module", "", m_Clock);
+        for (int pass = 0; pass < 3; ++pass) {
+            logger->Log(ltError, "S", "line");
+            module.Log(ltInfo, "S", "line");
+            m_Clock->Advance(std::chrono::seconds(11));
+            logger->RunPass();
+            module.RunPass();
+        }
+        EXPECT_FALSE(logger->Terminated());
+    }
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::regex_match(warnings, std::regex("[^\n]*: warning: the log folder [^\n]*Logs cannot be "
+                                                      "written \\([^\n]*\\); going on without a log\n")))
+        << warnings;
 }
 
 } // namespace
