@@ -1,10 +1,13 @@
 #include "business/ModuleBackup.h"
 
 #include "common/CommonMethods.h"
+#include "common/PrivateFiles.h"
 #include "storage/Properties.h"
 #include "storage/Users.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -60,17 +63,10 @@ std::string TModuleBackup::FileName(const std::string& _UID, TTime _Time, TDataT
 }
 
 bool TModuleBackup::CreateFolder(const std::string& _UID, std::string& _Error) const {
-    namespace fs = std::filesystem;
-    for (const fs::path& folder : {fs::path(m_Folder), fs::path(m_Folder) / ModuleFolderName(_UID)}) {
-        std::error_code error;
-        fs::create_directories(folder, error);
-        if (!error) {
-            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
-        }
-        if (error) {
-            _Error = "The backup folder " + folder.string() + " cannot be created: " + error.message();
-            return false;
-        }
+    const std::filesystem::path folder = std::filesystem::path(m_Folder) / ModuleFolderName(_UID);
+    if (!CreatePrivateFolders(folder)) {
+        _Error = "The backup folder " + folder.string() + " cannot be created: " + std::strerror(errno);
+        return false;
     }
     return true;
 }
