@@ -15,8 +15,8 @@ enum TSettingsFileKind { sfkSettings, sfkTovik };
 TSettingsFileKind SettingsFileKind(const std::string& _FileName);
 
 // The users of a .BRBU, .CSV or .BPD file (by the extension) as the user list page takes them in: rows
-// without a name are left out, a row without a gate opens gate A, an empty recorder is the program's own
-// name. Every user is to be added (oAdd).
+// without a name are left out, a row without a gate opens gate A, an empty recorder and the older
+// program's mark for itself are the program's own name. Every user is to be added (oAdd).
 TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TUserData>& _Users);
 
 // Saves the events as the event page exports them: an Excel workbook for .xlsx, aligned text for .txt,

@@ -3,6 +3,7 @@
 #include "common/AnsiText.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
+#include "storage/CsvRecords.h"
 #include "storage/NameCollation.h"
 #include "storage/TemporaryFile.h"
 #include "storage/TextFile.h"
@@ -85,19 +86,19 @@ std::string UsersFileText(const std::vector<TUserData>& _Users) {
 std::string CsvExportText(const std::vector<TUserData>& _Users) {
     std::string text(Utf8Bom);
     for (std::size_t i = 0; i < CsvHeaderNames.size(); ++i) {
-        text.append(i == 0 ? "" : ";").append(LangConstant(CsvHeaderNames[i]));
+        text.append(i == 0 ? "" : ";").append(CsvField(LangConstant(CsvHeaderNames[i])));
     }
     text.append(CrLf);
     int number = 0;
     for (const TUserData& user : _Users) {
         text.append(std::to_string(++number))
             .append(";")
-            .append(user.PhoneNumber)
+            .append(CsvField(user.PhoneNumber))
             .append(";")
-            .append(user.Name);
+            .append(CsvField(user.Name));
         text.append(";").append(GateText(user));
         text.append(";").append(user.Master ? "X" : "").append(";").append(user.AllTime ? "X" : "");
-        text.append(";").append(user.Recorder).append(CrLf);
+        text.append(";").append(CsvField(user.Recorder)).append(CrLf);
     }
     return text;
 }

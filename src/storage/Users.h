@@ -41,7 +41,8 @@ public:
     void ResetStatuses(const std::vector<std::string>& _UserNames);
 
     // A name ending in ".CSV" (any case) gets the CSV export, any other the users file; both UTF-8 with a
-    // byte order mark and CR LF after every line, users in Valids order. Refused, with no file written,
+    // byte order mark and CR LF after every line, users in Valids order; a CSV field that holds a
+    // separator or a quote is written as CsvField quotes it. Refused, with no file written,
     // when a user's text holds ";" or a line break, which the files cannot carry.
     TFileReport Save(const std::string& _FileName) const;
     // Replaces the list with the users of a users file, each marked oAdd. A file that cannot be read
