@@ -36,8 +36,8 @@ constexpr TItemLayout ReadItems[] = {
     {"MODULE_NUMBER", 1, PhoneElementSize, ivPhoneNumber},
     {"OPEN_TIME", 2, 1, ivHour},
     {"EVENT_SMS", 4, SmsElementSize, ivSmsText},
-    {"INPUT_POL", 4, 1, ivContactType},
-    {"INPUT_SEN", 4, 1, ivSeconds},
+    {"INPUT_POL", InputCount, 1, ivContactType},
+    {"INPUT_SEN", InputCount, 1, ivSeconds},
     {"PHONE_NUMBERS", 4, PhoneElementSize, ivPhoneNumber},
     {"SMSFW_NUMBER", 1, PhoneElementSize, ivPhoneNumber},
 };
