@@ -5,18 +5,19 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Any bytes give at most 1024 rows of valid UTF-8 texts with gates of the gate list.
+// Any bytes give at most 1024 rows of valid UTF-8 texts with gates of the gate list, or a refusal with no
+// rows.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _Data, std::size_t _Size) {
     const std::string_view bytes(reinterpret_cast<const char*>(_Data), _Size);
     std::vector<TImportRow> rows;
     const TFileReport report = ReadCsvUsers(bytes, rows);
-    if (!report.Success || rows.size() > 1024)
+    if (rows.size() > 1024 || (!report.Success && (!rows.empty() || report.Error.empty())))
         std::abort();
     for (const TImportRow& row : rows) {
         if (row.GateOpt && (*row.GateOpt < 0 || *row.GateOpt > 2))
             std::abort();
         for (const std::string* text : {&row.PhoneNumber, &row.Name, &row.Recorder}) {
-            if (ValidUtf8(*text) != *text || text->find_first_of("\";,\t\r\n") != std::string::npos)
+            if (ValidUtf8(*text) != *text)
                 std::abort();
         }
     }

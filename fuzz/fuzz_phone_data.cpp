@@ -32,16 +32,24 @@ std::string PhoneDataFile(std::string_view _Plain) {
 
 } // namespace
 
-// Any records read as 1024 rows of valid UTF-8 texts with gates of the gate list; a short file is refused.
+// Any records read as 1024 rows of valid UTF-8 texts with gates of the gate list and phone numbers of
+// digits with an optional leading "+", or are refused with no rows; a short file is refused.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _Data, std::size_t _Size) {
     const std::string_view plain(reinterpret_cast<const char*>(_Data), _Size);
     std::vector<TImportRow> rows;
     if (ReadPhoneData(plain.substr(0, PhoneDataFileSize - 1), rows).Success || !rows.empty())
         std::abort();
-    if (!ReadPhoneData(PhoneDataFile(plain), rows).Success || rows.size() != PhoneDataRecords)
+    const TFileReport report = ReadPhoneData(PhoneDataFile(plain), rows);
+    if (!report.Success && (!rows.empty() || report.Error.find("does not decode") == std::string::npos))
+        std::abort();
+    if (report.Success && rows.size() != PhoneDataRecords)
         std::abort();
     for (const TImportRow& row : rows) {
         if (!row.GateOpt || *row.GateOpt < 0 || *row.GateOpt > 2)
+            std::abort();
+        const std::string_view digits =
+            std::string_view(row.PhoneNumber).substr(row.PhoneNumber.starts_with('+'));
+        if (digits.find_first_not_of("0123456789") != std::string_view::npos)
             std::abort();
         for (const std::string* text : {&row.PhoneNumber, &row.Name, &row.Recorder}) {
             if (ValidUtf8(*text) != *text || Utf8ToAnsi(*text).size() > 62)

@@ -9,18 +9,20 @@
 namespace {
 
 bool IsPhoneNumber(const std::string& _Text) {
-    return _Text.size() <= 16 && _Text.find_first_not_of("0123456789+") == std::string::npos;
+    const std::string_view digits = std::string_view(_Text).substr(_Text.starts_with('+'));
+    return _Text.size() <= 16 && digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 } // namespace
 
-// Any image reads: phone numbers of digits and "+", SMS texts of valid UTF-8 without control characters,
-// sensitivities 1 to 255; a search never points outside the image.
+// Only a 768-byte image reads, and what it gives is in range: phone numbers of digits with an optional
+// leading "+", SMS texts of valid UTF-8 without control characters, sensitivities 1 to 255, both contact
+// types known; a search never points outside the image.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _Data, std::size_t _Size) {
     const std::string_view bytes(reinterpret_cast<const char*>(_Data), _Size);
     TTovikSettings settings;
     const TFileReport report = ReadTovikData(bytes, settings);
-    if (report.Success != (_Size >= TTovikData::FileSize))
+    if (report.Success && _Size != TTovikData::FileSize)
         std::abort();
     if (!report.Success)
         return 0;
@@ -35,6 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _Data, std::size_t _Si
             if (ValidUtf8(text) != text || Utf8ToAnsi(text).size() > 80 ||
                 std::any_of(text.begin(), text.end(),
                             [](char _C) { return static_cast<unsigned char>(_C) < 0x20; }))
+                std::abort();
+        }
+    }
+    if (settings.InputPolarity) {
+        for (const auto& polarity : *settings.InputPolarity) {
+            if (polarity != "NO" && polarity != "NC")
                 std::abort();
         }
     }

@@ -302,20 +302,19 @@ void TReportSocketServer::SendReports(std::stop_token _Stop, TSimulatedHIDDevice
     std::vector<std::uint8_t> batch;
     batch.reserve(SendBatchReports * report.size());
     while (true) {
-        TSimReadStatus status = _Device.ReadReport(report, SenderWait, _Stop);
-        batch.clear();
-        // The reports that are due already follow the first without a wait (paced ones are not due yet).
-        while (status == rsReport) {
-            batch.insert(batch.end(), report.begin(), report.end());
-            if (batch.size() >= SendBatchReports * report.size()) {
-                break;
-            }
-            status = _Device.ReadReport(report, std::chrono::milliseconds(0), _Stop);
+        const TSimReadStatus status = _Device.ReadReport(report, SenderWait, _Stop);
+        if (status == rsTimeout) {
+            continue;
         }
-        if (!batch.empty() && !SendAll(_Client, batch)) {
+        if (status != rsReport) {
             return;
         }
-        if (status != rsReport && status != rsTimeout) {
+        batch.assign(report.begin(), report.end());
+        // The reports that are ready already go out with it (paced ones are not ready yet).
+        while (batch.size() < SendBatchReports * report.size() && _Device.TakeReadyReport(report)) {
+            batch.insert(batch.end(), report.begin(), report.end());
+        }
+        if (!SendAll(_Client, batch)) {
             return;
         }
     }

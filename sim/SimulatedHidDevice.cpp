@@ -61,6 +61,18 @@ TSimReadStatus TSimulatedHIDDevice::ReadReport(TSimHidReport& _Report, std::chro
     return rsReport;
 }
 
+bool TSimulatedHIDDevice::TakeReadyReport(TSimHidReport& _Report) {
+    std::scoped_lock lock(m_Mutex);
+    if (m_Closed || !m_Plugged || m_Outbound.empty() ||
+        (m_Options.UsbPacing && TClock::now() < m_Outbound.front().Due)) {
+        return false;
+    }
+    _Report = m_Outbound.front().Report;
+    m_Outbound.pop_front();
+    ++m_OutboundReports;
+    return true;
+}
+
 void TSimulatedHIDDevice::Unplug() {
     {
         std::scoped_lock lock(m_Mutex);

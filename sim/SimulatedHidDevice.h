@@ -56,6 +56,9 @@ public:
     // device unplugged.
     TSimReadStatus ReadReport(TSimHidReport& _Report, std::chrono::milliseconds _Timeout,
                               std::stop_token _Stop = {});
+    // The next input report when one may be read at once; never waits and never ends the link, so that
+    // a reader can gather the reports that follow the one it waited for.
+    bool TakeReadyReport(TSimHidReport& _Report);
 
     // Unplugs the device until Replug; a pending automatic replug is called off.
     void Unplug();

@@ -40,7 +40,8 @@ TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TFileUser>& 
         TUserData user;
         user.Name = row.Name;
         user.PhoneNumber = row.PhoneNumber;
-        user.Recorder = row.Recorder.empty() ? ProgramRecorder : row.Recorder;
+        user.Recorder =
+            row.Recorder.empty() || row.Recorder == OlderProgramRecorder ? ProgramRecorder : row.Recorder;
         user.Master = row.Master;
         user.AllTime = row.AllTime;
         user.Out1 = gate != 1;

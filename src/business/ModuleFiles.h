@@ -23,7 +23,7 @@ struct TFileUser {
 
 // The users of a .BRBU, .CSV or .BPD file (by the extension) as the user list page takes them in: empty
 // rows (no name and no phone number) are left out, a row without a gate opens gate A, an empty recorder
-// is the program's own name. A row with a phone number but no name is kept, so that a check refuses it
+// and the older program's mark for itself are the program's own name. A row with a phone number but no name is kept, so that a check refuses it
 // rather than losing it. Every user is to be added (oAdd).
 TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TFileUser>& _Users);
 

@@ -1,17 +1,20 @@
 #include "storage/CsvUsers.h"
 
-#include "common/Logger.h"
+#include "storage/CsvRecords.h"
 #include "storage/TextDecoding.h"
 #include "storage/TextFile.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 
 namespace {
 
 constexpr std::string_view Sender = "LoadCsvUsers (Storage.Users)";
 constexpr std::size_t MaxRows = 1024;
+// The index, the phone number and the name.
+constexpr std::size_t FewestFields = 3;
 constexpr std::array<std::string_view, 3> GateTexts = {"a", "b", "a+b"};
 
 // The page's gate list finds its items without regard to letter case.
@@ -24,47 +27,72 @@ std::optional<int> GatePosition(std::string_view _Text) {
                                     : std::optional<int>(static_cast<int>(found - GateTexts.begin()));
 }
 
-std::string NormalisedLine(std::string_view _Line) {
-    std::string line;
-    for (const char c : _Line) {
-        if (c != '"') {
-            line += c == ',' || c == '\t' ? ';' : c;
-        }
+std::optional<bool> Mark(std::string_view _Text) {
+    if (_Text == "X") {
+        return true;
     }
-    return line;
+    return _Text.empty() ? std::optional<bool>(false) : std::nullopt;
 }
 
-TImportRow RowOfLine(std::string_view _Line, std::size_t _Number) {
-    const std::string line = NormalisedLine(_Line);
-    const auto fields = Fields(line, ';');
+// The row of a record's fields; the reason when they cannot be read.
+std::string ReadFields(const std::vector<std::string>& _Fields, TImportRow& _Row) {
+    if (_Fields.size() == 1 && _Fields[0].empty()) {
+        return {};
+    }
+    if (_Fields.size() < FewestFields) {
+        return "it has " + std::to_string(_Fields.size()) +
+               " field(s); the index, the phone number and the name are needed";
+    }
     const auto field = [&](std::size_t _Index) {
-        return _Index < fields.size() ? std::string(fields[_Index]) : std::string();
+        return _Index < _Fields.size() ? std::string_view(_Fields[_Index]) : std::string_view();
     };
-    TImportRow row{field(1), field(2), field(6), field(4) == "X", field(5) == "X", std::nullopt, _Number};
-    if (fields.size() > 3) {
-        row.GateOpt = GatePosition(fields[3]);
-        if (!row.GateOpt) {
-            row.GateOpt = 0;
-            AppLog(ltWarning, Sender,
-                   "Line " + std::to_string(_Number) + ": the gate is none of A, B, A+B; read as A");
+    const std::optional<bool> master = Mark(field(4));
+    const std::optional<bool> allTime = Mark(field(5));
+    if (!master || !allTime) {
+        return std::string("the ") + (master ? "24h" : "Master") + " field is neither \"X\" nor empty";
+    }
+    if (!field(3).empty()) {
+        _Row.GateOpt = GatePosition(field(3));
+        if (!_Row.GateOpt) {
+            return "the gate is none of A, B, A+B";
         }
     }
-    return row;
+    _Row.PhoneNumber = field(1);
+    _Row.Name = field(2);
+    _Row.Recorder = field(6);
+    _Row.Master = *master;
+    _Row.AllTime = *allTime;
+    return {};
 }
 
 } // namespace
 
 TFileReport ReadCsvUsers(std::string_view _Bytes, std::vector<TImportRow>& _Rows) {
-    TFileReport report;
     _Rows.clear();
-    const std::string text = DecodeImportedText(_Bytes);
-    const auto lines = TextLines(text);
-    for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::string text;
+    std::string error;
+    if (!DecodeImportedText(_Bytes, text, error)) {
+        return FailedReport(Sender, error);
+    }
+    TFileReport report;
+    const std::vector<TCsvRecord> records = CsvRecords(text);
+    if (!records.empty() && !records[0].Error.empty()) {
+        ReportSkippedLine(report, Sender, records[0].Line, records[0].Error);
+    }
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const TCsvRecord& record = records[i];
         if (_Rows.size() == MaxRows) {
-            ReportSkippedLine(report, Sender, i + 1, "the list has 1024 rows already");
+            ReportSkippedLine(report, Sender, record.Line, "the list has 1024 rows already");
             continue;
         }
-        _Rows.push_back(RowOfLine(lines[i], i + 1));
+        TImportRow row;
+        std::string reason = record.Error.empty() ? ReadFields(record.Fields, row) : record.Error;
+        if (!reason.empty()) {
+            ReportSkippedLine(report, Sender, record.Line, std::move(reason));
+            row = {};
+        }
+        row.Line = record.Line;
+        _Rows.push_back(std::move(row));
     }
     return report;
 }

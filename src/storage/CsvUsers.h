@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
-// A CSV user list, the layout of the users CSV export: a header line, then per line the index (not
-// read), phone number, name, gate "A", "B" or "A+B", "X" for master, "X" for all-time and the recorder.
-// "," and TAB separate as ";" does and double quotes are dropped. Line n fills row n - 1, for at most
-// 1024 rows; later lines are skipped. Fields missing from a line read as empty (the gate as not given);
-// a gate of another text reads as "A", with a warning.
+// A CSV user list, the layout of the users CSV export: a header record, then per record the index (not
+// read), phone number, name, gate "A", "B" or "A+B" in any letter case, "X" for master, "X" for
+// all-time and the recorder. Fields are read as CsvRecords reads them. Record n fills row n - 1, for at
+// most 1024 rows; later records are skipped. A blank line is an empty row; fields missing after the name
+// read as empty (the gate as not given). A record that cannot be read (fewer than the three fields up to
+// the name, a gate of another text, a Master or all-time field that is neither "X" nor empty, broken
+// quoting) is skipped, by the line on which it begins, and leaves its row empty.
 TFileReport ReadCsvUsers(std::string_view _Bytes, std::vector<TImportRow>& _Rows);
-// A file that cannot be read leaves _Rows empty.
+// A file that cannot be read or decoded leaves _Rows empty.
 TFileReport LoadCsvUsers(const std::string& _FileName, std::vector<TImportRow>& _Rows);

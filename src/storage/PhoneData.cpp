@@ -13,8 +13,11 @@ namespace {
 
 constexpr std::string_view Sender = "LoadPhoneData (Storage.Users)";
 constexpr std::uint8_t EmptyRecord = 255;
-constexpr std::string_view RemoterRecorder = "<Remoter>";
 constexpr int HighestGate = 2;
+constexpr std::uint8_t HighestFlags = 1;
+// All-time in bit 0, the gate plus one in the bits above.
+constexpr std::uint8_t HighestOptions = 2 * (HighestGate + 1) + 1;
+constexpr std::size_t FirstText = 2;
 
 struct TCipherContextFree {
     void operator()(EVP_CIPHER_CTX* _Context) const { EVP_CIPHER_CTX_free(_Context); }
@@ -47,6 +50,30 @@ bool Decrypt(std::string_view _Bytes, std::vector<std::uint8_t>& _Plain) {
     return decrypted && static_cast<std::size_t>(length + finalLength) == PhoneDataFileSize;
 }
 
+bool IsPhoneNumber(std::string_view _Text) {
+    const std::string_view digits = _Text.starts_with('+') ? _Text.substr(1) : _Text;
+    return digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Why a decrypted record is no phone data record, or empty when it is one.
+std::string RecordProblem(const TMemBlock& _Record) {
+    if (_Record[0] == EmptyRecord) {
+        return {};
+    }
+    if (_Record[0] > HighestFlags || _Record[1] > HighestOptions) {
+        return "its flag bytes hold bits that mean nothing";
+    }
+    const auto begin = _Record.begin() + FirstText;
+    const auto phoneEnd = std::find(begin, _Record.end(), 0);
+    if (phoneEnd == _Record.end() || std::find(phoneEnd + 1, _Record.end(), 0) == _Record.end()) {
+        return "its phone number and name do not fit the record";
+    }
+    if (!IsPhoneNumber(std::string(begin, phoneEnd))) {
+        return "its phone number holds characters other than digits and a leading \"+\"";
+    }
+    return {};
+}
+
 } // namespace
 
 TImportRow MemBlock_To_PhoneNumbers(const TMemBlock& _Record) {
@@ -63,12 +90,12 @@ TImportRow MemBlock_To_PhoneNumbers(const TMemBlock& _Record) {
                "A record's gate " + std::to_string(gate) + " is none of A, B, A+B; read as A");
     }
     row.GateOpt = gate < 0 || gate > HighestGate ? 0 : gate;
-    std::size_t position = 2;
+    std::size_t position = FirstText;
     row.PhoneNumber = RecordText(_Record, position);
     row.Name = RecordText(_Record, position);
     row.Recorder = RecordText(_Record, position);
-    if (row.Recorder.size() > RemoterRecorder.size() && row.Recorder.starts_with(RemoterRecorder)) {
-        row.Recorder = RemoterRecorder;
+    if (row.Recorder.size() > OlderProgramRecorder.size() && row.Recorder.starts_with(OlderProgramRecorder)) {
+        row.Recorder = OlderProgramRecorder;
     }
     return row;
 }
@@ -83,13 +110,21 @@ TFileReport ReadPhoneData(std::string_view _Bytes, std::vector<TImportRow>& _Row
     if (!Decrypt(_Bytes, plain)) {
         return FailedReport(Sender, "The phone data cannot be decrypted.");
     }
+    std::vector<TImportRow> rows;
     for (std::size_t i = 0; i < PhoneDataRecords; ++i) {
         TMemBlock record;
         std::copy_n(plain.begin() + static_cast<std::ptrdiff_t>(i * PhoneDataRecordSize), record.size(),
                     record.begin());
-        _Rows.push_back(MemBlock_To_PhoneNumbers(record));
-        _Rows.back().Line = i + 1;
+        if (const std::string problem = RecordProblem(record); !problem.empty()) {
+            return FailedReport(Sender, "Record " + std::to_string(i + 1) +
+                                            " does not decode to phone data (" + problem +
+                                            "): the file was written with another key, or it is no phone "
+                                            "data file.");
+        }
+        rows.push_back(MemBlock_To_PhoneNumbers(record));
+        rows.back().Line = i + 1;
     }
+    _Rows = std::move(rows);
     return {};
 }
 

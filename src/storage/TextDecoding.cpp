@@ -1,14 +1,12 @@
 #include "storage/TextDecoding.h"
 
-#include "common/AnsiText.h"
 #include "common/Utf8.h"
 #include "storage/TextFile.h"
 
 #include <cstdint>
+#include <unicode/ucnv.h>
 
 namespace {
-
-constexpr char32_t ReplacementCharacter = 0xFFFD;
 
 bool IsHighSurrogate(char32_t _Unit) {
     return _Unit >= 0xD800 && _Unit <= 0xDBFF;
@@ -18,7 +16,37 @@ bool IsLowSurrogate(char32_t _Unit) {
     return _Unit >= 0xDC00 && _Unit <= 0xDFFF;
 }
 
-std::string Utf16ToUtf8(std::string_view _Bytes, bool _BigEndian) {
+// The 1-based line of the text that _Position is on; a line ends at CR LF, LF or CR.
+std::size_t LineAt(std::string_view _Text, std::size_t _Position) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < _Position && i < _Text.size(); ++i) {
+        if (_Text[i] == '\n' || (_Text[i] == '\r' && (i + 1 == _Text.size() || _Text[i + 1] != '\n'))) {
+            ++line;
+        }
+    }
+    return line;
+}
+
+std::string InvalidLine(std::size_t _Line, std::string_view _Encoding) {
+    return "Line " + std::to_string(_Line) + " is not valid " + std::string(_Encoding) +
+           ", the encoding that the file's byte order mark names.";
+}
+
+bool CheckedUtf8(std::string_view _Bytes, std::string& _Text, std::string& _Error) {
+    for (std::size_t position = 0; position < _Bytes.size();) {
+        char32_t codePoint = 0;
+        const std::size_t length = Utf8SequenceAt(_Bytes, position, codePoint);
+        if (length == 0) {
+            _Error = InvalidLine(LineAt(_Bytes, position), "UTF-8");
+            return false;
+        }
+        position += length;
+    }
+    _Text = _Bytes;
+    return true;
+}
+
+bool Utf16ToUtf8(std::string_view _Bytes, bool _BigEndian, std::string& _Text, std::string& _Error) {
     const auto unitAt = [&](std::size_t _Index) -> char32_t {
         const auto first = static_cast<std::uint8_t>(_Bytes[2 * _Index]);
         const auto second = static_cast<std::uint8_t>(_Bytes[2 * _Index + 1]);
@@ -30,14 +58,35 @@ std::string Utf16ToUtf8(std::string_view _Bytes, bool _BigEndian) {
         const char32_t unit = unitAt(i);
         if (IsHighSurrogate(unit) && i + 1 < units && IsLowSurrogate(unitAt(i + 1))) {
             AppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(++i) - 0xDC00));
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            _Error = InvalidLine(LineAt(text, text.size()), "UTF-16");
+            return false;
         } else {
-            AppendUtf8(text, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? ReplacementCharacter : unit);
+            AppendUtf8(text, unit);
         }
     }
     if (_Bytes.size() % 2 != 0) {
-        AppendUtf8(text, ReplacementCharacter);
+        _Error = InvalidLine(LineAt(text, text.size()), "UTF-16");
+        return false;
     }
-    return text;
+    _Text = std::move(text);
+    return true;
+}
+
+// Every byte of the code page stands for a character, so the conversion fails only without ICU's data.
+bool Windows1250ToUtf8(std::string_view _Bytes, std::string& _Text, std::string& _Error) {
+    std::string text(3 * _Bytes.size() + 1, '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t length =
+        ucnv_convert("UTF-8", "windows-1250", text.data(), static_cast<std::int32_t>(text.size()),
+                     _Bytes.data(), static_cast<std::int32_t>(_Bytes.size()), &status);
+    if (U_FAILURE(status)) {
+        _Error = std::string("The Windows-1250 text cannot be converted: ") + u_errorName(status) + ".";
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(length));
+    _Text = std::move(text);
+    return true;
 }
 
 } // namespace
@@ -51,16 +100,19 @@ std::string Latin1ToUtf8(std::string_view _Bytes) {
     return text;
 }
 
-std::string DecodeImportedText(std::string_view _Bytes) {
+bool DecodeImportedText(std::string_view _Bytes, std::string& _Text, std::string& _Error) {
     if (_Bytes.starts_with(Utf8Bom)) {
-        return ValidUtf8(_Bytes.substr(Utf8Bom.size()));
+        return CheckedUtf8(_Bytes.substr(Utf8Bom.size()), _Text, _Error);
     }
     if (_Bytes.starts_with("\xFF\xFE")) {
-        return Utf16ToUtf8(_Bytes.substr(2), false);
+        return Utf16ToUtf8(_Bytes.substr(2), false, _Text, _Error);
     }
     if (_Bytes.starts_with("\xFE\xFF")) {
-        return Utf16ToUtf8(_Bytes.substr(2), true);
+        return Utf16ToUtf8(_Bytes.substr(2), true, _Text, _Error);
     }
-    const std::string checked = ValidUtf8(_Bytes);
-    return checked == _Bytes ? checked : Latin1ToUtf8(_Bytes);
+    if (IsValidUtf8(_Bytes)) {
+        _Text = _Bytes;
+        return true;
+    }
+    return Windows1250ToUtf8(_Bytes, _Text, _Error);
 }

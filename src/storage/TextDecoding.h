@@ -8,6 +8,7 @@
 std::string Latin1ToUtf8(std::string_view _Bytes);
 
 // The text of a file made elsewhere, as UTF-8: a UTF-8 or UTF-16 byte order mark selects that encoding
-// (and is dropped); without one the bytes are UTF-8 when they are valid UTF-8, else single-byte text.
-// Malformed sequences become U+FFFD.
-std::string DecodeImportedText(std::string_view _Bytes);
+// (and is dropped); without one the bytes are UTF-8 when they are valid UTF-8, else Windows-1250, the
+// ANSI code page of the Hungarian systems these files come from. False, with _Error naming the line,
+// when the bytes are not valid in the encoding that their byte order mark names.
+bool DecodeImportedText(std::string_view _Bytes, std::string& _Text, std::string& _Error);

@@ -4,6 +4,7 @@
 #include "storage/TextFile.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -16,6 +17,30 @@ constexpr std::size_t PhoneNumberCells = 16;
 constexpr std::size_t SmsElementSize = 81;
 constexpr std::size_t SmsLength = 80;
 constexpr std::uint8_t EndOfItems = 255;
+constexpr std::size_t ModeCount = 4;
+constexpr std::uint8_t LastHour = 24;
+constexpr std::size_t InputCount = 4;
+
+// What the elements of an item hold, as the import reads them.
+enum TItemValues { ivModeNumber, ivHour, ivSmsText, ivContactType, ivSeconds, ivPhoneNumber };
+
+// The items that the import reads and the elements it reads of each.
+struct TItemLayout {
+    std::string_view Name;
+    std::size_t Elements;
+    std::size_t ElementSize;
+    TItemValues Values;
+};
+constexpr TItemLayout ReadItems[] = {
+    {"OPEN_MODE", 1, 5, ivModeNumber},
+    {"MODULE_NUMBER", 1, PhoneElementSize, ivPhoneNumber},
+    {"OPEN_TIME", 2, 1, ivHour},
+    {"EVENT_SMS", 4, SmsElementSize, ivSmsText},
+    {"INPUT_POL", InputCount, 1, ivContactType},
+    {"INPUT_SEN", InputCount, 1, ivSeconds},
+    {"PHONE_NUMBERS", 4, PhoneElementSize, ivPhoneNumber},
+    {"SMSFW_NUMBER", 1, PhoneElementSize, ivPhoneNumber},
+};
 
 std::string PaddedName(std::string_view _Name) {
     std::string name(_Name.substr(0, NameSize));
@@ -75,6 +100,67 @@ int TTovikData::EE_Struct_SearchItem(std::string_view _Name) const {
         position += HeaderSize + length;
     }
     return -1;
+}
+
+bool TTovikData::IsCountedPhoneNumber(std::size_t _Start) const {
+    const std::size_t length = ByteAt(_Start);
+    if (length > PhoneNumberCells) {
+        return false;
+    }
+    for (std::size_t j = 0; j < length; ++j) {
+        const std::uint8_t byte = ByteAt(_Start + 1 + j);
+        if (!std::isdigit(byte) && !(byte == '+' && j == 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TTovikData::ElementProblem(int _Values, std::size_t _Start) const {
+    const std::uint8_t first = ByteAt(_Start);
+    switch (_Values) {
+    case ivModeNumber:
+        return first >= 1 && first <= ModeCount
+                   ? ""
+                   : "the control mode " + std::to_string(first) + " is none of 1 to 4";
+    case ivHour:
+        return first <= LastHour ? "" : "the hour " + std::to_string(first) + " is above 24";
+    case ivSmsText:
+        return first <= SmsLength ? "" : "the SMS text's length " + std::to_string(first) + " is above 80";
+    case ivContactType:
+        return first <= 1 ? "" : "the contact type " + std::to_string(first) + " is neither 0 nor 1";
+    case ivPhoneNumber:
+        return IsCountedPhoneNumber(_Start) ? ""
+                                            : "the phone number is not up to 16 digits with an optional "
+                                              "leading \"+\"";
+    default:
+        return {};
+    }
+}
+
+std::string TTovikData::ImageProblem() const {
+    bool found = false;
+    for (const TItemLayout& item : ReadItems) {
+        const int data = EE_Struct_SearchItem(item.Name);
+        if (data < 0) {
+            continue;
+        }
+        found = true;
+        const std::string name = "the item " + std::string(item.Name);
+        const std::size_t header = static_cast<std::size_t>(data) - HeaderSize;
+        const std::size_t length = ByteAt(header + 16) * ((ByteAt(header + 17) << 8) | ByteAt(header + 18));
+        const std::size_t needed = item.Elements * item.ElementSize;
+        if (length < needed || data + needed > FileSize) {
+            return name + " does not hold its " + std::to_string(needed) + " bytes within the file";
+        }
+        for (std::size_t i = 0; i < item.Elements; ++i) {
+            if (std::string problem = ElementProblem(item.Values, data + i * item.ElementSize);
+                !problem.empty()) {
+                return name + ", element " + std::to_string(i + 1) + ": " + problem;
+            }
+        }
+    }
+    return found ? std::string() : "it holds none of the items the import reads";
 }
 
 std::string TTovikData::ReadPhoneNumber(std::string_view _Item, std::size_t _Element) const {
@@ -177,9 +263,12 @@ TTovikSettings TTovikData::SettingMem_To_Settings() const {
 
 TFileReport ReadTovikData(std::string_view _Bytes, TTovikSettings& _Settings) {
     TTovikData data;
-    if (!data.LoadImage(_Bytes)) {
-        return FailedReport(Sender, "A Tovik data file holds at least 768 bytes; this one has " +
+    if (_Bytes.size() != TTovikData::FileSize || !data.LoadImage(_Bytes)) {
+        return FailedReport(Sender, "A Tovik data file holds 768 bytes; this one has " +
                                         std::to_string(_Bytes.size()) + ".");
+    }
+    if (const std::string problem = data.ImageProblem(); !problem.empty()) {
+        return FailedReport(Sender, "This is no Tovik data file: " + problem + ".");
     }
     _Settings = data.SettingMem_To_Settings();
     return {};
@@ -188,7 +277,8 @@ TFileReport ReadTovikData(std::string_view _Bytes, TTovikSettings& _Settings) {
 TFileReport LoadTovikData(const std::string& _FileName, TTovikSettings& _Settings) {
     std::string bytes;
     std::string error;
-    if (!ReadFileStart(_FileName, TTovikData::FileSize, bytes, error)) {
+    // One byte more tells a longer file.
+    if (!ReadFileStart(_FileName, TTovikData::FileSize + 1, bytes, error)) {
         return FailedReport(Sender, error);
     }
     return ReadTovikData(bytes, _Settings);

@@ -49,12 +49,20 @@ public:
 
     // Takes the first 768 bytes; false, and the image unchanged, when there are fewer.
     bool LoadImage(std::string_view _Bytes);
+    // Why the image is no Tovik data file as the import reads it, or empty when it is one: it holds at
+    // least one of the items read, each found item's data lie within the 768 bytes and hold the layout
+    // read, and their values are in the ranges read (mode 1 to 4, hours 0 to 24, contact types 0 or 1,
+    // SMS lengths up to 80, phone numbers up to 16 digits with an optional leading "+").
+    std::string ImageProblem() const;
     // The position in the image where the item's data begin, or -1.
     int EE_Struct_SearchItem(std::string_view _Name) const;
     TTovikSettings SettingMem_To_Settings() const;
 
 private:
     std::uint8_t ByteAt(std::size_t _Position) const;
+    // _Values is what the element holds, as the reader's item table says.
+    std::string ElementProblem(int _Values, std::size_t _Start) const;
+    bool IsCountedPhoneNumber(std::size_t _Start) const;
     std::string ReadPhoneNumber(std::string_view _Item, std::size_t _Element) const;
     std::optional<std::array<std::string, 4>> ReadSMS() const;
     std::optional<TTovikOpenMode> ReadOpenMode() const;
@@ -66,6 +74,7 @@ private:
     std::array<std::uint8_t, MemorySize> m_EE_ARRAY{};
 };
 
-// Reads a Tovik data file (".TVD"); fails, with _Settings unchanged, when it is shorter than 768 bytes.
+// Reads a Tovik data file (".TVD"); fails, with _Settings unchanged, when it does not hold 768 bytes or
+// ImageProblem names a problem.
 TFileReport ReadTovikData(std::string_view _Bytes, TTovikSettings& _Settings);
 TFileReport LoadTovikData(const std::string& _FileName, TTovikSettings& _Settings);

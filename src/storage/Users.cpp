@@ -3,6 +3,7 @@
 #include "common/AnsiText.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
+#include "storage/CsvRecords.h"
 #include "storage/NameCollation.h"
 #include "storage/TemporaryFile.h"
 #include "storage/TextFile.h"
@@ -70,18 +71,6 @@ bool FitsTheUsersFile(const TUserData& _User) {
     return fits(_User.Name) && fits(_User.PhoneNumber) && fits(_User.Recorder);
 }
 
-// A field of the CSV export, quoted when a reader would otherwise split it or end the line in it.
-std::string CsvField(std::string_view _Text) {
-    if (_Text.find_first_of(";,\t\"\r\n") == std::string_view::npos) {
-        return std::string(_Text);
-    }
-    std::string quoted = "\"";
-    for (const char c : _Text) {
-        quoted += c == '"' ? "\"\"" : std::string(1, c);
-    }
-    return quoted + "\"";
-}
-
 std::string UsersFileText(const std::vector<TUserData>& _Users) {
     std::string text(Utf8Bom);
     for (const TUserData& user : _Users) {
@@ -97,7 +86,7 @@ std::string UsersFileText(const std::vector<TUserData>& _Users) {
 std::string CsvExportText(const std::vector<TUserData>& _Users) {
     std::string text(Utf8Bom);
     for (std::size_t i = 0; i < CsvHeaderNames.size(); ++i) {
-        text.append(i == 0 ? "" : ";").append(LangConstant(CsvHeaderNames[i]));
+        text.append(i == 0 ? "" : ";").append(CsvField(LangConstant(CsvHeaderNames[i])));
     }
     text.append(CrLf);
     int number = 0;

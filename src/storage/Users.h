@@ -44,7 +44,7 @@ public:
     // A name ending in ".CSV" (any case) gets the CSV export, any other the users file; both UTF-8 with a
     // byte order mark and CR LF after every line, users in Valids order. The users file cannot carry a
     // text holding ";" or a line break: such users are left out and named in the report's LeftOut. The
-    // CSV export quotes such a field (RFC 4180, a quote doubled) and keeps the user.
+    // CSV export quotes such a field as CsvField does (RFC 4180, a quote doubled) and keeps the user.
     TFileReport Save(const std::string& _FileName) const;
     // Replaces the list with the users of a users file, each marked oAdd. A file that cannot be read
     // changes nothing.

@@ -151,7 +151,7 @@ TEST_F(SettingsFileLoadTest, ATovikFileValueThatBreaksItsRuleRefusesTheImport) {
     const TFileReport report =
         m_Manager_->ApplyTovikFile(File(TovikFileWithPhone("36+301"), "old.TVD"), notes);
     EXPECT_FALSE(report.Success);
-    EXPECT_NE(report.Error.find("GATE:ENR1.PN"), std::string::npos) << report.Error;
+    EXPECT_NE(report.Error.find("phone number"), std::string::npos) << report.Error;
     EXPECT_EQ(Settings(), before);
     EXPECT_FALSE(m_Manager_->PropertiesImported());
 

@@ -1,5 +1,6 @@
 #include "storage/CsvUsers.h"
 
+#include "storage/CsvRecords.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -46,12 +47,15 @@ TEST(UsersCsvImportTest, FieldsAreReadAsTheImportRulesSay) {
     };
     const std::vector<TCase> cases = {
         {"\"2\",\"0630\",\"Kiss Anna\",\"b\",\"X\",\"X\",\"R\"", {"0630", "Kiss Anna", "R", true, true, 1}},
-        {"2\t0630\tNagy\ta+b\tx\t\t", {"0630", "Nagy", "", false, false, 2}},
-        {"1;0620", {"0620", "", "", false, false, std::nullopt}},
-        {"1;0620;Olga;C;X", {"0620", "Olga", "", true, false, 0}},
-        {"1;0620;Olga;;X", {"0620", "Olga", "", true, false, 0}},
+        {"2\t0630\tNagy\ta+b\t\t\t", {"0630", "Nagy", "", false, false, 2}},
+        {"1;0620;Olga", {"0620", "Olga", "", false, false, std::nullopt}},
+        {"1;0620;Olga;;X", {"0620", "Olga", "", true, false, std::nullopt}},
         {"", {"", "", "", false, false, std::nullopt}},
-        {"1;\"06\"\"20\";Ol\"ga", {"0620", "Olga", "", false, false, std::nullopt}},
+        {"1;\"Kiss, Anna\";\"Kiss; Anna\"", {"Kiss, Anna", "Kiss; Anna", "", false, false, std::nullopt}},
+        {"1;0620;\"Ol\"\"ga\"\"\";A;;;\"\"", {"0620", "Ol\"ga\"", "", false, false, 0}},
+        {"1;06\"20;Ol\"ga", {"06\"20", "Ol\"ga", "", false, false, std::nullopt}},
+        {"1,0620,\"Anna\r\nKiss\",B,,X,\"R\tS\"", {"0620", "Anna\r\nKiss", "R\tS", false, true, 1}},
+        {"1;0620;Olga;A;;;Rec;extra", {"0620", "Olga", "Rec", false, false, 0}},
     };
     for (const TCase& c : cases) {
         const auto rows = Read("header\r\n" + c.Line + "\r\n");
@@ -63,6 +67,70 @@ TEST(UsersCsvImportTest, FieldsAreReadAsTheImportRulesSay) {
         EXPECT_EQ(rows[0].AllTime, c.Expected.AllTime) << c.Line;
         EXPECT_EQ(rows[0].GateOpt, c.Expected.GateOpt) << c.Line;
     }
+}
+
+// Each bad record is reported on the physical line where it begins and leaves its row empty; the rows
+// after it are read.
+TEST(UsersCsvImportTest, RecordsThatCannotBeReadAreSkippedByTheirLine) {
+    struct TCase {
+        std::string Record;
+        std::string Reason;
+    };
+    const std::vector<TCase> cases = {
+        {"1;0620", "2 field(s)"},       {"1;0620;Olga;C;X", "gate"},
+        {"1;0620;Olga;A;x", "Master"},  {"1;0620;Olga;A;;yes", "24h"},
+        {"1;0620;Olga;A;X ", "Master"}, {"1;\"0620\"9;Olga", "followed by more text"},
+    };
+    for (const TCase& c : cases) {
+        std::vector<TImportRow> rows;
+        const TFileReport report =
+            ReadCsvUsers("h\r\n1;\"Anna\r\n\r\nKiss\";Anna\r\n" + c.Record + "\r\n3;0630;Bea\r\n", rows);
+        EXPECT_TRUE(report.Success) << c.Record;
+        ASSERT_EQ(report.SkippedLines.size(), 1u) << c.Record;
+        EXPECT_EQ(report.SkippedLines[0].Line, 5u) << c.Record;
+        EXPECT_NE(report.SkippedLines[0].Reason.find(c.Reason), std::string::npos)
+            << c.Record << ": " << report.SkippedLines[0].Reason;
+        ASSERT_EQ(rows.size(), 3u) << c.Record;
+        EXPECT_EQ(rows[0].PhoneNumber, "Anna\r\n\r\nKiss");
+        EXPECT_EQ(rows[1].Name, "") << c.Record;
+        EXPECT_EQ(rows[1].PhoneNumber, "") << c.Record;
+        EXPECT_EQ(rows[2].Name, "Bea") << c.Record;
+    }
+}
+
+TEST(UsersCsvImportTest, QuoteLeftOpenIsReportedWhereItsRecordBegins) {
+    std::vector<TImportRow> rows;
+    const TFileReport report = ReadCsvUsers("h\n1;0620;Anna\n2;0630;\"Bea\n3;0640;Cili\n", rows);
+    ASSERT_EQ(report.SkippedLines.size(), 1u);
+    EXPECT_EQ(report.SkippedLines[0].Line, 3u);
+    EXPECT_NE(report.SkippedLines[0].Reason.find("not closed"), std::string::npos);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Name, "Anna");
+    EXPECT_EQ(rows[1].Name, "");
+}
+
+// What the CSV export writes, quoting its texts where they need it, reads back as the same rows.
+TEST(UsersCsvImportTest, FieldsQuotedAsTheExportQuotesThemReadBack) {
+    const std::vector<std::string> texts = {
+        "Kiss, Anna",    "a;b", "tab\there", "\"quoted\"", "in \"mid\" dle",
+        "line\r\nbreak", "",    "plain",     "\"",         ","};
+    for (const std::string& text : texts) {
+        const auto rows = Read("h\r\n1;" + CsvField(text) + ";" + CsvField(text) + ";A+B;X;;" +
+                               CsvField(text) + "\r\n2;1;next\r\n");
+        ASSERT_EQ(rows.size(), 2u) << text;
+        EXPECT_EQ(rows[0].PhoneNumber, text);
+        EXPECT_EQ(rows[0].Name, text);
+        EXPECT_EQ(rows[0].Recorder, text);
+        EXPECT_EQ(rows[1].Name, "next") << text;
+    }
+}
+
+TEST(UsersCsvImportTest, BrokenEncodingAfterAByteOrderMarkRefusesTheFile) {
+    std::vector<TImportRow> rows(2);
+    const TFileReport report = ReadCsvUsers("\xEF\xBB\xBFh\r\n1;1;Anna\r\n2;2;Gy\xF5z\xF5\r\n", rows);
+    EXPECT_FALSE(report.Success);
+    EXPECT_NE(report.Error.find("Line 3"), std::string::npos) << report.Error;
+    EXPECT_TRUE(rows.empty());
 }
 
 TEST(UsersCsvImportTest, TheByteOrderMarkSelectsTheEncoding) {
@@ -80,6 +148,7 @@ TEST(UsersCsvImportTest, TheByteOrderMarkSelectsTheEncoding) {
         {"h\r\n1;1;Kov\xE1"
          "cs\r\n",
          "Kovács"},
+        {"h\r\n1;1;Gy\xF5z\xF5\r\n", "Győző"},
         {Utf16Le(u"h\r\n1\t1\tKovács \U0001F600\r\n"), "Kovács \U0001F600"},
         {"\xFE\xFF" + std::string("\0h\0\n\0"
                                   "1\0;\0"

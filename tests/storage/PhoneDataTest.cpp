@@ -10,16 +10,15 @@
 namespace {
 
 // Encrypts plain records as the older product wrote them: AES-128-ECB with the phone data key.
-std::string Encrypted(const std::string& _Plain) {
+std::string Encrypted(const std::string& _Plain,
+                      const std::array<std::uint8_t, 16>& _Key = BuildSettings::PhoneDataKey) {
     const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
                                                                                   EVP_CIPHER_CTX_free);
     std::string cipher(_Plain.size() + 16, '\0');
     int length = 0;
     int finalLength = 0;
     auto* out = reinterpret_cast<unsigned char*>(cipher.data());
-    EXPECT_EQ(EVP_EncryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
-                                 BuildSettings::PhoneDataKey.data(), nullptr),
-              1);
+    EXPECT_EQ(EVP_EncryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr, _Key.data(), nullptr), 1);
     EVP_CIPHER_CTX_set_padding(context.get(), 0);
     EXPECT_EQ(EVP_EncryptUpdate(context.get(), out, &length,
                                 reinterpret_cast<const unsigned char*>(_Plain.data()),
@@ -50,11 +49,15 @@ protected:
         m_Plain.replace(_Index * PhoneDataRecordSize, PhoneDataRecordSize, _Record);
     }
     std::vector<TImportRow> Load(std::string _Trailer = "") {
-        const std::string fileName = (m_Folder.Path() / "phones.BPD").string();
-        WriteWholeFile(fileName, Encrypted(m_Plain) + _Trailer);
         std::vector<TImportRow> rows;
-        EXPECT_TRUE(LoadPhoneData(fileName, rows).Success);
+        const TFileReport report = LoadFile(Encrypted(m_Plain) + _Trailer, rows);
+        EXPECT_TRUE(report.Success) << report.Error;
         return rows;
+    }
+    TFileReport LoadFile(const std::string& _Bytes, std::vector<TImportRow>& _Rows) {
+        const std::string fileName = (m_Folder.Path() / "phones.BPD").string();
+        WriteWholeFile(fileName, _Bytes);
+        return LoadPhoneData(fileName, _Rows);
     }
 
     TTempFolder m_Folder;
@@ -63,7 +66,7 @@ protected:
 
 TEST_F(PhoneDataTest, EveryRecordBecomesTheRowOfItsIndex) {
     Put(0, Record(0x01, 0x07, std::string("+36301234567\0Anna\0Kati\0", 23)));
-    Put(5, Record(0xFE, 0x04,
+    Put(5, Record(0x00, 0x04,
                   std::string("0620\0Kov\xE1"
                               "cs\0<Remoter>12\0",
                               24)));
@@ -91,14 +94,65 @@ TEST_F(PhoneDataTest, EveryRecordBecomesTheRowOfItsIndex) {
     EXPECT_FALSE(rows[1].Master);
 }
 
-TEST_F(PhoneDataTest, TextsEndAtTheRecordsEnd) {
-    Put(2, Record(0x00, 0x02, std::string(62, '9')));
-    Put(3, Record(0x00, 0x02, std::string(40, '1') + '\0' + std::string(30, 'N')));
+TEST_F(PhoneDataTest, OnlyTheRecorderMayRunToTheRecordsEnd) {
+    Put(2, Record(0x00, 0x02, std::string(40, '1') + '\0' + '\0' + std::string(30, 'N')));
+    Put(3, Record(0x01, 0x02, std::string("0620\0Anna\0", 10) + std::string(60, 'R')));
     const auto rows = Load();
-    EXPECT_EQ(rows[2].PhoneNumber, std::string(62, '9'));
+    EXPECT_EQ(rows[2].PhoneNumber, std::string(40, '1'));
     EXPECT_EQ(rows[2].Name, "");
-    EXPECT_EQ(rows[3].Name, std::string(21, 'N'));
-    EXPECT_EQ(rows[3].Recorder, "");
+    EXPECT_EQ(rows[2].Recorder, std::string(20, 'N'));
+    EXPECT_EQ(rows[3].Name, "Anna");
+    EXPECT_EQ(rows[3].Recorder, std::string(PhoneDataRecordSize - 12, 'R'));
+}
+
+// A record that does not decode to phone data refuses the whole file, naming the record: such a file
+// was written with another key or is no phone data file, and none of its rows can be trusted.
+TEST_F(PhoneDataTest, FileWhoseRecordsAreNoPhoneDataIsRefused) {
+    struct TCase {
+        std::string Record;
+        std::string Reason;
+    };
+    const std::vector<TCase> cases = {
+        {Record(0x02, 0x00, std::string("1\0A\0", 4)), "flag bytes"},
+        {Record(0x80, 0x00, std::string("1\0A\0", 4)), "flag bytes"},
+        {Record(0x00, 0x08, std::string("1\0A\0", 4)), "flag bytes"},
+        {Record(0x00, 0x00, std::string("06 20\0A\0", 8)), "phone number holds"},
+        {Record(0x00, 0x00, std::string("06+20\0A\0", 8)), "phone number holds"},
+        {Record(0x00, 0x00, std::string("++1\0A\0", 6)), "phone number holds"},
+        {Record(0x00, 0x00, std::string(62, '9')), "do not fit"},
+        {Record(0x00, 0x00, std::string("1\0", 2) + std::string(60, 'N')), "do not fit"},
+    };
+    Put(0, Record(0x01, 0x07, std::string("+36301234567\0Anna\0Kati\0", 23)));
+    for (const TCase& c : cases) {
+        std::string plain = m_Plain;
+        plain.replace(6 * PhoneDataRecordSize, PhoneDataRecordSize, c.Record);
+        std::vector<TImportRow> rows(2);
+        const TFileReport report = LoadFile(Encrypted(plain), rows);
+        EXPECT_FALSE(report.Success) << c.Reason;
+        EXPECT_NE(report.Error.find("Record 7 does not decode"), std::string::npos) << report.Error;
+        EXPECT_NE(report.Error.find(c.Reason), std::string::npos) << report.Error;
+        EXPECT_TRUE(rows.empty());
+    }
+}
+
+TEST_F(PhoneDataTest, FileOfAnotherKeyOrOfNoPhoneDataIsRefused) {
+    Put(0, Record(0x01, 0x07, std::string("+36301234567\0Anna\0Kati\0", 23)));
+    std::array<std::uint8_t, 16> otherKey = BuildSettings::PhoneDataKey;
+    otherKey[0] ^= 1;
+    std::string random(PhoneDataFileSize, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : random) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    for (const std::string& bytes :
+         {Encrypted(m_Plain, otherKey), random, std::string(PhoneDataFileSize, '\0')}) {
+        std::vector<TImportRow> rows;
+        const TFileReport report = LoadFile(bytes, rows);
+        EXPECT_FALSE(report.Success);
+        EXPECT_NE(report.Error.find("another key"), std::string::npos) << report.Error;
+        EXPECT_TRUE(rows.empty());
+    }
 }
 
 TEST_F(PhoneDataTest, GateBytesMapOntoTheGateList) {

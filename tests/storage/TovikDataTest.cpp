@@ -59,12 +59,11 @@ TEST(TovikDataTest, EveryItemBecomesItsSettings) {
         .Item("OPEN_TIME", 1, 2, "\x07\x13")
         .Item("EVENT_SMS", 4, 81,
               Counted(std::string("Kapu\0 ny\xFFitva  ", 15), 81) + Counted("\xC9rz\xE9kel\xF5", 81) +
-                  Counted(std::string(81, 'x'), 81) + Counted("one\r\ntwo\x1F", 81))
-        .Item("INPUT_POL", 1, 4, std::string("\x00\x01\x02\x01", 4))
+                  Counted("", 81) + Counted("one\r\ntwo\x1F", 81))
+        .Item("INPUT_POL", 1, 4, std::string("\x00\x01\x00\x01", 4))
         .Item("INPUT_SEN", 1, 4, std::string("\x00\x05\xFF\x01", 4))
         .Item("PHONE_NUMBERS", 4, 17,
-              Counted("06201234567", 17) + Counted("12a34", 17) + Counted(std::string(17, '1'), 17) +
-                  Counted("+3611", 17))
+              Counted("06201234567", 17) + Counted("12", 17) + Counted("", 17) + Counted("+3611", 17))
         .Item("SMSFW_NUMBER", 1, 17, Counted("0036", 17));
     const TTovikSettings settings = Read(image);
 
@@ -81,7 +80,7 @@ TEST(TovikDataTest, EveryItemBecomesItsSettings) {
     ASSERT_TRUE(settings.InputPolarity);
     EXPECT_EQ((*settings.InputPolarity)[0], "NO");
     EXPECT_EQ((*settings.InputPolarity)[1], "NC");
-    EXPECT_FALSE((*settings.InputPolarity)[2]);
+    EXPECT_EQ((*settings.InputPolarity)[2], "NO");
     EXPECT_EQ((*settings.InputPolarity)[3], "NC");
     EXPECT_EQ(settings.InputSensitivity, (std::array<int, 4>{1, 5, 255, 1}));
     EXPECT_EQ(settings.PhoneNumbers, (std::array<std::string, 4>{"06201234567", "12", "", "+3611"}));
@@ -125,21 +124,72 @@ TEST(TovikDataTest, SearchStopsAtAnEmptyItemOrAnEndByte) {
     }
 }
 
-TEST(TovikDataTest, OnlyTheFirst768BytesAreRead) {
-    TTovikImage image;
-    image.Item("FILLER", 1, 768 - 64 - 19, "").Item("OPEN_MODE", 1, 5, "\x01");
-    TTovikSettings settings;
-    ASSERT_TRUE(ReadTovikData(image.Bytes(2000), settings).Success);
-    EXPECT_FALSE(settings.OpenMode);
+TEST(TovikDataTest, OnlyAFileOf768BytesIsRead) {
+    const TTovikImage image = TTovikImage().Item("OPEN_TIME", 1, 2, "\x08\x10");
+    for (const std::size_t size : {0u, 767u, 769u, 2000u}) {
+        TTovikSettings settings;
+        const TFileReport report = ReadTovikData(image.Bytes(size).substr(0, size), settings);
+        EXPECT_FALSE(report.Success) << size;
+        EXPECT_NE(report.Error.find("holds 768 bytes; this one has " + std::to_string(size)),
+                  std::string::npos)
+            << report.Error;
+        EXPECT_FALSE(settings.OpenTime);
+    }
 
     TTempFolder folder;
     const std::string fileName = (folder.Path() / "old.TVD").string();
-    WriteWholeFile(fileName, TTovikImage().Item("OPEN_TIME", 1, 2, "\x08\x10").Bytes(767));
-    const TFileReport report = LoadTovikData(fileName, settings);
-    EXPECT_FALSE(report.Success);
-    EXPECT_NE(report.Error.find("768"), std::string::npos);
+    TTovikSettings settings;
+    WriteWholeFile(fileName, image.Bytes(769));
+    EXPECT_FALSE(LoadTovikData(fileName, settings).Success);
     EXPECT_FALSE(settings.OpenTime);
+    WriteWholeFile(fileName, image.Bytes());
+    EXPECT_TRUE(LoadTovikData(fileName, settings).Success);
+    EXPECT_EQ(settings.OpenTime, (std::array<std::string, 2>{"08", "16"}));
     EXPECT_FALSE(LoadTovikData((folder.Path() / "absent.TVD").string(), settings).Success);
+}
+
+// A file whose items are not laid out as the import reads them, or hold values outside the ranges it
+// reads, is no Tovik data file: it is refused, naming the item, and nothing is taken from it.
+TEST(TovikDataTest, ImageOutsideTheLayoutOrTheRangesIsRefused) {
+    struct TCase {
+        TTovikImage Image;
+        std::string Reason;
+    };
+    const auto phones = [](const std::string& _Third) {
+        return Counted("0620", 17) + Counted("", 17) + _Third + Counted("1", 17);
+    };
+    const std::string filler(768 - 64 - 19 - 19 - 3, 'F');
+    const std::vector<TCase> cases = {
+        {TTovikImage().Item("OPEN_MODE", 1, 5, std::string("\x00\x01\x01\x01\x00", 5)), "control mode 0"},
+        {TTovikImage().Item("OPEN_MODE", 1, 5, "\x05\x01\x01\x01"), "control mode 5"},
+        {TTovikImage().Item("OPEN_MODE", 1, 3, "\x02\x01\x01"), "OPEN_MODE does not hold its 5 bytes"},
+        {TTovikImage().Item("OPEN_TIME", 1, 2, "\x06\x19"), "OPEN_TIME, element 2: the hour 25"},
+        {TTovikImage().Item("INPUT_POL", 1, 4, std::string("\x00\x01\x00\x02", 4)),
+         "INPUT_POL, element 4: the contact type 2"},
+        {TTovikImage().Item("EVENT_SMS", 4, 81, Counted("a", 81) + Counted(std::string(81, 'x'), 81)),
+         "EVENT_SMS, element 2: the SMS text's length 81"},
+        {TTovikImage().Item("PHONE_NUMBERS", 4, 17, phones(Counted(std::string(17, '1'), 17))),
+         "PHONE_NUMBERS, element 3: the phone number"},
+        {TTovikImage().Item("PHONE_NUMBERS", 4, 17, phones(Counted("12a34", 17))), "element 3: the phone"},
+        {TTovikImage().Item("PHONE_NUMBERS", 4, 17, phones(Counted("1+2", 17))), "element 3: the phone"},
+        {TTovikImage().Item("SMSFW_NUMBER", 1, 17, Counted("06", 17, 3)), "SMSFW_NUMBER, element 1"},
+        {TTovikImage().Item("MODULE_NUMBER", 1, 17, Counted("0036 1", 17)), "MODULE_NUMBER, element 1"},
+        {TTovikImage()
+             .Item("FILLER", 1, static_cast<int>(filler.size()), filler)
+             .Item("OPEN_MODE", 1, 10, "\x01"),
+         "OPEN_MODE does not hold its 5 bytes within the file"},
+        {TTovikImage().Item("OPEN_TIMES", 1, 2, "\x06\x16"), "none of the items"},
+        {TTovikImage(), "none of the items"},
+    };
+    for (const TCase& c : cases) {
+        TTovikSettings settings;
+        const TFileReport report = ReadTovikData(c.Image.Bytes().substr(0, 768), settings);
+        EXPECT_FALSE(report.Success) << c.Reason;
+        EXPECT_NE(report.Error.find("This is no Tovik data file"), std::string::npos) << report.Error;
+        EXPECT_NE(report.Error.find(c.Reason), std::string::npos) << report.Error;
+        EXPECT_FALSE(settings.OpenMode);
+        EXPECT_FALSE(settings.OpenTime);
+    }
 }
 
 } // namespace

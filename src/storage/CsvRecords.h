@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One record of a CSV text and the line on which it begins, 1-based. A record that cannot be read has
+// no fields and says why in Error.
+struct TCsvRecord {
+    std::size_t Line = 0;
+    std::vector<std::string> Fields;
+    std::string Error;
+};
+
+// The records of a CSV text as RFC 4180 reads them, with ";", "," and TAB all separating fields: a field
+// that begins with a double quote ends at the next single one and keeps the separators and line breaks
+// in between, "" in it being one quote; a quote inside a field that does not begin with one is a
+// character of it. A record ends at CR LF, LF or CR outside quotes; the end of the text after a line
+// end begins no record.
+std::vector<TCsvRecord> CsvRecords(std::string_view _Text);
+
+// The field as CsvRecords reads it back: in double quotes, its quotes doubled, when it holds a
+// separator, a quote, CR or LF; else as it is.
+std::string CsvField(std::string_view _Text);
