@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 class TBusinessManager;
@@ -34,7 +35,7 @@ public:
     const std::string& CurrentPassword() const { return m_Password; }
 
 private:
-    std::string Password() const;
+    std::optional<std::string> GivenPassword(const std::function<std::string()>& _Otherwise) const;
     std::string Refusal(std::string _Event) const;
     void ShowProgress(const std::string& _What) const;
 

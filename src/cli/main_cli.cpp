@@ -5,6 +5,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
 #include "cli/InterruptWatcher.h"
+#include "cli/NewPassword.h"
 #include "common/CommonMethods.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
@@ -383,22 +384,10 @@ int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
     return exit;
 }
 
-std::string NewPassword() {
-    if (const char* password = std::getenv("REMOTER_NEW_PASSWORD")) {
-        return password;
-    }
-    return {};
-}
-
-int Password(const TCliOptions&, TCliSession& _Session) {
-    const std::string newPassword = NewPassword();
-    if (newPassword.empty()) {
-        std::cerr << "remoter-cli: password: set REMOTER_NEW_PASSWORD to the new password\n";
-        return ceUsage;
-    }
+int Password(const std::string& _NewPassword, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
     return _Session.RunOperation(
-        [&] { business.ChangeCurrentPassword("REMOTER", _Session.CurrentPassword(), newPassword); },
+        [&] { business.ChangeCurrentPassword("REMOTER", _Session.CurrentPassword(), _NewPassword); },
         "password");
 }
 
@@ -432,6 +421,12 @@ int Clock(const TCliOptions&, TCliSession& _Session) {
 int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
     const std::string command =
         _Options.Command[0] + (_Options.Command.size() > 1 ? " " + _Options.Command[1] : "");
+    std::string newPassword;
+    if (command == "password") {
+        if (const int exit = AskNewPassword(newPassword)) {
+            return exit;
+        }
+    }
     TCliSession session(_Options, _MainThread);
     if (const TCliExit exit = session.Connect()) {
         return exit;
@@ -461,7 +456,7 @@ int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
         return UsersAddOrDelete(_Options, session);
     }
     if (command == "password") {
-        return Password(_Options, session);
+        return Password(newPassword, session);
     }
     if (command == "clock") {
         return Clock(_Options, session);
