@@ -203,29 +203,18 @@ int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
     return ceDone;
 }
 
-std::chrono::year_month_day ParseDay(const std::string& _Text) {
-    return std::chrono::year(std::stoi(_Text.substr(0, 4))) / std::stoi(_Text.substr(5, 2)) /
-           std::stoi(_Text.substr(8, 2));
-}
-
 int Events(const TCliOptions& _Options, TCliSession& _Session) {
     using namespace std::chrono;
-    const auto today = year_month_day(floor<days>(system_clock::now()));
-    // --days alone counts back from today; with --from it counts on from that day.
-    auto from = _Options.From ? ParseDay(*_Options.From) : today;
-    auto to = _Options.To ? ParseDay(*_Options.To) : from;
-    if (_Options.Days && _Options.From) {
-        to = year_month_day(sys_days(from) + days(*_Options.Days - 1));
-    } else if (_Options.Days) {
-        from = year_month_day(sys_days(today) - days(*_Options.Days - 1));
-        to = today;
-    }
-    if (!from.ok() || !to.ok()) {
-        std::cerr << "remoter-cli: events: not a calendar date\n";
+    TEventRange range;
+    try {
+        range = CliEventRange(_Options, year_month_day(floor<days>(system_clock::now())));
+    } catch (const ECliUsage& error) {
+        std::cerr << "remoter-cli: events: " << error.what() << '\n';
         return ceUsage;
     }
     TBusinessManager& business = CliBusiness();
-    if (const int exit = _Session.RunOperation([&] { business.Read(dtEvents, from, to); }, "events")) {
+    if (const int exit =
+            _Session.RunOperation([&] { business.Read(dtEvents, range.First, range.Last); }, "events")) {
         return exit;
     }
     const auto events = business.GetEvents();
