@@ -476,6 +476,9 @@ int main(int argc, char** argv) {
     TStartupSequence sequence("remoter", mainThread);
     return sequence.Run([&] {
         sequence.Configuration().CheckIniFile();
+        if (const std::string problem = sequence.Configuration().ReadProblem(); !problem.empty()) {
+            std::cerr << "remoter-cli: " << problem << "; the program goes on without its settings\n";
+        }
         if (!SelectLanguage(options.Language, sequence)) {
             std::cerr << "remoter-cli: no language '" << options.Language << "' (see remoter-cli about)\n";
             return static_cast<int>(ceUsage);
