@@ -132,13 +132,14 @@ std::string TCliSession::Refusal(std::string _Event) const {
         return "cancelled";
     }
     const TConnectionManager& manager = CliConnection();
-    if (manager.Connected() && manager.IsIdentifiedModuleType() == miNone) {
-        return "the module was found but does not answer";
-    }
+    // The last opening's problem, if it failed: a link the manager still counts may be gone already.
     const std::shared_ptr<TConnector> connector = manager.Connector();
     const std::string problem = connector ? connector->OpenProblem() : std::string();
     if (!problem.empty() && m_Options.Connection != ccTCP) {
         return "the module was found but cannot be opened: " + problem;
+    }
+    if (manager.Connected() && manager.IsIdentifiedModuleType() == miNone) {
+        return "the module was found but does not answer";
     }
     if (m_Options.Connection == ccTCP) {
         return "no answer from the module";
