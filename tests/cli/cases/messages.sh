@@ -14,8 +14,10 @@ relay() { # port, arguments...: remoter-cli through the relay of a simulator
   shift
   "$bin/remoter-cli" --quiet --tcp "127.0.0.1:$port" --sim "$sim_id" "$@"
 }
-logs_in() { # port [password]
-  REMOTER_PASSWORD=${2:-$REMOTER_PASSWORD} relay "$1" info > /dev/null 2>&1
+logs_in() { # port [password [options...]]
+  local port=$1 password=${2:-$REMOTER_PASSWORD}
+  shift $(($# < 2 ? $# : 2))
+  REMOTER_PASSWORD=$password relay "$port" "$@" info > /dev/null 2>&1
 }
 fails_to_log_in() { ! logs_in "$@"; }
 
@@ -27,8 +29,7 @@ bad_input "an empty password file: exit 4" main 4 "empty-password.txt: the passw
   --password-file "$work/empty-password.txt" info
 printf '1234\r\n' > "$work/windows-password.txt"
 check "a password file's CR LF is not part of the password" \
-  env -u REMOTER_PASSWORD "$bin/remoter-cli" --quiet --tcp "127.0.0.1:$main_port" --sim "$sim_id" \
-  --password-file "$work/windows-password.txt" info
+  logs_in "$main_port" 9999 --password-file "$work/windows-password.txt"
 
 # Connections the module cannot change.
 bad_input "the relay's refusal of an unknown SIM: exit 3 at once, as such" main 3 \
