@@ -87,7 +87,7 @@ TEST_F(ConfigurationFileTest, SaysWhyAFileThatIsThereCannotBeRead) {
     EXPECT_EQ(m_Configuration.ReadProblem(), "");
     WriteWholeFile(name, "[UI]\nLanguage=1038\n");
     EXPECT_EQ(m_Configuration.ReadProblem(), "");
-    WriteWholeFile(name, std::string("[UI]\nLanguage=\xff\xfe\x80\n", 21));
+    WriteWholeFile(name, "[UI]\nLanguage=\xff\xfe\x80\n");
     EXPECT_EQ(m_Configuration.ReadProblem(), "the configuration file " + name + " is not UTF-8 text");
     std::filesystem::remove(name);
     std::filesystem::create_directories(name);
