@@ -68,10 +68,13 @@ TModuleSimulator::TModuleSimulator(TModuleSimOptions _Options)
     InitTables();
 }
 
+std::size_t TModuleSimulator::UserCapacity(std::string_view _HardwareDescription) {
+    return _HardwareDescription.find("BRM2L") != std::string_view::npos ? SMALL_MODULE_USERS
+                                                                        : LARGE_MODULE_USERS;
+}
+
 void TModuleSimulator::InitTables() {
-    const bool small = m_Options.HardwareDescription.find("BRM2L") != std::string::npos;
-    m_Tables.emplace("USER",
-                     TSimTable(Columns(USER_COLUMNS), small ? SMALL_MODULE_USERS : LARGE_MODULE_USERS));
+    m_Tables.emplace("USER", TSimTable(Columns(USER_COLUMNS), UserCapacity(m_Options.HardwareDescription)));
     m_Tables.emplace("LOG", TSimTable(Columns(LOG_COLUMNS), LOG_CAPACITY));
     m_Tables.emplace("SCHEMAS", TSimTable(Columns(SCHEMAS_COLUMNS), SCHEMAS_CAPACITY));
     m_Tables.emplace("APPIDS", TSimTable(Columns(APPIDS_COLUMNS), APPIDS_CAPACITY));
@@ -207,8 +210,22 @@ std::string TModuleSimulator::AnswerTable(std::string_view _Line) {
     if (table == nullptr) {
         return std::string(ERROR_LINE);
     }
+    if (IsRefusedPasswordRow(*request)) {
+        return std::string(ERROR_LINE);
+    }
     const std::optional<std::string> answer = table->Answer(*request);
     return answer ? Ok(*answer) : std::string(ERROR_LINE);
+}
+
+bool TModuleSimulator::IsRefusedPasswordRow(const TSimTableRequest& _Request) const {
+    if (_Request.Table != "APPIDS" || _Request.Action != staAdd) {
+        return false;
+    }
+    const std::optional<std::string> appId = _Request.Record.Value("appid");
+    return appId && std::any_of(m_Options.RefusedPasswords.begin(), m_Options.RefusedPasswords.end(),
+                                [&](const std::string& _Password) {
+                                    return HashPassword("REMOTER:" + _Password, true) == *appId;
+                                });
 }
 
 std::optional<std::string> TModuleSimulator::Query(std::string_view _Key) const {

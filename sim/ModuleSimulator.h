@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+struct TSimTableRequest;
+
 // Bytes the module sends back on one channel.
 struct TSimReply {
     std::uint16_t Channel;
@@ -58,6 +60,9 @@ public:
     static constexpr std::size_t JOURNAL_LIMIT = 10000; // the oldest entries go first
 
     explicit TModuleSimulator(TModuleSimOptions _Options = {});
+
+    // The rows of USER, the REMOTER row included, of a module with this hardware description.
+    static std::size_t UserCapacity(std::string_view _HardwareDescription);
 
     // Bytes that arrived on a channel, in any pieces. Every request completed by them (channel 6: a line
     // ended by LF; channel 4: the text "get status") is journaled and answered; other channels are ignored.
@@ -118,6 +123,7 @@ private:
     std::string AnswerCommand(std::string_view _Line);
     std::string AnswerProperty(std::string_view _Expression);
     std::string AnswerTable(std::string_view _Line);
+    bool IsRefusedPasswordRow(const TSimTableRequest& _Request) const;
     std::optional<std::string> Query(std::string_view _Key) const;
     bool Assign(std::string_view _Key, std::string _Value);
     bool SetModuleClock(std::string_view _Value);

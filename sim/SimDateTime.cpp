@@ -6,6 +6,10 @@
 namespace {
 
 constexpr std::string_view PATTERN = "0000.00.00. 00:00:00";
+// The years taken: well inside what TDateTime holds, so that a time, the module clock's distance from
+// the host's and every comparison stay exact.
+constexpr int FIRST_YEAR = 1970;
+constexpr int LAST_YEAR = 2199;
 
 std::optional<int> DigitsAt(std::string_view _Text, std::size_t _Position, std::size_t _Count) {
     int value = 0;
@@ -38,8 +42,11 @@ std::optional<TDateTime> ParseModuleDateTime(std::string_view _Text) {
     if (!HasPatternShape(_Text)) {
         return std::nullopt;
     }
-    const year_month_day date{year(*DigitsAt(_Text, 0, 4)),
-                              month(static_cast<unsigned>(*DigitsAt(_Text, 5, 2))),
+    const int yearNumber = *DigitsAt(_Text, 0, 4);
+    if (yearNumber < FIRST_YEAR || yearNumber > LAST_YEAR) {
+        return std::nullopt;
+    }
+    const year_month_day date{year(yearNumber), month(static_cast<unsigned>(*DigitsAt(_Text, 5, 2))),
                               day(static_cast<unsigned>(*DigitsAt(_Text, 8, 2)))};
     const int hour = *DigitsAt(_Text, 12, 2);
     const int minute = *DigitsAt(_Text, 15, 2);

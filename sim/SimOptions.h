@@ -21,6 +21,8 @@ struct TModuleSimOptions {
     std::set<std::uint64_t> ErrorTo;                    // requests answered with the error line
     std::set<std::uint64_t> DropLinkAfter;              // requests after whose answer the link drops (unplug)
     std::optional<std::uint64_t> SilentFrom;            // from this request on, none gets an answer
+    // Passwords whose REMOTER row the module refuses to add to APPIDS, as a full or failing table would.
+    std::set<std::string> RefusedPasswords;
 };
 
 // How the link between the tool and the simulated module misbehaves.

@@ -99,6 +99,7 @@ const std::map<std::string_view, TValueOption>& ValueOptions() {
         {"--error", [](auto& _O, auto _N, auto _V) { _O.Module.ErrorTo.insert(ParseCount(_N, _V, 1)); }},
         {"--drop-after",
          [](auto& _O, auto _N, auto _V) { _O.Module.DropLinkAfter.insert(ParseCount(_N, _V, 1)); }},
+        {"--refuse-password", [](auto& _O, auto, auto _V) { _O.Module.RefusedPasswords.emplace(_V); }},
         {"--latency-ms", [](auto& _O, auto _N, auto _V) { _O.Link.Latency = ParseMilliseconds(_N, _V); }},
         {"--replug-ms", [](auto& _O, auto _N, auto _V) { _O.Link.ReplugDelay = ParseMilliseconds(_N, _V); }},
         {"--relay-port",
@@ -142,6 +143,17 @@ const std::map<std::string_view, TFlagOption>& FlagOptions() {
     return options;
 }
 
+// The seeded users share the table with the REMOTER row.
+void CheckUserCount(const TModuleSimOptions& _Module) {
+    const auto capacity = static_cast<int>(TModuleSimulator::UserCapacity(_Module.HardwareDescription));
+    if (_Module.SeedUsers > capacity - 1) {
+        throw TUsageError("--users " + std::to_string(_Module.SeedUsers) + " is more than a " +
+                          _Module.HardwareDescription + " module holds: its capacity is " +
+                          std::to_string(capacity) + " users, the REMOTER row included, so at most " +
+                          std::to_string(capacity - 1));
+    }
+}
+
 TSimProgramOptions ParseArguments(const std::vector<std::string_view>& _Arguments) {
     TSimProgramOptions options;
     for (std::size_t i = 0; i < _Arguments.size(); ++i) {
@@ -160,6 +172,7 @@ TSimProgramOptions ParseArguments(const std::vector<std::string_view>& _Argument
     if (!options.Help && options.UsbSocket.empty() && !options.RelayPort) {
         throw TUsageError("--usb-socket PATH or --relay-port N is required");
     }
+    CheckUserCount(options.Module);
     return options;
 }
 
@@ -200,6 +213,7 @@ void PrintHelp() {
            "  --drop-after K         the link drops after the answer to request K\n"
            "  --silent-from K        no request from K on gets an answer (1: the module never\n"
            "                         answers, not even its identification)\n"
+           "  --refuse-password P    the module refuses the program's APPIDS row for password P\n"
            "Link faults:\n"
            "  --latency-ms L         every answer comes L ms late (default "
         << link.Latency.count()

@@ -4,8 +4,13 @@
 #include "common/IniFile.h"
 #include "common/Logger.h"
 #include "common/PrivateFiles.h"
+#include "common/Utf8.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace {
@@ -29,6 +34,35 @@ std::string TConfigurationFile::CommonFileName() const {
 
 bool TConfigurationFile::Exists() const {
     return FileExists(FileName());
+}
+
+std::string TConfigurationFile::ReadProblem() const {
+    const std::string name = FileName();
+    std::error_code error;
+    const auto status = std::filesystem::status(name, error);
+    if (!std::filesystem::exists(status)) {
+        return {};
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return "the configuration file " + name + " is not a file";
+    }
+    std::ifstream stream(name, std::ios::binary);
+    if (!stream) {
+        return "the configuration file " + name + " cannot be opened: " + std::strerror(errno);
+    }
+    const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (stream.bad()) {
+        return "the configuration file " + name + " cannot be read";
+    }
+    // The INI reader takes any bytes; keys and values of other bytes than UTF-8 would be garbled.
+    if (!IsValidUtf8(text)) {
+        return "the configuration file " + name + " is not UTF-8 text";
+    }
+    TIniFile file(name);
+    if (!file.Load()) {
+        return "the configuration file " + name + " is not an INI file the program can read";
+    }
+    return {};
 }
 
 void TConfigurationFile::CheckIniFile() const {

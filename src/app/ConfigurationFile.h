@@ -13,6 +13,9 @@ public:
     std::string FileName() const;
     std::string CommonFileName() const;
     bool Exists() const;
+    // Why the file that is there cannot be read (not a file, not readable, not an INI file); empty when
+    // it can be, or when there is none.
+    std::string ReadProblem() const;
 
     // Copies the all-users file to the per-user name when only the former exists.
     void CheckIniFile() const;

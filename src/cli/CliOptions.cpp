@@ -1,7 +1,10 @@
 #include "cli/CliOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <filesystem>
+#include <map>
 
 namespace {
 
@@ -54,9 +57,34 @@ bool IsDate(const std::string& _Text) {
     return true;
 }
 
+constexpr int FirstEventYear = 2000; // the years the module's event times can hold
+constexpr int LastEventYear = 2099;
+
+std::chrono::year_month_day DayOf(const std::string& _Text) {
+    return std::chrono::year(std::stoi(_Text.substr(0, 4))) / std::stoi(_Text.substr(5, 2)) /
+           std::stoi(_Text.substr(8, 2));
+}
+
+bool InEventYears(std::chrono::year_month_day _Day) {
+    return _Day.year() >= std::chrono::year(FirstEventYear) &&
+           _Day.year() <= std::chrono::year(LastEventYear);
+}
+
+std::string EventYears() {
+    return std::to_string(FirstEventYear) + " to " + std::to_string(LastEventYear);
+}
+
 std::string Date(const std::string& _Option, const std::string& _Text) {
     if (!IsDate(_Text)) {
         throw ECliUsage(_Option + " needs a date as YYYY-MM-DD, not '" + _Text + "'");
+    }
+    const std::chrono::year_month_day day = DayOf(_Text);
+    if (!day.ok()) {
+        throw ECliUsage(_Option + " " + _Text + " is not a calendar date");
+    }
+    if (!InEventYears(day)) {
+        throw ECliUsage(_Option + " " + _Text + " is outside the years " + EventYears() +
+                        " that the module's events can have");
     }
     return _Text;
 }
@@ -69,6 +97,41 @@ void SetFlag(std::optional<bool>& _Flag, const std::string& _Option) {
                         " cannot be given together");
     }
     _Flag = value;
+}
+
+std::string Lowercase(std::string _Text) {
+    std::transform(_Text.begin(), _Text.end(), _Text.begin(),
+                   [](unsigned char _C) { return static_cast<char>(std::tolower(_C)); });
+    return _Text;
+}
+
+// The files each command saves with -o, by their extensions.
+const std::map<std::string, std::vector<std::string>>& OutputExtensions() {
+    static const std::map<std::string, std::vector<std::string>> extensions = {
+        {"settings get", {".BRBS"}}, {"users get", {".BRBU", ".CSV"}}, {"events", {".csv", ".txt", ".xlsx"}}};
+    return extensions;
+}
+
+void CheckOutput(const TCliOptions& _Options) {
+    if (_Options.Output.empty()) {
+        return;
+    }
+    const std::string command =
+        _Options.Command[0] + (_Options.Command.size() > 1 ? " " + _Options.Command[1] : "");
+    const auto known = OutputExtensions().find(command);
+    if (known == OutputExtensions().end()) {
+        return;
+    }
+    const std::string extension = Lowercase(std::filesystem::path(_Options.Output).extension().string());
+    std::string list;
+    for (const std::string& candidate : known->second) {
+        if (Lowercase(candidate) == extension) {
+            return;
+        }
+        list += (list.empty() ? "" : ", ") + candidate;
+    }
+    throw ECliUsage("-o " + _Options.Output + ": '" + command + "' saves " + list +
+                    " files; the extension says which");
 }
 
 // Splits the plain words into the command and its arguments.
@@ -103,6 +166,10 @@ void CheckCommand(const TCliOptions& _Options) {
     if (!modify && (_Options.User.Name || _Options.User.PhoneNumber)) {
         throw ECliUsage("--name and --phone go with users modify");
     }
+    if (_Options.From && _Options.To && *_Options.From > *_Options.To) {
+        throw ECliUsage("--from " + *_Options.From + " is after --to " + *_Options.To);
+    }
+    CheckOutput(_Options);
 }
 
 } // namespace
@@ -150,7 +217,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& _Arguments) {
         } else if (argument == "--to") {
             options.To = Date(argument, value());
         } else if (argument == "--days") {
-            options.Days = Number(argument, value(), 1);
+            options.Days = Number(argument, value(), 0);
         } else if (argument == "--dry-run") {
             options.DryRun = true;
         } else if (argument == "--force") {
@@ -183,6 +250,25 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& _Arguments) {
     return options;
 }
 
+// --days N makes the last day N days after the first, as the event page's "last N days" does: alone it
+// ends today, with --from it begins on that day.
+TEventRange CliEventRange(const TCliOptions& _Options, std::chrono::year_month_day _Today) {
+    using namespace std::chrono;
+    TEventRange range{_Options.From ? DayOf(*_Options.From) : _Today, _Today};
+    range.Last = _Options.To ? DayOf(*_Options.To) : range.First;
+    if (_Options.Days && _Options.From) {
+        range.Last = year_month_day(sys_days(range.First) + days(*_Options.Days));
+    } else if (_Options.Days) {
+        range.First = year_month_day(sys_days(_Today) - days(*_Options.Days));
+        range.Last = _Today;
+    }
+    if (!InEventYears(range.First) || !InEventYears(range.Last)) {
+        throw ECliUsage("--days " + std::to_string(_Options.Days.value_or(0)) +
+                        " reaches outside the years " + EventYears() + " that the module's events can have");
+    }
+    return range;
+}
+
 std::string CliUsage() {
     return "Usage: remoter-cli [connection] [--json] [--quiet] COMMAND ...\n"
            "connection (one of):\n"
@@ -201,6 +287,7 @@ std::string CliUsage() {
            "  settings get [-o FILE.BRBS]   the settings and the access period\n"
            "  users get [-o FILE]   the users; -o saves .BRBU or .CSV by the extension\n"
            "  events [--from YYYY-MM-DD] [--to YYYY-MM-DD | --days N] [-o FILE.csv|.txt|.xlsx]\n"
+           "                        --days N: the last N days up to today (0: today), or from --from on\n"
            "  settings set FILE              write a .BRBS file, or a .TVD file over the module's settings\n"
            "  settings put KEY=VALUE ...     change these keys (SHEMA.BEGIN/SHEMA.END: the period)\n"
            "  users set FILE [--allow-empty] replace the module's users by a .BRBU, .CSV or .BPD file (a "

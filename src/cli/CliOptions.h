@@ -2,6 +2,7 @@
 
 #include "business/UserEntry.h"
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,14 @@ struct TCliOptions {
     std::optional<int> Days;
 };
 
+// The first and the last day of the events asked for.
+struct TEventRange {
+    std::chrono::year_month_day First;
+    std::chrono::year_month_day Last;
+};
+
 // Reads the arguments that follow the program name.
 TCliOptions ParseCliOptions(const std::vector<std::string>& _Arguments);
+// The days of the events command on _Today; ECliUsage when they leave the years the module holds.
+TEventRange CliEventRange(const TCliOptions& _Options, std::chrono::year_month_day _Today);
 std::string CliUsage();

@@ -3,32 +3,37 @@
 #include "BuildSettings.h"
 #include "business/BusinessManager.h"
 #include "business/StallWatch.h"
+#include "cli/FailureText.h"
 #include "cli/InterruptWatcher.h"
+#include "cli/PasswordFile.h"
+#include "cli/TerminalPrompt.h"
 #include "cli/WriteReport.h"
 #include "common/QueueDispatcher.h"
 #include "connection/ConnectionManager.h"
+#include "connection/Connector.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-std::string PromptWithoutEcho(const std::string& _Prompt) {
-    std::cerr << _Prompt << std::flush;
-    termios old{};
-    tcgetattr(STDIN_FILENO, &old);
-    termios silent = old;
-    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-    std::string line;
-    std::getline(std::cin, line);
-    tcsetattr(STDIN_FILENO, TCSANOW, &old);
-    std::cerr << '\n';
-    return line;
+// What keeps a report socket from being a module's.
+std::string WhyNoModule(const TCliOptions& _Options) {
+    if (_Options.Connection != ccUSBSocket) {
+        return {};
+    }
+    std::error_code error;
+    const auto status = std::filesystem::status(_Options.SocketPath, error);
+    if (!std::filesystem::exists(status)) {
+        return ": there is no report socket " + _Options.SocketPath;
+    }
+    if (!std::filesystem::is_socket(status)) {
+        return ": " + _Options.SocketPath + " is not a socket";
+    }
+    return {};
 }
 
 } // namespace
@@ -50,34 +55,46 @@ bool TCliSession::WaitFor(const std::function<bool()>& _Done, std::chrono::milli
     return done && !TInterruptWatcher::Interrupted();
 }
 
-std::string TCliSession::Password() const {
+// The password file, else REMOTER_PASSWORD, else _Otherwise. Nothing when the file cannot be read.
+std::optional<std::string> TCliSession::GivenPassword(const std::function<std::string()>& _Otherwise) const {
     if (!m_Options.PasswordFile.empty()) {
-        std::ifstream file(m_Options.PasswordFile);
-        std::string password;
-        std::getline(file, password);
+        std::string problem;
+        std::optional<std::string> password = ReadPasswordFile(m_Options.PasswordFile, problem);
+        if (!password) {
+            std::cerr << "remoter-cli: " << m_Options.PasswordFile << ": " << problem << '\n';
+        }
         return password;
     }
     if (const char* password = std::getenv("REMOTER_PASSWORD")) {
         return password;
     }
-    return isatty(STDIN_FILENO) ? PromptWithoutEcho("Connection password: ") : std::string();
+    return _Otherwise();
 }
 
 TCliExit TCliSession::Connect() {
     TConnectionManager& manager = CliConnection();
     const TBusinessManager& business = CliBusiness();
+    // Over USB the module asks for no password; the one given is the current one for a password change.
+    const std::optional<std::string> password = GivenPassword([this] {
+        if (m_Options.Connection != ccTCP) {
+            return std::string(BuildSettings::FactoryPassword);
+        }
+        return isatty(STDIN_FILENO) ? PromptWithoutEcho("Connection password: ") : std::string();
+    });
+    if (!password) {
+        return ceBadFile;
+    }
+    m_Password = *password;
     if (m_Options.Connection == ccTCP) {
         manager.SetConnectionMode(cmTCP);
         TConnectorConfig config;
         config.ServerAddress = m_Options.Host;
         config.ServerPort = m_Options.Port;
         config.UserName = "REMOTER";
-        config.Password = m_Password = Password();
+        config.Password = m_Password;
         config.SimIdentifier = m_Options.SimIdentifier;
         manager.Connect(config);
     } else {
-        const char* password = std::getenv("REMOTER_PASSWORD");
-        m_Password = password ? password : std::string(BuildSettings::FactoryPassword);
         manager.Connect();
     }
     std::string refusal;
@@ -107,6 +124,9 @@ std::string TCliSession::Refusal(std::string _Event) const {
     if (_Event == "ReBlockedByServer") {
         return "blocked by the relay server";
     }
+    if (_Event == "ReUnknownDevice") {
+        return "the relay server does not know the SIM identifier " + m_Options.SimIdentifier;
+    }
     if (!_Event.empty()) {
         return _Event;
     }
@@ -114,10 +134,19 @@ std::string TCliSession::Refusal(std::string _Event) const {
         return "cancelled";
     }
     const TConnectionManager& manager = CliConnection();
+    // The last opening's problem, if it failed: a link the manager still counts may be gone already.
+    const std::shared_ptr<TConnector> connector = manager.Connector();
+    const std::string problem = connector ? connector->OpenProblem() : std::string();
+    if (!problem.empty() && m_Options.Connection != ccTCP) {
+        return "the module was found but cannot be opened: " + problem;
+    }
     if (manager.Connected() && manager.IsIdentifiedModuleType() == miNone) {
         return "the module was found but does not answer";
     }
-    return m_Options.Connection == ccTCP ? "no answer from the module" : "no module found";
+    if (m_Options.Connection == ccTCP) {
+        return "no answer from the module";
+    }
+    return "no module found" + WhyNoModule(m_Options);
 }
 
 void TCliSession::ShowProgress(const std::string& _What) const {
@@ -190,10 +219,14 @@ TCliExit TCliSession::RunOperation(const std::function<void()>& _Start, const st
     case feLinkLost:
         why = " failed: the link was lost";
         break;
-    case feEnded:
-        why = " failed" + (outcome.FailureKey.empty() ? std::string(": the link was lost")
-                                                      : " (" + outcome.FailureKey + ")");
+    case feEnded: {
+        const std::string& key = outcome.FailureKey;
+        const std::string text = FailureText(key);
+        why = " failed" + (key.empty()    ? std::string(": the link was lost")
+                           : text.empty() ? " (" + key + ")"
+                                          : ": " + text + " (" + key + ")");
         break;
+    }
     }
     const std::string report = WriteReport(outcome);
     std::cerr << "remoter-cli: " << _What << why << (report.empty() ? "" : ": " + report) << '\n';

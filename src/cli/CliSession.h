@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 class TBusinessManager;
@@ -39,7 +40,7 @@ private:
     enum TFollowEnd { feEnded, feInterrupted, feStalled, feLinkLost };
 
     TFollowEnd Follow(const std::string& _What);
-    std::string Password() const;
+    std::optional<std::string> GivenPassword(const std::function<std::string()>& _Otherwise) const;
     std::string Refusal(std::string _Event) const;
     void ShowProgress(const std::string& _What) const;
 

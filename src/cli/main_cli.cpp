@@ -10,6 +10,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
 #include "cli/InterruptWatcher.h"
+#include "cli/NewPassword.h"
 #include "common/CommonMethods.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
@@ -227,29 +228,18 @@ int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
     return ceDone;
 }
 
-std::chrono::year_month_day ParseDay(const std::string& _Text) {
-    return std::chrono::year(std::stoi(_Text.substr(0, 4))) / std::stoi(_Text.substr(5, 2)) /
-           std::stoi(_Text.substr(8, 2));
-}
-
 int Events(const TCliOptions& _Options, TCliSession& _Session) {
     using namespace std::chrono;
-    const auto today = year_month_day(floor<days>(system_clock::now()));
-    // --days alone counts back from today; with --from it counts on from that day.
-    auto from = _Options.From ? ParseDay(*_Options.From) : today;
-    auto to = _Options.To ? ParseDay(*_Options.To) : from;
-    if (_Options.Days && _Options.From) {
-        to = year_month_day(sys_days(from) + days(*_Options.Days - 1));
-    } else if (_Options.Days) {
-        from = year_month_day(sys_days(today) - days(*_Options.Days - 1));
-        to = today;
-    }
-    if (!from.ok() || !to.ok()) {
-        std::cerr << "remoter-cli: events: not a calendar date\n";
+    TEventRange range;
+    try {
+        range = CliEventRange(_Options, year_month_day(floor<days>(system_clock::now())));
+    } catch (const ECliUsage& error) {
+        std::cerr << "remoter-cli: events: " << error.what() << '\n';
         return ceUsage;
     }
     TBusinessManager& business = CliBusiness();
-    if (const int exit = _Session.RunOperation([&] { business.Read(dtEvents, from, to); }, "events")) {
+    if (const int exit =
+            _Session.RunOperation([&] { business.Read(dtEvents, range.First, range.Last); }, "events")) {
         return exit;
     }
     const auto events = business.GetEvents();
@@ -545,22 +535,10 @@ int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
     return exit;
 }
 
-std::string NewPassword() {
-    if (const char* password = std::getenv("REMOTER_NEW_PASSWORD")) {
-        return password;
-    }
-    return {};
-}
-
-int Password(const TCliOptions&, TCliSession& _Session) {
-    const std::string newPassword = NewPassword();
-    if (newPassword.empty()) {
-        std::cerr << "remoter-cli: password: set REMOTER_NEW_PASSWORD to the new password\n";
-        return ceUsage;
-    }
+int Password(const std::string& _NewPassword, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
     return _Session.RunOperation(
-        [&] { business.ChangeCurrentPassword("REMOTER", _Session.CurrentPassword(), newPassword); },
+        [&] { business.ChangeCurrentPassword("REMOTER", _Session.CurrentPassword(), _NewPassword); },
         "password");
 }
 
@@ -594,6 +572,12 @@ int Clock(const TCliOptions&, TCliSession& _Session) {
 int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
     const std::string command =
         _Options.Command[0] + (_Options.Command.size() > 1 ? " " + _Options.Command[1] : "");
+    std::string newPassword;
+    if (command == "password") {
+        if (const int exit = AskNewPassword(newPassword)) {
+            return exit;
+        }
+    }
     TCliSession session(_Options, _MainThread);
     CliBusiness().SetBackupBeforeWrite(!_Options.NoBackup);
     if (const TCliExit exit = session.Connect()) {
@@ -630,7 +614,7 @@ int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
         return UsersDelete(_Options, session);
     }
     if (command == "password") {
-        return Password(_Options, session);
+        return Password(newPassword, session);
     }
     if (command == "clock") {
         return Clock(_Options, session);
@@ -661,6 +645,9 @@ int main(int argc, char** argv) {
     TStartupSequence sequence("remoter", mainThread);
     return sequence.Run([&] {
         sequence.Configuration().CheckIniFile();
+        if (const std::string problem = sequence.Configuration().ReadProblem(); !problem.empty()) {
+            std::cerr << "remoter-cli: " << problem << "; the program goes on without its settings\n";
+        }
         if (!SelectLanguage(options.Language, sequence)) {
             std::cerr << "remoter-cli: no language '" << options.Language << "' (see remoter-cli about)\n";
             return static_cast<int>(ceUsage);

@@ -50,8 +50,13 @@ TIniFile::~TIniFile() = default;
 
 bool TIniFile::Load(std::string* _Error) {
     m_State->Ini.Reset();
-    std::ifstream file(m_FileName, std::ios::binary);
-    if (!file) {
+    std::error_code ignored;
+    // A folder opens as a stream whose first read throws.
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(m_FileName, ignored)) {
+        file.open(m_FileName, std::ios::binary);
+    }
+    if (!file.is_open()) {
         if (_Error) {
             *_Error = "cannot open " + m_FileName;
         }

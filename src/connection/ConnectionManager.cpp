@@ -293,6 +293,8 @@ void TConnectionManager::Pass(bool _Wish, bool _PreviousWish) {
         }
         if (m_FirstConnection && m_ConnectionMode != cmUSB && m_Connecting && connector->ConnectionFailed()) {
             WithdrawRequest(connector, "ReConenctionFailed");
+        } else if (m_Connecting && connector->UnknownDevice()) {
+            WithdrawRequest(connector, "ReUnknownDevice");
         } else if (m_Connecting && connector->AuthenticationFailed()) {
             WithdrawRequest(connector, "ReAuthenticationFailed");
         } else if (m_Connecting && connector->Blocked()) {

@@ -64,6 +64,10 @@ public:
     bool Blocked() const { return GetBlocked(); }
     TUserAccessLevel UserAccessLevel() const { return GetUserAccessLevel(); }
     bool AuthenticationFailed() { return GetAuthenticationFailed(); }
+    // The relay server does not know the module's identifier: no retry can help.
+    bool UnknownDevice() const { return GetUnknownDevice(); }
+    // Why the device last found could not be opened; empty when it was, or when none was found.
+    std::string OpenProblem() const { return GetOpenProblem(); }
     // Read-and-clear: a progress-text key the transport posts for the connection manager.
     std::string CustomProgressbarTextConst();
 
@@ -93,6 +97,8 @@ protected:
     virtual bool GetBlocked() const { return false; }
     virtual TUserAccessLevel GetUserAccessLevel() const { return ualSuperAdmin; }
     virtual bool GetAuthenticationFailed() { return false; }
+    virtual bool GetUnknownDevice() const { return false; }
+    virtual std::string GetOpenProblem() const { return {}; }
 
     // The frame parser, fed one received byte at a time.
     bool CheckIncomingData(std::uint8_t _InData, std::uint16_t& _Channel,

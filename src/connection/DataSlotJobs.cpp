@@ -295,6 +295,8 @@ void TDataSlot::ChangePasswords(TRunContext& _Context) {
         _Context.Compensating = false;
         AppLog(restored ? ltInfo : ltError, "ChangePasswords (DataSlot)",
                restored ? "The old identifier is back." : "The old identifier could not be put back.");
+        // The requester tells the user whether the module still lets the program in.
+        _Context.Result = restored ? "CHANGE_PASSWORD_REFUSED" : "CHANGE_PASSWORD_ROW_LOST";
     }
     if (succeeded) {
         _Context.Result = "CHANGE_PASSWORD_SUCCESS";

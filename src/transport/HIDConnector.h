@@ -32,6 +32,7 @@ private:
     void ReadDataFromUnderLayer() override;
     void DoOtherTodos() override;
     bool GetIsConnected() const override { return m_IsConnected; }
+    std::string GetOpenProblem() const override { return m_HIDControl.LastOpenProblem(); }
 
     void SetIsConnected(bool _Value);
     void SetFailed(bool _Value);

@@ -29,7 +29,8 @@ int DeviceGone(std::uint32_t& _ErrorCode) {
 std::unique_ptr<THidrawHandle> THidrawHandle::Open(const std::string& _Path, std::string& _Problem) {
     const int descriptor = ::open(_Path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
-        _Problem = "Cannot open " + _Path + ": " + std::strerror(errno);
+        _Problem = errno == EBUSY ? "The module is in use by another program (" + _Path + " is busy)"
+                                  : "Cannot open " + _Path + ": " + std::strerror(errno);
         return nullptr;
     }
     try {

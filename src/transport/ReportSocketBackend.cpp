@@ -45,7 +45,10 @@ bool IsConnectionLoss(int _Error) {
 // interrupt ends them.
 class TReportSocketBackend::TConnection {
 public:
-    explicit TConnection(int _Socket) : m_Socket(_Socket) {}
+    // _ShutOut is set when the connection ends before a byte has come: the server let the connection in
+    // only to close it, as it does while another client holds the module.
+    TConnection(int _Socket, std::shared_ptr<std::atomic<bool>> _ShutOut)
+        : m_Socket(_Socket), m_ShutOut(std::move(_ShutOut)) {}
     ~TConnection() { ::close(m_Socket); }
     TConnection(const TConnection&) = delete;
     TConnection& operator=(const TConnection&) = delete;
@@ -54,6 +57,8 @@ public:
     bool IsUsable() const { return !m_Lost && !m_Interrupted; }
     // Whether the server has closed its end, looked at without waiting or taking a byte.
     bool PeerHasClosed() const;
+    // Whether the server closes the connection within _WaitMs, before sending anything.
+    bool PeerClosesWithin(int _WaitMs) const;
     int Read(std::uint8_t* _Buffer, std::size_t _Size, int _TimeoutMs, std::uint32_t& _ErrorCode);
     int Write(const std::uint8_t* _Buffer, std::size_t _Size, std::uint32_t& _ErrorCode);
     void Interrupt();
@@ -68,8 +73,10 @@ private:
     bool ReceiveSome(std::uint32_t& _ErrorCode, int& _Result);
 
     const int m_Socket;
+    const std::shared_ptr<std::atomic<bool>> m_ShutOut;
     TWakeDescriptor m_Wake;
     std::atomic<bool> m_Lost{false};
+    std::atomic<bool> m_AnyReceived{false};
     std::atomic<bool> m_Interrupted{false};
     static constexpr std::size_t ReportSize = std::tuple_size_v<THIDBuffer>;
     std::mutex m_ReadMutex; // guards the received bytes
@@ -89,6 +96,13 @@ bool TReportSocketBackend::TConnection::PeerHasClosed() const {
     }
     std::uint8_t byte = 0;
     return ::recv(m_Socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+bool TReportSocketBackend::TConnection::PeerClosesWithin(int _WaitMs) const {
+    pollfd request{m_Socket, POLLIN, 0};
+    while (::poll(&request, 1, _WaitMs) < 0 && errno == EINTR) {
+    }
+    return PeerHasClosed();
 }
 
 TReportSocketBackend::TConnection::TWaitResult
@@ -115,6 +129,9 @@ int TReportSocketBackend::TConnection::Fail(int _Error, std::uint32_t& _ErrorCod
         // The server sees the end at once, and the waits of the other handle end too.
         ::shutdown(m_Socket, SHUT_RDWR);
         m_Wake.Wake();
+        if (!m_AnyReceived) {
+            *m_ShutOut = true;
+        }
     }
     _ErrorCode = m_Lost ? THIDControl::ErrorDeviceNotConnected : static_cast<std::uint32_t>(_Error);
     return -1;
@@ -141,6 +158,7 @@ bool TReportSocketBackend::TConnection::ReceiveSome(std::uint32_t& _ErrorCode, i
         ::recv(m_Socket, m_Received.data() + m_ReceivedEnd, m_Received.size() - m_ReceivedEnd, MSG_DONTWAIT);
     if (received > 0) {
         m_ReceivedEnd += static_cast<std::size_t>(received);
+        m_AnyReceived = true;
         return true;
     }
     _Result = received < 0 && WouldBlock(errno) ? 0 : Fail(received == 0 ? 0 : errno, _ErrorCode);
@@ -225,7 +243,8 @@ private:
     const std::shared_ptr<TConnection> m_Connection;
 };
 
-TReportSocketBackend::TReportSocketBackend(std::string _Path) : m_Path(std::move(_Path)) {}
+TReportSocketBackend::TReportSocketBackend(std::string _Path)
+    : m_Path(std::move(_Path)), m_ShutOut(std::make_shared<std::atomic<bool>>(false)) {}
 
 // The device is present while the link's connection stands, or when a connection succeeds. That
 // connection is kept for the opening that follows a scan: a server that lets one host in at a time would
@@ -258,6 +277,9 @@ bool TReportSocketBackend::HasStandingConnection() {
 // The connection a scan made, if the server has not closed it meanwhile; none is parked afterwards.
 std::shared_ptr<TReportSocketBackend::TConnection> TReportSocketBackend::TakeParked() {
     std::shared_ptr<TConnection> parked = std::move(m_Parked);
+    if (parked && parked->IsUsable() && parked->PeerHasClosed()) {
+        *m_ShutOut = true; // closed before this end has said a word
+    }
     if (parked && (!parked->IsUsable() || parked->PeerHasClosed())) {
         parked.reset();
     }
@@ -277,13 +299,28 @@ std::unique_ptr<THIDDeviceHandle> TReportSocketBackend::Open(const THIDDeviceInf
         if (!connection) {
             connection = Connect(_Problem);
         }
-        if (!connection) {
+        if (!connection || IsShutOut(*connection, _Problem)) {
             return nullptr;
         }
         m_Connection = connection;
     }
     m_Parked.reset();
     return std::make_unique<TConnectionHandle>(std::move(connection));
+}
+
+// After a connection that the server closed before a word, a new one is watched for a moment: closed
+// again, another client holds the module. Without that history an opening does not wait.
+bool TReportSocketBackend::IsShutOut(const TConnection& _Connection, std::string& _Problem) {
+    if (!*m_ShutOut) {
+        return false;
+    }
+    if (_Connection.PeerClosesWithin(ShutOutWaitMs)) {
+        _Problem =
+            "The module is in use by another program: the report socket " + m_Path + " serves another client";
+        return true;
+    }
+    *m_ShutOut = false;
+    return false;
 }
 
 std::shared_ptr<TReportSocketBackend::TConnection>
@@ -306,5 +343,5 @@ TReportSocketBackend::Connect(std::string& _Problem) const {
         ::close(handle);
         return nullptr;
     }
-    return std::make_shared<TConnection>(handle);
+    return std::make_shared<TConnection>(handle, m_ShutOut);
 }

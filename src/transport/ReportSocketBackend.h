@@ -2,6 +2,7 @@
 
 #include "transport/HIDBackend.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,8 @@ class TReportSocketBackend final : public THIDBackend {
 public:
     // A report the peer takes no byte of for this long ends the connection.
     static constexpr int WriteWaitMs = 5000;
+    // How long an opening watches a connection for being closed at once, after one was.
+    static constexpr int ShutOutWaitMs = 200;
 
     explicit TReportSocketBackend(std::string _Path);
 
@@ -30,9 +33,12 @@ private:
     bool HasStandingConnection();
     std::shared_ptr<TConnection> TakeParked();
     std::shared_ptr<TConnection> Connect(std::string& _Problem) const;
+    bool IsShutOut(const TConnection& _Connection, std::string& _Problem);
 
     const std::string m_Path;
     std::mutex m_Mutex;                      // guards m_Connection and m_Parked
     std::weak_ptr<TConnection> m_Connection; // the opened device's
     std::shared_ptr<TConnection> m_Parked;   // made by a scan, for the opening that follows
+    // The last connection ended before the server sent a byte; set by the connection, on its threads.
+    const std::shared_ptr<std::atomic<bool>> m_ShutOut;
 };

@@ -395,7 +395,10 @@ bool TTCPClient::Identify() {
 
 bool TTCPClient::NameDevice(std::string& _FirstSeed, std::string& _SecondSeed) {
     std::string answer;
-    if (!Ask("SRDEVID=" + m_DeviceId, answer) || !Contains(answer, "DEVSEED")) {
+    m_NamingDevice = true;
+    const bool answered = Ask("SRDEVID=" + m_DeviceId, answer);
+    m_NamingDevice = false;
+    if (!answered || !Contains(answer, "DEVSEED")) {
         return false;
     }
     const auto equals = answer.find('=');
@@ -692,6 +695,10 @@ void TTCPClient::Receive(std::string_view _Bytes) {
         if (m_FullAuthetication && text.FailureLine) {
             AppLog(ltError, "Receive (TCPClient)",
                    "Connection or authentication failed. Buffer = " + text.Text);
+            // Told before the reset, which ends the log-in's wait: trying again would not help.
+            if (m_NamingDevice && Contains(text.Text, UnknownDeviceStatus)) {
+                SetAuthenticationFailed(UnknownDeviceCause);
+            }
             ResetSocket();
         }
         Queue(text);

@@ -36,6 +36,9 @@ public:
     static constexpr auto ConnectionTimeout = std::chrono::seconds(3);
     static constexpr auto PingPeriod = std::chrono::minutes(1);
     static constexpr std::chrono::milliseconds AnswerTimeout{30000};
+    // The relay's answer to a device identifier it does not know, and the cause of the failure it sets.
+    static constexpr const char* UnknownDeviceStatus = "SRSTATUS=2";
+    static constexpr int UnknownDeviceCause = 3;
 
     // _Connector: the owner whose stop request cuts the waits short (may be none). _LinkChanged (may be
     // none) is notified whenever a text is queued or the log-in state changes. _LoggedIn (may be empty)
@@ -147,6 +150,7 @@ private:
     std::atomic<bool> m_ConnectionFailed{false};
     std::atomic<TSocketState> m_SocketState{ssClosed};
     std::atomic<bool> m_ServerAnswered{false}; // bytes arrived on the connection of the moment
+    std::atomic<bool> m_NamingDevice{false};   // the log-in waits for the answer to the device identifier
     std::atomic<TDateTime::rep> m_PingAt;
 
     std::mutex m_AddressMutex; // guards m_Address and m_Port

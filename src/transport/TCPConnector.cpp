@@ -138,3 +138,8 @@ TUserAccessLevel TTCPConnector::GetUserAccessLevel() const {
 bool TTCPConnector::GetAuthenticationFailed() {
     return m_TCPClient->AuthenticationFailed();
 }
+
+bool TTCPConnector::GetUnknownDevice() const {
+    return m_TCPClient->AuthenticationFailed() &&
+           m_TCPClient->CasueOfAuthenticationFailed() == TTCPClient::UnknownDeviceCause;
+}

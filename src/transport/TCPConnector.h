@@ -31,6 +31,7 @@ private:
     bool GetConnectionFailed() override;
     TUserAccessLevel GetUserAccessLevel() const override;
     bool GetAuthenticationFailed() override;
+    bool GetUnknownDevice() const override;
 
     bool DeliverQueuedTexts();
     void LoggedIn();

@@ -78,3 +78,21 @@ TEST_F(ConfigurationFileTest, WorkDirectoryDefaultsToTheDataFolderAndIsSaved) {
 }
 
 } // namespace
+
+namespace {
+
+// A file that is there but cannot be read is told in one line naming it; no file is no problem.
+TEST_F(ConfigurationFileTest, SaysWhyAFileThatIsThereCannotBeRead) {
+    const std::string name = m_Configuration.FileName();
+    EXPECT_EQ(m_Configuration.ReadProblem(), "");
+    WriteWholeFile(name, "[UI]\nLanguage=1038\n");
+    EXPECT_EQ(m_Configuration.ReadProblem(), "");
+    WriteWholeFile(name, "[UI]\nLanguage=\xff\xfe\x80\n");
+    EXPECT_EQ(m_Configuration.ReadProblem(), "the configuration file " + name + " is not UTF-8 text");
+    std::filesystem::remove(name);
+    std::filesystem::create_directories(name);
+    EXPECT_EQ(m_Configuration.ReadProblem(), "the configuration file " + name + " is not a file");
+    EXPECT_EQ(Load("UI", "Language", "1033"), "untouched");
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include <chrono>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -160,6 +161,19 @@ INSTANTIATE_TEST_SUITE_P(
                                   _O.To = "2024-02-02";
                                   _O.Output = "events.xlsx";
                               }},
+                    TGoodCase{"EventsOfToday",
+                              {"events", "--days", "0", "-o", "today.TXT"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"events"};
+                                  _O.Days = 0;
+                                  _O.Output = "today.TXT";
+                              }},
+                    TGoodCase{"UsersAsCsvInSmallLetters",
+                              {"users", "get", "-o", "users.csv"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"users", "get"};
+                                  _O.Output = "users.csv";
+                              }},
                     TGoodCase{"EventsForDaysFromADay",
                               {"events", "--from", "2024-01-01", "--days", "3"},
                               [](TCliOptions& _O) {
@@ -211,7 +225,26 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"TimeoutNegative", {"--connect-timeout", "-3", "info"}, "not '-3'"},
         TBadCase{"TimeoutWithUnit", {"--connect-timeout", "5s", "info"}, "not '5s'"},
         TBadCase{"TimeoutBeyondAnInt", {"--connect-timeout", "99999999999", "info"}, "not '99999999999'"},
-        TBadCase{"DaysZero", {"events", "--days", "0"}, "--days needs a whole number of at least 1, not '0'"},
+        TBadCase{"DaysNegative",
+                 {"events", "--days", "-1"},
+                 "--days needs a whole number of at least 0, not '-1'"},
+        TBadCase{"FromAfterTo",
+                 {"events", "--from", "2024-03-05", "--to", "2024-03-01"},
+                 "--from 2024-03-05 is after --to 2024-03-01"},
+        TBadCase{"YearBeforeTheModulesYears",
+                 {"events", "--from", "1999-12-31"},
+                 "outside the years 2000 to 2099"},
+        TBadCase{
+            "YearAfterTheModulesYears", {"events", "--to", "2100-01-01"}, "outside the years 2000 to 2099"},
+        TBadCase{"NotACalendarDate", {"events", "--from", "2024-02-30"}, "2024-02-30 is not a calendar date"},
+        TBadCase{"SettingsToAUsersFile",
+                 {"settings", "get", "-o", "a.BRBU"},
+                 "-o a.BRBU: 'settings get' saves .BRBS files"},
+        TBadCase{
+            "UsersToAnUnknownKind", {"users", "get", "-o", "a.xlsx"}, "'users get' saves .BRBU, .CSV files"},
+        TBadCase{"UsersWithoutAnExtension", {"users", "get", "-o", "users"}, "'users get' saves .BRBU, .CSV"},
+        TBadCase{
+            "EventsToASettingsFile", {"events", "-o", "log.BRBS"}, "'events' saves .csv, .txt, .xlsx files"},
         TBadCase{"RelayWithoutSim", {"--tcp", "relay.example", "info"}, "--tcp needs --sim ID"},
         TBadCase{"RelayWithoutHost",
                  {"--tcp", ":2016", "--sim", "1", "info"},
@@ -242,5 +275,51 @@ INSTANTIATE_TEST_SUITE_P(
                  {"events", "--to", "2024-01-31", "--days", "2"},
                  "--to and --days cannot be given together"}),
     [](const auto& _Info) { return std::string(_Info.param.Name); });
+
+struct TRangeCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    std::chrono::year_month_day First;
+    std::chrono::year_month_day Last;
+};
+
+class CliEventRanges : public testing::TestWithParam<TRangeCase> {};
+
+// The days as the event page's download dialog takes them, on 2024-03-10.
+TEST_P(CliEventRanges, AreTheDaysOfTheEventPage) {
+    using namespace std::chrono;
+    const TEventRange range = CliEventRange(ParseCliOptions(GetParam().Arguments), 2024y / March / 10);
+    EXPECT_EQ(range.First, GetParam().First);
+    EXPECT_EQ(range.Last, GetParam().Last);
+}
+
+using namespace std::chrono;
+INSTANTIATE_TEST_SUITE_P(
+    CliOptions, CliEventRanges,
+    testing::Values(
+        TRangeCase{"Today", {"events"}, 2024y / March / 10, 2024y / March / 10},
+        TRangeCase{"LastZeroDaysIsToday", {"events", "--days", "0"}, 2024y / March / 10, 2024y / March / 10},
+        TRangeCase{"LastThreeDays", {"events", "--days", "3"}, 2024y / March / 7, 2024y / March / 10},
+        TRangeCase{"OverTheMonthsEnd", {"events", "--days", "10"}, 2024y / February / 29, 2024y / March / 10},
+        TRangeCase{"OneDay", {"events", "--from", "2024-01-31"}, 2024y / January / 31, 2024y / January / 31},
+        TRangeCase{"ThreeDaysOnFromADay",
+                   {"events", "--from", "2024-01-31", "--days", "3"},
+                   2024y / January / 31,
+                   2024y / February / 3},
+        TRangeCase{"BetweenTwoDays",
+                   {"events", "--from", "2024-01-31", "--to", "2024-02-02"},
+                   2024y / January / 31,
+                   2024y / February / 2}),
+    [](const auto& _Info) { return std::string(_Info.param.Name); });
+
+TEST(CliEventRanges, StayInTheYearsOfTheModulesEvents) {
+    using namespace std::chrono;
+    EXPECT_THROW(CliEventRange(ParseCliOptions({"events", "--days", "9000"}), 2024y / March / 10), ECliUsage);
+    EXPECT_THROW(
+        CliEventRange(ParseCliOptions({"events", "--from", "2099-12-30", "--days", "2"}), 2024y / March / 10),
+        ECliUsage);
+    EXPECT_EQ(CliEventRange(ParseCliOptions({"events", "--days", "8835"}), 2024y / March / 10).First,
+              2000y / January / 1);
+}
 
 } // namespace

@@ -234,12 +234,25 @@ TEST_F(DataSlotTest, AFailedAddOfAPasswordChangePutsTheOldIdentifierBack) {
     job.CallbackProcedureCaseOfFailure = KeepResult();
     m_Module->SetFaultsFromNow({}, {2, 3}, {});
     ASSERT_EQ(RunQueuedJob(job), crFailure);
-    EXPECT_EQ(m_Result, "CHANGE_PASSWORD_FAILED");
+    EXPECT_EQ(m_Result, "CHANGE_PASSWORD_REFUSED");
     EXPECT_EQ(m_Module->RemoterAppId(), HashPassword("REMOTER:1234", true)) << "the user is not locked out";
     const std::string log = LogText();
     EXPECT_NE(log.find("putting the old one back"), std::string::npos);
     EXPECT_EQ(log.find(HashPassword("REMOTER:1234", true)), std::string::npos) << "no digest in the log";
     EXPECT_EQ(log.find(HashPassword("REMOTER:98765", true)), std::string::npos);
+}
+
+TEST_F(DataSlotTest, APasswordChangeTellsARefusedDeleteAndALostRowApart) {
+    TJob job = Job(jtChangePasswords, "REMOTER\r1234\r98765");
+    job.CallbackProcedureCaseOfFailure = KeepResult();
+    m_Module->SetFaultsFromNow({}, {1, 2, 3}, {});
+    ASSERT_EQ(RunQueuedJob(job), crFailure);
+    EXPECT_EQ(m_Result, "CHANGE_PASSWORD_FAILED") << "nothing was changed";
+    EXPECT_EQ(m_Module->RemoterAppId(), HashPassword("REMOTER:1234", true));
+    m_Module->SetFaultsFromNow({}, {2, 3, 4, 5, 6, 7}, {});
+    ASSERT_EQ(RunQueuedJob(job), crFailure);
+    EXPECT_EQ(m_Result, "CHANGE_PASSWORD_ROW_LOST");
+    EXPECT_FALSE(m_Module->RemoterAppId().has_value());
 }
 
 TEST_F(DataSlotTest, AFirmwareImageGoesInFramesOfAKilobyteThenSizeAndChecksum) {

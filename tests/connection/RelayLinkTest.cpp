@@ -54,13 +54,14 @@ protected:
                    m_Manager->Connector()->ClassName() == "TTCPConnector";
         }));
     }
-    void Connect(const std::string& _Password, std::uint16_t _Port = 0) {
+    void Connect(const std::string& _Password, std::uint16_t _Port = 0,
+                 const std::string& _SimIdentifier = "89360000000000000001") {
         TConnectorConfig config;
         config.ServerAddress = "127.0.0.1";
         config.ServerPort = _Port ? _Port : m_Relay->Port();
         config.UserName = "REMOTER";
         config.Password = _Password;
-        config.SimIdentifier = "89360000000000000001";
+        config.SimIdentifier = _SimIdentifier;
         m_Manager->Connect(config);
     }
     bool Connected() {
@@ -161,6 +162,15 @@ TEST_F(RelayLinkTest, AWrongPasswordIsReportedOnceAndLeavesTheManagerIdle) {
     Start();
     Connect("9999");
     EXPECT_EQ(ScreenEvents(std::chrono::seconds(3)), std::vector<std::string>{"ReAuthenticationFailed"});
+    EXPECT_FALSE(m_Manager->Connected());
+    EXPECT_FALSE(m_Manager->Connecting());
+}
+
+// The relay's answer to an unknown SIM cannot change on a retry.
+TEST_F(RelayLinkTest, AnUnknownSimIsReportedOnceAsSuchAndLeavesTheManagerIdle) {
+    Start();
+    Connect("1234", 0, "89360000000000000099");
+    EXPECT_EQ(ScreenEvents(std::chrono::seconds(3)), std::vector<std::string>{"ReUnknownDevice"});
     EXPECT_FALSE(m_Manager->Connected());
     EXPECT_FALSE(m_Manager->Connecting());
 }

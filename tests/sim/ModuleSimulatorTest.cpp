@@ -137,6 +137,20 @@ TEST_F(ModuleSimClock, RunsTheClockThatTheToolSets) {
     EXPECT_EQ(Ask(m_Sim, "PROP => DateTime:NowStr?\r\n"), Ok("DateTime:NowStr=2024.01.01. 00:00:01"));
 }
 
+// Years far outside what a module's clock shows would overflow the host's time type.
+TEST_F(ModuleSimClock, RefusesTimesFarOutsideTheModulesYears) {
+    for (std::string_view time :
+         {"9999.12.31. 23:59:59", "0000.01.01. 00:00:00", "1969.12.31. 23:59:59", "2200.01.01. 00:00:00"}) {
+        EXPECT_EQ(Ask(m_Sim, "PROP => DateTime:NowStr=YYYY.MM.DD. hh:mm:ss|" + std::string(time) + "\r\n"),
+                  ERROR_LINE)
+            << time;
+        EXPECT_FALSE(ParseModuleDateTime(time).has_value()) << time;
+    }
+    EXPECT_EQ(Ask(m_Sim, "LOG::${dtime}&u$'9999.12.31. 23:59:59'::[*]::__ROWCNT?\n"), ERROR_LINE);
+    EXPECT_EQ(Ask(m_Sim, "PROP => DateTime:NowStr=YYYY.MM.DD. hh:mm:ss|2199.12.31. 23:59:59\r\n"), Ok(""));
+    EXPECT_EQ(Ask(m_Sim, "PROP => DateTime:NowStr?\r\n"), Ok("DateTime:NowStr=2199.12.31. 23:59:59"));
+}
+
 // --- Tables ------------------------------------------------------------------------------------------
 
 TEST(ModuleSimTables, CountsUsersAgainstTheModuleCapacity) {
@@ -245,6 +259,21 @@ TEST(ModuleSimTables, ReplacesTheAppIdOnAPasswordChange) {
               Ok(""));
     EXPECT_TRUE(sim.RemoterAppId() == newId);
     EXPECT_EQ(Ask(sim, "APPIDS::::[*]::__ROWCNT?\n"), Ok("__ROWCNT=1"));
+}
+
+TEST(ModuleSimTables, RefusesTheAppIdOfARefusedPasswordOnly) {
+    TModuleSimOptions options;
+    options.RefusedPasswords = {"5678"};
+    TModuleSimulator sim(options);
+    const auto add = [](const std::string& _Password) {
+        return "APPIDS::ADD::<uname=REMOTER><appid=" + HashPassword("REMOTER:" + _Password, true) +
+               "><hwname=xxx><ring=0><pushe=0><pushd=0>\r\n";
+    };
+    ASSERT_EQ(Ask(sim, "APPIDS::<uname=REMOTER>::[*]::{<DEL>}\r\n"), Ok(""));
+    EXPECT_EQ(Ask(sim, add("5678")), ERROR_LINE);
+    EXPECT_FALSE(sim.RemoterAppId().has_value());
+    EXPECT_EQ(Ask(sim, add("1234")), Ok(""));
+    EXPECT_TRUE(sim.RemoterAppId() == HashPassword("REMOTER:1234", true));
 }
 
 // --- Refused requests ---------------------------------------------------------------------------------
