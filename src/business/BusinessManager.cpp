@@ -851,6 +851,7 @@ void TBusinessManager::BackUp() {
         std::scoped_lock lock(m_OutcomeMutex);
         if (report.Success) {
             m_Written.BackupPath = path;
+            m_Written.BackupLeftOut = report.LeftOut;
         } else {
             m_Written.BackupError = report.Error;
         }

@@ -28,6 +28,9 @@ struct TWriteSummary {
     std::string BackupPath;
     // Why the backup could not be made (the operation failed with "BackupFailure" before writing).
     std::string BackupError;
+    // Users of the module the users file of the backup cannot hold (a text with ";" or a line break):
+    // named so that nobody takes the backup for the whole list. No upload could restore them either.
+    std::vector<std::string> BackupLeftOut;
     // The settings steps done in full, in order: "WriteProperties", "WriteSchedule",
     // "WriteNetworkProperties".
     std::vector<std::string> SettingsWritten;

@@ -205,6 +205,10 @@ TCliExit TCliSession::RunOperation(const std::function<void()>& _Start, const st
                   << (outcome.DataType == dtUsers ? "users" : "settings") << ": "
                   << outcome.Written.BackupPath << '\n';
     }
+    for (const std::string& name : outcome.Written.BackupLeftOut) {
+        std::cerr << "remoter-cli: the backup leaves out a user whose texts a users file cannot hold: "
+                  << name << '\n';
+    }
     if (end == feEnded && outcome.Status == osSuccess) {
         return ceDone;
     }

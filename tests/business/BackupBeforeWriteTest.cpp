@@ -76,6 +76,21 @@ TEST_F(BackupBeforeWriteTest, AFileUploadWithoutAReadBacksUpTheModulesUsers) {
     EXPECT_EQ(outcome.Written.UserItemsDone, 1);
 }
 
+TEST_F(BackupBeforeWriteTest, AUserTheUsersFileCannotHoldIsNamedAsLeftOutOfTheBackup) {
+    ASSERT_TRUE(m_Module->AddRow("USER", "<mphnr=REMOTER><phnr=+3611><name=Kiss;Anna><master=0><schem=0>"
+                                         "<out1=1><out2=0>"));
+    m_Business_->Read(dtUsers);
+    ASSERT_EQ(Finish().Status, osSuccess);
+    ASSERT_TRUE(m_Business_->DeleteUser(m_Business_->GetUserNames().front()));
+    m_Business_->Write(dtUsers);
+    const TOperationOutcome outcome = Finish();
+    ASSERT_EQ(outcome.Status, osSuccess);
+    EXPECT_EQ(outcome.Written.BackupLeftOut, std::vector<std::string>{"Kiss;Anna"});
+    TUsers backup;
+    ASSERT_TRUE(backup.Load(outcome.Written.BackupPath).Success);
+    EXPECT_EQ(static_cast<std::size_t>(backup.Valid()), m_Module->Rows("USER").size() - 1);
+}
+
 TEST_F(BackupBeforeWriteTest, ABackupThatCannotBeMadeWritesNothing) {
     const std::string blocker = m_LogFolder.Folder() + "file";
     ASSERT_TRUE(TUsers().Save(blocker).Success);
