@@ -27,7 +27,10 @@ std::string TStartupSequence::LanguageFolder() {
 }
 
 void TStartupSequence::Start() {
-    m_Logger = std::make_unique<TLogger>(LogFolder(), "remoter", m_Configuration.FileName());
+    // Until the user's own file exists (the front end copies it from the seed), the seed's settings hold.
+    m_Logger = std::make_unique<TLogger>(LogFolder(), "remoter",
+                                         m_Configuration.Exists() ? m_Configuration.FileName()
+                                                                  : m_Configuration.CommonFileName());
     g_Logger = m_Logger.get();
 
     m_LanguageManager = std::make_unique<TLanguageManager>();

@@ -48,6 +48,23 @@ TEST_F(StartupSequenceTest, RunsTheFrontEndBetweenStartAndShutdown) {
     EXPECT_NE(log.find("FrontEnd (Test)"), std::string::npos) << "the logger is freed last and flushes";
 }
 
+TEST_F(StartupSequenceTest, BeforeTheUsersConfigurationExistsTheSeedDecidesWhatIsLogged) {
+    TStartupSequence sequence("remoter", m_MainThread);
+    const std::filesystem::path seed = sequence.Configuration().CommonFileName();
+    ASSERT_FALSE(sequence.Configuration().Exists());
+    std::filesystem::create_directories(seed.parent_path());
+    WriteWholeFile(seed, "[Logging]\r\nDebug=0\r\n");
+    sequence.Run([] {
+        AppLog(ltDebug, "FrontEnd (Test)", "a traffic line");
+        AppLog(ltInfo, "FrontEnd (Test)", "an info line");
+        return 0;
+    });
+    std::filesystem::remove(seed);
+    const std::string log = TodaysLog();
+    EXPECT_EQ(log.find("a traffic line"), std::string::npos);
+    EXPECT_NE(log.find("an info line"), std::string::npos);
+}
+
 TEST_F(StartupSequenceTest, AnEscapingErrorIsLoggedAndStillShutsDown) {
     TStartupSequence sequence("remoter", m_MainThread);
     const int exitCode = sequence.Run([]() -> int { throw std::runtime_error("the front end failed"); });
