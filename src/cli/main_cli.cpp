@@ -16,13 +16,10 @@
 #include "common/Logger.h"
 #include "common/QueueDispatcher.h"
 #include "connection/ConnectionManager.h"
-#include "sim/ModuleSimulator.h"
-#include "sim/SimulatedHIDEndpoint.h"
-#include "sim/SimulatedHidDevice.h"
+#include "demo/DemoModule.h"
 #include "storage/FileReport.h"
 #include "transport/HIDBackend.h"
 #include "transport/ReportSocketBackend.h"
-#include "transport/SimulatedHIDBackend.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,34 +35,6 @@
 namespace {
 
 constexpr int EnglishLanguageId = 1033;
-
-// The built-in simulated module of --demo: a served type with a realistic state.
-struct TDemoModule {
-    TDemoModule() : Module(Options()), Device(Module), Endpoint(Device) {
-        Module.SetProperty("GATE:CMOD.MOD", "3");
-        Module.SetProperty("GATE:CMOD.X", "2");
-        Module.SetProperty("GATE:IN1.SMS", "Kapu nyitva");
-        Module.SetProperty("GATE:IN2.POL", "NC");
-        Module.SetProperty("CALL:FWNR1.PN", "+36301234567");
-        Module.SetProperty("GPRS:APN1.APN", "internet");
-        SetHIDBackend(std::make_shared<TSimulatedHIDBackend>(Endpoint));
-    }
-    ~TDemoModule() {
-        SetHIDBackend(nullptr);
-        Device.Close();
-    }
-    static TModuleSimOptions Options() {
-        TModuleSimOptions options;
-        options.HardwareDescription = "BRM1L*#5";
-        options.SeedUsers = 120;
-        options.SeedEvents = 300;
-        options.SeedEventDays = 30;
-        return options;
-    }
-    TModuleSimulator Module;
-    TSimulatedHIDDevice Device;
-    TSimulatedHIDEndpoint Endpoint;
-};
 
 void Print(const TCliOptions& _Options, const nlohmann::ordered_json& _Json, const std::string& _Text) {
     std::cout << (_Options.Json ? _Json.dump(2) + "\n" : _Text);

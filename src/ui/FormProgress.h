@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QDialog>
+#include <QString>
+
+// The progress dialog: a bar with a text and a percentage while the business manager runs an operation,
+// and a stop button. The main window's status timer shows, feeds and hides it.
+class TFormProgress : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFormProgress(QWidget* _Parent = nullptr);
+
+    void SetProgressColor(const QColor& _Colour);
+    void SetProgressText(const QString& _Text);
+    void SetRange(int _Minimum, int _Maximum);
+    // Sets the bar and shows the text with the percentage (halves rounded to the even neighbour); does
+    // nothing while the maximum is 0.
+    void SetProgressPosition(int _Position);
+    // Maximum and position 100: the text ends with 100%.
+    void Finish();
+    // A failure's text under the red bar.
+    void SetFailureText(const QString& _Text);
+
+    // When the main window hides the dialog; null when it stays.
+    QDateTime CloseAt;
+
+signals:
+    // The stop button was clicked.
+    void StopClicked();
+};

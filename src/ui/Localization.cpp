@@ -1,0 +1,5 @@
+#include "ui/Localization.h"
+
+void InitLocalization() {}
+
+void ApplyLocalization() {}
