@@ -1,11 +1,90 @@
 #include "ui/FormPW.h"
 
-TFormPW::TFormPW(QWidget* _Parent) : QDialog(_Parent) {
-    setObjectName("TFormPW");
+#include "business/PasswordRule.h"
+#include "ui/KeyPicture.h"
+#include "ui/PasswordCells.h"
+
+#include <QAccessible>
+#include <QLabel>
+
+namespace {
+
+const QColor Background(80, 175, 255);
+const QColor RuleColour(128, 0, 0);
+
+QLabel* BoldLabel(QWidget* _Parent, const char* _Name, const QString& _Text) {
+    auto* label = new QLabel(_Text, _Parent);
+    label->setObjectName(_Name);
+    label->setAlignment(Qt::AlignCenter);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setGeometry(80, 4, 266, 22);
+    return label;
 }
 
-void TFormPW::SetPrompt(const QString&) {}
+} // namespace
+
+TFormPW::TFormPW(QWidget* _Parent)
+    : QDialog(_Parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName("TFormPW");
+    setWindowTitle("Kapcsolódási Jelszó");
+    setFixedSize(354, 77);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Background);
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    auto* picture = new TKeyPicture(this);
+    picture->setObjectName("Image1");
+    picture->setGeometry(8, 6, 64, 64);
+
+    Label1 = BoldLabel(this, "Label1", "Kérem adja meg kapcsolódási jelszavát!");
+    lblPasswordRule = BoldLabel(this, "lblPasswordRule", "Négy karakter, mindegyik 0-9 vagy +");
+    QPalette ruleColours = lblPasswordRule->palette();
+    ruleColours.setColor(QPalette::WindowText, RuleColour);
+    lblPasswordRule->setPalette(ruleColours);
+    lblPasswordRule->hide();
+
+    acgPassword = new TPasswordCells(this);
+    acgPassword->setObjectName("acgPassword");
+    acgPassword->move(80 + (266 - acgPassword->width()) / 2, 30);
+    acgPassword->setAccessibleName(Label1->text());
+    Label1->setBuddy(acgPassword);
+    connect(acgPassword, &TPasswordCells::EnterPressed, this, &TFormPW::EnterPressed);
+}
+
+void TFormPW::SetPrompt(const QString& _Prompt) {
+    Label1->setText(_Prompt);
+    acgPassword->setAccessibleName(_Prompt);
+}
 
 QString TFormPW::Password() const {
-    return {};
+    return pw;
+}
+
+void TFormPW::showEvent(QShowEvent* _Event) {
+    ShowRule(false);
+    acgPassword->setFocus();
+    QDialog::showEvent(_Event);
+}
+
+void TFormPW::EnterPressed() {
+    const QString entered = acgPassword->Text();
+    if (!IsValidNewPassword(entered.toStdString())) {
+        ShowRule(true);
+        return;
+    }
+    pw = entered;
+    accept();
+}
+
+void TFormPW::ShowRule(bool _Show) {
+    lblPasswordRule->setVisible(_Show);
+    Label1->setVisible(!_Show);
+    if (_Show) {
+        QAccessibleEvent alert(lblPasswordRule, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 }

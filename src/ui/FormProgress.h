@@ -5,6 +5,10 @@
 #include <QDialog>
 #include <QString>
 
+class QLabel;
+class QProgressBar;
+class QToolButton;
+
 // The progress dialog: a bar with a text and a percentage while the business manager runs an operation,
 // and a stop button. The main window's status timer shows, feeds and hides it.
 class TFormProgress : public QDialog {
@@ -21,7 +25,8 @@ public:
     void SetProgressPosition(int _Position);
     // Maximum and position 100: the text ends with 100%.
     void Finish();
-    // A failure's text under the red bar.
+    // A failure's text under the red bar, in place of the operation's text; an empty text brings that
+    // back, and so does showing the dialog again.
     void SetFailureText(const QString& _Text);
 
     // When the main window hides the dialog; null when it stays.
@@ -30,4 +35,14 @@ public:
 signals:
     // The stop button was clicked.
     void StopClicked();
+
+protected:
+    void showEvent(QShowEvent* _Event) override;
+
+private:
+    QProgressBar* Progress;
+    QLabel* panText;
+    QToolButton* SpeedButton1;
+    QString FProgressText;
+    bool m_FailureShown = false;
 };
