@@ -11,6 +11,9 @@ namespace {
 
 const QColor Background(80, 175, 255);
 const QColor RuleColour(128, 0, 0);
+// The prompt and the cells share the area right of the picture.
+constexpr int PromptLeft = 68;
+constexpr int PromptWidth = 354 - PromptLeft - 4;
 
 QLabel* BoldLabel(QWidget* _Parent, const char* _Name, const QString& _Text) {
     auto* label = new QLabel(_Text, _Parent);
@@ -19,7 +22,7 @@ QLabel* BoldLabel(QWidget* _Parent, const char* _Name, const QString& _Text) {
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
-    label->setGeometry(80, 4, 266, 22);
+    label->setGeometry(PromptLeft, 4, PromptWidth, 22);
     return label;
 }
 
@@ -38,7 +41,7 @@ TFormPW::TFormPW(QWidget* _Parent)
 
     auto* picture = new TKeyPicture(this);
     picture->setObjectName("Image1");
-    picture->setGeometry(8, 6, 64, 64);
+    picture->setGeometry(6, 10, 56, 56);
 
     Label1 = BoldLabel(this, "Label1", "Kérem adja meg kapcsolódási jelszavát!");
     lblPasswordRule = BoldLabel(this, "lblPasswordRule", "Négy karakter, mindegyik 0-9 vagy +");
@@ -49,7 +52,7 @@ TFormPW::TFormPW(QWidget* _Parent)
 
     acgPassword = new TPasswordCells(this);
     acgPassword->setObjectName("acgPassword");
-    acgPassword->move(80 + (266 - acgPassword->width()) / 2, 30);
+    acgPassword->move(PromptLeft + (PromptWidth - acgPassword->width()) / 2, 30);
     acgPassword->setAccessibleName(Label1->text());
     Label1->setBuddy(acgPassword);
     connect(acgPassword, &TPasswordCells::EnterPressed, this, &TFormPW::EnterPressed);

@@ -53,9 +53,8 @@ TFormProgress::TFormProgress(QWidget* _Parent)
     SpeedButton1->setToolTip("STOP");
     SpeedButton1->setAccessibleName("STOP");
     SpeedButton1->setAutoRaise(true);
-    const QPixmap stop = Pictures::Stop();
-    SpeedButton1->setIcon(stop);
-    SpeedButton1->setIconSize(stop.deviceIndependentSize().toSize());
+    SpeedButton1->setIcon(Pictures::Stop());
+    SpeedButton1->setIconSize(QSize(36, 36));
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormProgress::StopClicked);
 }
 

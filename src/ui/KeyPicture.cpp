@@ -7,7 +7,7 @@
 
 namespace {
 
-// The key in a 64 x 64 box, lying from the bow at the upper left to the bit at the lower right.
+// The key lying from the bow at the upper left to the bit at the lower right.
 QPainterPath KeyOutline() {
     QPainterPath bow;
     bow.addEllipse(QPointF(0, 0), 15, 15);
@@ -31,9 +31,11 @@ TKeyPicture::TKeyPicture(QWidget* _Parent) : QWidget(_Parent) {
 void TKeyPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal scale = std::min(width(), height()) / 64.0;
+    // The turned key spans about 58 x 61 units around (-1.5, 2.5); 70 units leave room for the shadow.
+    const qreal scale = std::min(width(), height()) / 70.0;
     painter.translate(width() / 2.0, height() / 2.0);
     painter.scale(scale, scale);
+    painter.translate(1.5, -2.5);
     painter.rotate(40);
     painter.translate(-20, 0);
 
