@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QShowEvent>
 
 namespace {
 
@@ -68,8 +69,10 @@ QString TFormPW::Password() const {
 }
 
 void TFormPW::showEvent(QShowEvent* _Event) {
-    ShowRule(false);
-    acgPassword->setFocus();
+    if (!_Event->spontaneous()) {
+        ShowRule(false);
+        acgPassword->setFocus();
+    }
     QDialog::showEvent(_Event);
 }
 

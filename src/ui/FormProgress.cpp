@@ -82,8 +82,8 @@ void TFormProgress::SetProgressPosition(int _Position) {
     }
     // Qt ignores a value outside the range; the bar keeps it within instead.
     Progress->setValue(std::clamp(_Position, Progress->minimum(), Progress->maximum()));
-    panText->setText(
-        QString("%1 %2%").arg(FProgressText).arg(Percentage(Progress->value(), Progress->maximum())));
+    const qint64 percentage = Percentage(Progress->value(), Progress->maximum());
+    panText->setText(QString("%1 %2%").arg(FProgressText, QString::number(percentage)));
 }
 
 void TFormProgress::Finish() {

@@ -188,6 +188,13 @@ INSTANTIATE_TEST_SUITE_P(Positions, ProgressPercentageTest,
                                                            "Napló letöltése 100%"}),
                          TCaseName());
 
+TEST_F(ProgressDialogTest, ATextWithPlaceholdersIsShownAsItIs) {
+    Dialog.SetProgressText("%1 %0");
+    Dialog.SetRange(0, 8);
+    Dialog.SetProgressPosition(1);
+    EXPECT_EQ(Text->text(), "%1 %0 12%");
+}
+
 TEST_F(ProgressDialogTest, FinishShowsOneHundredPercent) {
     Dialog.SetRange(0, 8);
     Dialog.SetProgressPosition(3);
