@@ -1,6 +1,8 @@
 #include "ui/Localization.h"
 
 #include "app/ConfigurationFile.h"
+#include "app/StartupSequence.h"
+#include "common/LanguageFile.h"
 #include "common/LanguageManager.h"
 #include "support/TempFolder.h"
 #include "ui/LanguageController.h"
@@ -20,7 +22,10 @@
 #include <QWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -276,6 +281,43 @@ TEST_F(LocalizationTest, AConfiguredLanguageWithoutAFileKeepsTheBuiltinTextsAndS
     EXPECT_EQ(m_Window.Control<QComboBox>("lcLanguage")->currentIndex(), -1);
     EXPECT_EQ(m_Window.Control<QPushButton>("btConnect")->text(), "&Kapcsolódás");
     EXPECT_EQ(SavedLanguage(), std::to_string(TLanguageManager::BuiltinLanguageId));
+}
+
+// The window sections' keys of a shipped file, by section.
+std::map<std::string, std::set<std::string>> WindowKeys(const std::filesystem::path& _File) {
+    std::map<std::string, std::set<std::string>> keys;
+    std::istringstream lines(ReadWholeFile(_File));
+    std::string section;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with('['))
+            section = line.substr(1, line.find(']') - 1);
+        else if (section.starts_with('T') && line.find('=') != std::string::npos)
+            keys[section].insert(line.substr(0, line.find('=')));
+    }
+    return keys;
+}
+
+TEST(LocalizationShippedFilesTest, BothTranslateTheSameWindowTextsAndTheSelector) {
+    const std::filesystem::path folder = TStartupSequence::LanguageFolder();
+    const auto english = WindowKeys(folder / "English.lng");
+    EXPECT_EQ(english, WindowKeys(folder / "Hungarian.lng"));
+    for (const char* window : {"TFormMain", "TFormCon", "TStateForm", "TFormPW", "TFormProgress"})
+        EXPECT_TRUE(english.contains(window) && !english.at(window).empty()) << window;
+
+    TLanguageManager manager;
+    manager.ScanForLangFiles(folder);
+    g_LanguageManager = &manager;
+    QWidget window;
+    window.setObjectName("TFormMain");
+    auto* selector = new TLanguageSelector(&window);
+    InitLocalization(TConfigurationFile("LocalizationShippedFilesTest"));
+    ApplyLocalization();
+    auto* languages = selector->findChild<QComboBox*>("lcLanguage");
+    EXPECT_EQ(languages->toolTip(), "Nyelv");
+    languages->setCurrentIndex(languages->findData(English));
+    EXPECT_EQ(languages->toolTip(), "Language");
+    EXPECT_EQ(window.windowTitle(), "Brenlo Remoter");
+    g_LanguageManager = nullptr;
 }
 
 } // namespace
