@@ -79,13 +79,13 @@ const QLabel* NeighbourLabel(const QWidget* _Input) {
     return best;
 }
 
-QString LabelText(const QWidget* _Input, const QList<QLabel*>& _Labels) {
+QString LabelText(QWidget* _Input, const QList<QLabel*>& _Labels) {
     for (const QLabel* label : _Labels)
         if (label->buddy() == _Input)
             return Plain(label->text());
-    if (const auto* form = qobject_cast<const QFormLayout*>(_Input->parentWidget()->layout()))
-        if (const auto* label =
-                qobject_cast<const QLabel*>(form->labelForField(const_cast<QWidget*>(_Input))))
+    // Form layouts may sit inside the parent's other layouts.
+    for (const QFormLayout* form : _Input->parentWidget()->findChildren<QFormLayout*>())
+        if (const auto* label = qobject_cast<const QLabel*>(form->labelForField(_Input)))
             return Plain(label->text());
     const QLabel* neighbour = NeighbourLabel(_Input);
     return neighbour ? Plain(neighbour->text()) : QString();
@@ -145,7 +145,9 @@ void ApplyAccessibleNames(QWidget* _Window) {
                 Name(control, Plain(control->toolTip()));
         } else if (HasOwnText(control)) {
             // Qt names the control by its text as it changes; a name given here would go stale.
-            Name(control, VisibleText(control).isEmpty() ? Plain(control->toolTip()) : QString());
+            const bool pictureButton =
+                qobject_cast<QAbstractButton*>(control) && VisibleText(control).isEmpty();
+            Name(control, pictureButton ? Plain(control->toolTip()) : QString());
         }
     }
     NameInputs(inputs);

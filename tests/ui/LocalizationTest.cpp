@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -49,6 +51,7 @@ gbMode2.Caption=Mode 2
 lbY1.Caption=&Y:
 lbY2.Caption=Y:
 lbSIM.Caption=SIM identifier:
+lbPort.Caption=Port number:
 lbState.Caption=Idle
 btStop.Hint=STOP
 [TTestDialog]
@@ -111,6 +114,11 @@ struct TTestWindow {
         AddLabel(group2, "lbY2", "Y:", {10, 30, 40, 25});
         Add<QLineEdit>(group2, "edY2", {60, 30, 100, 25});
         AddLabel(group2, "lbFar", "Távoli:", {170, 30, 60, 25});
+        // A form inside the group's layout, as the connection page has them.
+        auto* relay = Add<QGroupBox>(Window.get(), "gbRelay", {270, 80, 250, 100});
+        auto* fields = new QFormLayout;
+        fields->addRow(AddLabel(relay, "lbPort", "Port:", {}), Add<QLineEdit>(relay, "edPort", {}));
+        (new QVBoxLayout(relay))->addLayout(fields);
     }
 
     template <class TControl = QWidget>
@@ -224,6 +232,7 @@ TEST_F(LocalizationTest, AccessibleNamesFollowTheTextsUniqueByTheirGroup) {
         {"edY1", "1. mód Y", "Mode 1 Y"},
         {"edY2", "2. mód Y", "Mode 2 Y"},
         {"edSIM", "SIM azonosító", "SIM identifier"},
+        {"edPort", "Port", "Port number"},
         {"edNamed", "Saját név", "Saját név"},
         {"btStop", "Megállítás", "STOP"},
     };
