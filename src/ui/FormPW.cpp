@@ -54,7 +54,6 @@ TFormPW::TFormPW(QWidget* _Parent)
     acgPassword = new TPasswordCells(this);
     acgPassword->setObjectName("acgPassword");
     acgPassword->move(PromptLeft + (PromptWidth - acgPassword->width()) / 2, 30);
-    acgPassword->setAccessibleName(Label1->text());
     Label1->setBuddy(acgPassword);
     connect(acgPassword, &TPasswordCells::EnterPressed, this, &TFormPW::EnterPressed);
 }

@@ -51,7 +51,6 @@ TFormProgress::TFormProgress(QWidget* _Parent)
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setGeometry(376, 8, 41, 58);
     SpeedButton1->setToolTip("STOP");
-    SpeedButton1->setAccessibleName("STOP");
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setIcon(Pictures::Stop());
     SpeedButton1->setIconSize(QSize(36, 36));
