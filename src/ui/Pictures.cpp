@@ -168,7 +168,7 @@ void DrawPhone(QPainter& _Painter, const QRectF& _Box) {
     Fill(_Painter, LightSteel);
     _Painter.drawRoundedRect(QRectF(42, 90, 16, 4), 2, 2);
     Fill(_Painter, Green);
-    _Painter.drawEllipse(QPointF(50, 62), 10, 10);
+    _Painter.drawRoundedRect(QRectF(36, 58, 28, 10), 5, 5);
     Fill(_Painter, Teal);
     _Painter.drawRoundedRect(QRectF(32, 20, 36, 8), 3, 3);
     _Painter.drawRoundedRect(QRectF(36, 33, 28, 5), 2, 2);
@@ -184,7 +184,7 @@ void DrawTile(QPainter& _Painter, const QRectF& _Area) {
 void DrawConnectionDots(QPainter& _Painter, const QColor& _Colour) {
     Fill(_Painter, _Colour);
     for (const int x : DotsX) {
-        _Painter.drawEllipse(QPointF(x + 0.5, DotsY + 0.5), 3, 3);
+        _Painter.drawEllipse(QPointF(x + 0.5, DotsY + 0.5), 2.5, 2.5);
     }
 }
 
@@ -242,8 +242,8 @@ QPixmap StartPicture(int _Width, int _Height) {
     painter.scale(scale, scale);
     DrawGate(painter, QRectF(40, 140, 300, 172), Navy, Steel);
     DrawModule(painter, QRectF(330, 180, 60, 66));
-    DrawSignal(painter, QPointF(365, 190), 70, Teal, 6, 20);
-    DrawSignal(painter, QPointF(500, 190), 60, Teal, 6, 110);
+    DrawSignal(painter, QPointF(372, 186), 66, Teal, 6, 0);
+    DrawSignal(painter, QPointF(490, 170), 54, Teal, 6, 90);
     DrawPhone(painter, QRectF(455, 180, 90, 130));
     return pixmap;
 }
@@ -371,10 +371,10 @@ QPixmap ConnectionScene() {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     Fill(painter, PaleTeal);
-    painter.drawEllipse(QPointF(80, 100), 62, 62);
-    painter.drawEllipse(QPointF(466, 100), 58, 58);
-    DrawComputer(painter, QRectF(30, 58, 100, 86));
-    DrawModule(painter, QRectF(428, 44, 76, 98));
+    painter.drawEllipse(QPointF(80, 102), 56, 56);
+    painter.drawEllipse(QPointF(472, 102), 52, 52);
+    DrawComputer(painter, QRectF(36, 64, 88, 76));
+    DrawModule(painter, QRectF(442, 56, 60, 78));
     return pixmap;
 }
 
