@@ -66,7 +66,7 @@ void Append(TScene& _Scene, TScene _More) {
 TFormCon::TFormCon(QWidget* _Parent)
     : QDialog(_Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       m_Image2(new TDrawingSurface(ClientWidth, ClientHeight, this)), m_Image1(Pictures::ConnectionScene()),
-      m_imUSB(Pictures::USB()), m_imModem(Pictures::Modem()), m_imStop(Pictures::Stop()), m_Player(this) {
+      m_imUSB(Pictures::USB()), m_imModem(Pictures::Modem()), m_imStop(Pictures::Stop()) {
     setObjectName("TFormCon");
     setWindowTitle("Kapcsolat állapota");
     setFixedSize(ClientWidth, ClientHeight);
@@ -152,6 +152,12 @@ void TFormCon::closeEvent(QCloseEvent* _Event) {
 void TFormCon::keyPressEvent(QKeyEvent* _Event) {
     if (_Event->key() == Qt::Key_S && _Event->modifiers() == Qt::ControlModifier) {
         emit StateFormRequested();
+        return;
+    }
+    const bool pressKey =
+        _Event->key() == Qt::Key_Space || _Event->key() == Qt::Key_Return || _Event->key() == Qt::Key_Enter;
+    if (modem && pressKey && _Event->modifiers() == Qt::NoModifier) {
+        StopDialing(); // the stop picture's keyboard use
         return;
     }
     QDialog::keyPressEvent(_Event);
@@ -363,9 +369,12 @@ void TFormCon::Image2MouseDown(QPoint _Position, Qt::MouseButton _Button) {
     const QSize size = LogicalSize(m_imStop);
     const bool onStop =
         _Position.x() >= ClientWidth - size.width() - 2 && _Position.y() >= ClientHeight - size.height();
-    if (_Button != Qt::LeftButton || !onStop || !modem) {
-        return;
+    if (_Button == Qt::LeftButton && onStop && modem) {
+        StopDialing();
     }
+}
+
+void TFormCon::StopDialing() {
     m_Player.Stop();
     m_Timer1.stop();
     modal = false;

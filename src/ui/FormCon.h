@@ -73,6 +73,8 @@ private:
     void DrawStopPicture();
     void Timer1Timer();
     void Image2MouseDown(QPoint _Position, Qt::MouseButton _Button);
+    // Leaves the dialling scene as the stop picture asks.
+    void StopDialing();
 
     TDrawingSurface* m_Image2;
     QPixmap m_Image1; // the background scene

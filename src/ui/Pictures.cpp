@@ -142,6 +142,18 @@ void DrawCloud(QPainter& _Painter, const QRectF& _Box) {
     }
 }
 
+void DrawTower(QPainter& _Painter, const QRectF& _Box) {
+    const TBoxPainter box(_Painter, _Box);
+    Stroke(_Painter, Navy, 5);
+    _Painter.drawLine(QPointF(50, 22), QPointF(28, 96));
+    _Painter.drawLine(QPointF(50, 22), QPointF(72, 96));
+    _Painter.drawPolyline(QPolygonF({QPointF(44, 44), QPointF(59, 62), QPointF(38, 78), QPointF(66, 90)}));
+    Fill(_Painter, Teal);
+    _Painter.drawEllipse(QPointF(50, 18), 8, 8);
+    DrawSignal(_Painter, QPointF(50, 18), 36, Teal, 5, -45);
+    DrawSignal(_Painter, QPointF(50, 18), 36, Teal, 5, 135);
+}
+
 void DrawGate(QPainter& _Painter, const QRectF& _Box, const QColor& _Bars, const QColor& _Pillars) {
     const TBoxPainter box(_Painter, _Box);
     Fill(_Painter, _Pillars);
@@ -360,8 +372,7 @@ QPixmap Modem() {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     DrawTile(painter, QRectF(0, 0, 81, 81));
-    DrawModule(painter, QRectF(14, 14, 46, 56));
-    DrawSignal(painter, QPointF(47, 18), 18, Teal, 2.5, 0);
+    DrawTower(painter, QRectF(10, 10, 61, 61));
     return pixmap;
 }
 

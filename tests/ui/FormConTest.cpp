@@ -136,6 +136,18 @@ TEST(FormCon, DialingRefusesToCloseUntilTheStopPictureIsClicked) {
     EXPECT_FALSE(form.IsPlaying());
 }
 
+TEST(FormCon, SpaceWorksTheStopPictureWhileDialing) {
+    TFormCon form;
+    QSignalSpy stops(&form, &TFormCon::StopRequested);
+    form.ShowUSB();
+    QTest::keyClick(&form, Qt::Key_Space);
+    EXPECT_EQ(stops.count(), 0);
+    form.ShowDialing();
+    QTest::keyClick(&form, Qt::Key_Space);
+    EXPECT_EQ(stops.count(), 1);
+    EXPECT_FALSE(form.isVisible());
+}
+
 TEST(FormCon, StopAreaDoesNothingOutsideTheDialingScene) {
     TFormCon form;
     QSignalSpy stops(&form, &TFormCon::StopRequested);
