@@ -1,11 +1,21 @@
 #pragma once
 
+#include "ui/ScenePlayer.h"
+
+#include <QColor>
 #include <QDialog>
+#include <QPixmap>
+#include <QPoint>
 #include <QString>
+#include <QTimer>
+#include <cstdint>
+
+class QPainter;
+class TDrawingSurface;
 
 // The connection dialog: entertains the user while the program connects and shows how the connection
 // ended. Every scene plays on timers; no call waits or runs a nested event loop. The main window's
-// status timer decides which scene plays.
+// status timer decides which scene plays; a scene started while another plays replaces it.
 class TFormCon : public QDialog {
     Q_OBJECT
 
@@ -34,4 +44,47 @@ public:
 signals:
     // The stop picture of the dialling scene was clicked: the main window disconnects.
     void StopRequested();
+    // Ctrl+S: the main window shows the module state window.
+    void StateFormRequested();
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* _Event) override;
+    void keyPressEvent(QKeyEvent* _Event) override;
+
+private:
+    // The drawing steps.
+    void Vonal(int _Index, const QColor& _Color);
+    static void BalraNyil(QPainter& _Painter, int _X, int _Y);
+    static void JobbraNyil(QPainter& _Painter, int _X, int _Y);
+    static void KettosNyil(QPainter& _Painter, int _X, int _Y, int _HalfLength);
+    TScene slowtext(int _X, int _Y, const QString& _Text, bool _Clear);
+    TScene slowline(QPoint _From, QPoint _To, const QColor& _Outline, const QColor& _Fill, int _Radius,
+                    double _Speed, bool _Slowing);
+    TScene Connected(const QPixmap* _Picture);
+    TScene Disconnected(const QPixmap* _Picture, const QString& _Message);
+
+    void PlaySuccess(const QPixmap* _Picture);
+    void PlayFailure(const QPixmap* _Picture, const QString& _Message);
+    void PaintBackground();
+    void DrawArrow(int _HalfLength, const QColor& _Color, const QPixmap* _Picture);
+    void DrawStopPicture();
+    void Timer1Timer();
+    void Image2MouseDown(QPoint _Position, Qt::MouseButton _Button);
+    // Leaves the dialling scene as the stop picture asks.
+    void StopDialing();
+
+    TDrawingSurface* m_Image2;
+    QPixmap m_Image1; // the background scene
+    QPixmap m_imUSB;
+    QPixmap m_imModem;
+    QPixmap m_imStop;
+    QTimer m_Timer1;
+    TScenePlayer m_Player;
+
+    std::uint8_t act = 0;
+    bool modal = false;
+    bool modem = false;
 };

@@ -1,0 +1,44 @@
+#include "ui/ScenePlayer.h"
+
+#include <utility>
+
+TScenePlayer::TScenePlayer(QObject* _Parent) : QObject(_Parent) {
+    m_Timer.setSingleShot(true);
+    m_Timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_Timer, &QTimer::timeout, this, &TScenePlayer::RunDueSteps);
+}
+
+void TScenePlayer::Play(TScene _Scene) {
+    Stop();
+    m_Steps = std::move(_Scene);
+    RunDueSteps();
+}
+
+void TScenePlayer::Stop() {
+    ++m_Generation;
+    m_Timer.stop();
+    m_Steps.clear();
+    m_Next = 0;
+}
+
+bool TScenePlayer::IsRunning() const {
+    return m_Timer.isActive() || m_Next < m_Steps.size();
+}
+
+void TScenePlayer::RunDueSteps() {
+    while (m_Next < m_Steps.size()) {
+        // Moved out: a step that starts another scene replaces m_Steps under its own feet.
+        const TSceneStep step = std::move(m_Steps[m_Next++]);
+        const unsigned generation = m_Generation;
+        if (step.Action) {
+            step.Action();
+        }
+        if (generation != m_Generation) {
+            return;
+        }
+        if (step.PauseMs > 0) {
+            m_Timer.start(step.PauseMs);
+            return;
+        }
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+// One step of an animation: what to draw, then how long to wait before the next step.
+struct TSceneStep {
+    std::function<void()> Action;
+    int PauseMs = 0;
+};
+
+using TScene = std::vector<TSceneStep>;
+
+// Plays a scene step by step on a single-shot timer, so the event loop goes on between the steps and
+// nothing waits. Playing a scene, or stopping, drops the rest of the scene that was playing; a step may
+// itself start another scene.
+class TScenePlayer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TScenePlayer(QObject* _Parent = nullptr);
+
+    void Play(TScene _Scene);
+    void Stop();
+    bool IsRunning() const;
+
+private:
+    // Runs the steps due now, up to the first one that waits.
+    void RunDueSteps();
+
+    QTimer m_Timer;
+    TScene m_Steps;
+    std::size_t m_Next = 0;
+    unsigned m_Generation = 0; // counts the scenes started and stopped, so a step notices its replacement
+};
