@@ -101,11 +101,14 @@ void TFormCon::StartDashTimer() {
     m_Timer1.start();
 }
 
+// The drawn text is the canvas's accessible name, so that a screen reader tells what the picture says.
 void TFormCon::Text(const QString& _Text) {
+    m_Image2->setAccessibleName(_Text);
     m_Player.Play(slowtext(-1, TextY, _Text, true));
 }
 
 void TFormCon::Text2(const QString& _Text) {
+    m_Image2->setAccessibleName(_Text);
     m_Player.Play(slowtext(-1, -1, _Text, false));
 }
 
