@@ -137,7 +137,8 @@ void TStateForm::CreateValuePanels() {
                         clockSize.width(), clockSize.height());
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->installEventFilter(this);
-    panClock->setContentsMargins(0, 0, clockSize.width() + 4, 0);
+    // The time never runs under the picture.
+    panClock->setStyleSheet(QString("QLabel#panClock { padding-right: %1px; }").arg(clockSize.width() + 4));
 }
 
 QLabel* TStateForm::CreateValuePanel(const QString& _CaptionName, const QString& _Caption,
