@@ -1,9 +1,12 @@
 #include "ui/StateForm.h"
 
+#include "app/ConnectorFactory.h"
 #include "app/StartupSequence.h"
 #include "business/BusinessManager.h"
 #include "common/LanguageManager.h"
+#include "sim/RelayServerSimulator.h"
 #include "support/LinkFixture.h"
+#include "support/PollMainThread.h"
 #include "support/TempFolder.h"
 
 #include <QClipboard>
@@ -15,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -300,6 +304,89 @@ TEST_F(StateFormLinkTest, TheClockIsNotSetWithoutAModuleNorOverARunningOperation
     EXPECT_EQ(m_Facade->LastOutcome().Kind, okRead);
     EXPECT_EQ(m_Facade->LastOutcome().Status, osSuccess);
     EXPECT_FALSE(ClockCommandSent());
+}
+
+// The window on the whole stack over the relay server, where the module sends its status only when
+// asked.
+class StateFormRelayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Relay = std::make_unique<TRelayServerSimulator>(0);
+        m_Relay->AddModule(TModuleSimOptions(), m_Module);
+        g_MainThread = &m_MainThread;
+        g_BusinessManager = &m_Facade;
+        m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
+        g_ConnectionManager = m_Manager.get();
+        m_Manager->Start();
+        ASSERT_TRUE(Serve([] { return g_DataSlot.load() != nullptr; }));
+        m_Manager->SetConnectionMode(cmTCP);
+        ASSERT_TRUE(Serve([this] {
+            return !m_Manager->Refoctoring() && m_Manager->Connector() &&
+                   m_Manager->Connector()->ClassName() == "TTCPConnector";
+        }));
+        m_Facade.Start();
+        TConnectorConfig config;
+        config.ServerAddress = "127.0.0.1";
+        config.ServerPort = m_Relay->Port();
+        config.UserName = "REMOTER";
+        config.Password = "1234";
+        config.SimIdentifier = "89360000000000000001";
+        m_Manager->Connect(config);
+        ASSERT_TRUE(Serve([this] { return m_Facade.ModuleReady(); }));
+    }
+    void TearDown() override {
+        m_Form.reset();
+        m_Facade.Stop();
+        if (m_Manager) {
+            m_Manager->DoBeforeDestroy();
+            g_ConnectionManager = nullptr;
+            m_Manager.reset();
+        }
+        m_Relay.reset();
+        g_BusinessManager = nullptr;
+        g_MainThread = nullptr;
+    }
+    bool Serve(const std::function<bool()>& _Done) {
+        return PollMainThread(
+            m_MainThread,
+            [&] {
+                QCoreApplication::processEvents();
+                return _Done();
+            },
+            std::chrono::seconds(20));
+    }
+    std::size_t StatusRequests() const {
+        const auto journal = m_Module.Journal();
+        return std::count_if(journal.begin(), journal.end(), [](const TSimJournalEntry& _Entry) {
+            return _Entry.Channel == TModuleSimulator::STATUS_CHANNEL && _Entry.Bytes == "get status";
+        });
+    }
+
+    TTempFolder m_LogFolder;
+    TQueueDispatcher m_MainThread;
+    TBusinessManager m_Facade{m_LogFolder.Folder()};
+    TModuleSimulator m_Module;
+    std::unique_ptr<TRelayServerSimulator> m_Relay;
+    std::unique_ptr<TConnectionManager> m_Manager;
+    std::unique_ptr<TStateForm> m_Form = std::make_unique<TStateForm>();
+};
+
+TEST_F(StateFormRelayTest, GetStatusIsOfferedWhenShownOverTheRelayAndAsksTheModule) {
+    auto* button = m_Form->findChild<QPushButton*>("btnGetStatus");
+    m_Form->show();
+    ASSERT_TRUE(button->isEnabled());
+    m_Module.SetSignal(1);
+    const std::size_t before = StatusRequests();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(Serve([&] { return Text(*m_Form, "pnlGSMpower") == "Not Good"; }));
+    EXPECT_EQ(StatusRequests(), before + 1);
+
+    m_Manager->Disconnect();
+    ASSERT_TRUE(Serve([&] { return !m_Manager->Connected() && !m_Manager->Disconnecting(); }));
+    EXPECT_TRUE(button->isEnabled()) << "set when the window is shown, not when the link changes";
+    m_Form->hide();
+    m_Form->show();
+    EXPECT_FALSE(button->isEnabled());
 }
 
 } // namespace
