@@ -1,7 +1,323 @@
 #include "ui/StateForm.h"
 
-TStateForm::TStateForm(QWidget* _Parent) : QDialog(_Parent) {
-    setObjectName("TStateForm");
+#include "app/StartupSequence.h"
+#include "business/BusinessManager.h"
+#include "common/LanguageManager.h"
+#include "common/Logger.h"
+#include "connection/ConnectionManager.h"
+#include "ui/Pictures.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <chrono>
+
+namespace {
+
+constexpr int ClientWidth = 705;
+constexpr int ClientHeight = 341;
+constexpr int Margin = 8;
+constexpr int BoxTop = 8;
+constexpr int BoxWidth = 107;
+constexpr int BoxHeight = 72;
+constexpr int BoxTitleHeight = 22;
+constexpr int ColumnLeft = 404; // the captions and panels at the right of the log view
+constexpr int PanelLeft = 500;
+constexpr int PanelHeight = 24;
+constexpr int ButtonTop = 305;
+constexpr int ButtonHeight = 28;
+
+const QColor Black(0, 0, 0);
+const QColor Red(255, 0, 0);
+const QColor Green(0, 128, 0);
+
+void SetTextColour(QLabel* _Label, const QColor& _Colour) {
+    QPalette palette = _Label->palette();
+    palette.setColor(QPalette::WindowText, _Colour);
+    _Label->setPalette(palette);
 }
 
-void TStateForm::SetStatusTexts() {}
+QString Constant(const std::string& _Name) {
+    return QString::fromStdString(LangConstant(_Name));
+}
+
+} // namespace
+
+TStateForm::TStateForm(QWidget* _Parent) : QDialog(_Parent) {
+    setObjectName("TStateForm");
+    setWindowTitle("A modul állapota");
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFixedSize(ClientWidth, ClientHeight);
+    CreateStateBoxes();
+    CreateValuePanels();
+    CreateButtons();
+    LanguageChanged();
+
+    TimerState = new QTimer(this);
+    TimerState->setObjectName("TimerState");
+    TimerState->setInterval(100);
+    connect(TimerState, &QTimer::timeout, this, &TStateForm::TimerStateTimer);
+    TimerState->start();
+}
+
+// --- Controls ---------------------------------------------------------------------------------------
+
+void TStateForm::CreateStateBoxes() {
+    for (int i = 0; i < 4; ++i) {
+        const QString number = QString::number(i + 1);
+        m_lbIN[i] = CreateStateBox("panIN" + number, "IN" + number, "lbIN" + number,
+                                   Margin + i * (BoxWidth + Margin));
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QString number = QString::number(i + 1);
+        m_lbREL[i] = CreateStateBox("panREL" + number, "Kimenet " + number, "lbREL" + number,
+                                    ClientWidth - Margin - (2 - i) * BoxWidth - (1 - i) * Margin);
+    }
+}
+
+QLabel* TStateForm::CreateStateBox(const QString& _Name, const QString& _Title, const QString& _LabelName,
+                                   int _Left) {
+    auto* box = new QFrame(this);
+    box->setObjectName(_Name);
+    box->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    box->setGeometry(_Left, BoxTop, BoxWidth, BoxHeight);
+
+    auto* title = new QLabel(_Title, box);
+    title->setObjectName(_Name + "Title");
+    title->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    title->setAlignment(Qt::AlignCenter);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->setGeometry(2, 2, BoxWidth - 4, BoxTitleHeight);
+
+    auto* label = new QLabel(box);
+    label->setObjectName(_LabelName);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(2, BoxTitleHeight + 2, BoxWidth - 4, BoxHeight - BoxTitleHeight - 4);
+    title->setBuddy(label);
+    return label;
+}
+
+void TStateForm::CreateValuePanels() {
+    const int top = BoxTop + BoxHeight + 10;
+    lbStateMessages = new QLabel("A modul állapot üzenetei:", this);
+    lbStateMessages->setObjectName("lbStateMessages");
+    lbStateMessages->setGeometry(Margin, top, ColumnLeft - 2 * Margin, 18);
+
+    MemoState = new QPlainTextEdit(this);
+    MemoState->setObjectName("MemoState");
+    MemoState->setReadOnly(true);
+    MemoState->setMaximumBlockCount(LogLineLimit);
+    MemoState->setGeometry(Margin, top + 18, ColumnLeft - 2 * Margin, ButtonTop - top - 18 - Margin);
+    lbStateMessages->setBuddy(MemoState);
+
+    const int pitch = PanelHeight + 8;
+    panModuleVersion = CreateValuePanel("lbModuleVersion", "Modulverzió:", "panModuleVersion", top + 18);
+    pnlSimIdentifier =
+        CreateValuePanel("lbSimIdentifier", "SIM azonosító:", "pnlSimIdentifier", top + 18 + pitch);
+    pnlSimIdentifier->installEventFilter(this);
+    panClock = CreateValuePanel("lbClock", "Óra:", "panClock", top + 18 + 2 * pitch);
+    pnlGSMpower = CreateValuePanel("lbGSMpower", "GSM térerő:", "pnlGSMpower", top + 18 + 3 * pitch);
+
+    const QPixmap clock = Pictures::Clock();
+    const QSize clockSize = clock.deviceIndependentSize().toSize();
+    Image1 = new QLabel(panClock);
+    Image1->setObjectName("Image1");
+    Image1->setPixmap(clock);
+    Image1->setGeometry(panClock->width() - clockSize.width() - 4, (PanelHeight - clockSize.height()) / 2,
+                        clockSize.width(), clockSize.height());
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->installEventFilter(this);
+    // The time never runs under the picture.
+    panClock->setStyleSheet(QString("QLabel#panClock { padding-right: %1px; }").arg(clockSize.width() + 4));
+}
+
+QLabel* TStateForm::CreateValuePanel(const QString& _CaptionName, const QString& _Caption,
+                                     const QString& _Name, int _Top) {
+    auto* caption = new QLabel(_Caption, this);
+    caption->setObjectName(_CaptionName);
+    caption->setGeometry(ColumnLeft, _Top, PanelLeft - ColumnLeft - 4, PanelHeight);
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto* panel = new QLabel(this);
+    panel->setObjectName(_Name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setIndent(4);
+    panel->setGeometry(PanelLeft, _Top, ClientWidth - Margin - PanelLeft, PanelHeight);
+    caption->setBuddy(panel);
+    return panel;
+}
+
+void TStateForm::CreateButtons() {
+    btClearMsg = CreateButton("btClearMsg", "Üzenetablak törlése", {Margin, ButtonTop, 170, ButtonHeight});
+    connect(btClearMsg, &QPushButton::clicked, MemoState, &QPlainTextEdit::clear);
+    btnOpenLogDirectory = CreateButton("btnOpenLogDirectory", "Log könyvtár megnyitása",
+                                       {Margin + 178, ButtonTop, 200, ButtonHeight});
+    connect(btnOpenLogDirectory, &QPushButton::clicked, this, &TStateForm::btnOpenLogDirectoryClick);
+    btnGetStatus =
+        CreateButton("btnGetStatus", "Állapot lekérdezése", {ColumnLeft, ButtonTop, 160, ButtonHeight});
+    connect(btnGetStatus, &QPushButton::clicked, this, &TStateForm::btnGetStatusClick);
+    btClose =
+        CreateButton("btClose", "Ablak bezárása", {ClientWidth - Margin - 125, ButtonTop, 125, ButtonHeight});
+    btClose->setDefault(true);
+    connect(btClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+QPushButton* TStateForm::CreateButton(const QString& _Name, const QString& _Text, const QRect& _Geometry) {
+    auto* button = new QPushButton(_Text, this);
+    button->setObjectName(_Name);
+    button->setGeometry(_Geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// --- Texts ------------------------------------------------------------------------------------------
+
+QString TStateForm::GetStatusText(const std::string& _ContactType, const std::string& _Level) {
+    const bool active = _ContactType == "NC" ? _Level == "1" : _Level == "0";
+    return Constant(active ? "Active" : "Inactive");
+}
+
+void TStateForm::SetStatusTexts() {
+    for (std::size_t i = 0; i < m_lbIN.size(); ++i) {
+        const TInStatus& input = m_InsStatuses[i];
+        m_lbIN[i]->setText(GetStatusText(input.s, input.v));
+        const bool red = (input.s == "NC" && input.v == "1") || (input.s == "NO" && input.v == "0");
+        SetTextColour(m_lbIN[i], red ? Red : Black);
+    }
+    for (std::size_t i = 0; i < m_lbREL.size(); ++i) {
+        m_lbREL[i]->setText(GetStatusText("NC", m_OutStatuses[i]));
+        SetTextColour(m_lbREL[i], m_OutStatuses[i] == "1" ? Green : Black);
+    }
+}
+
+QString TStateForm::SignalQualityText() const {
+    try {
+        return Constant("RssiValue" + m_RFP);
+    } catch (const ELanguageError&) {
+        return Constant("RssiValue0");
+    }
+}
+
+void TStateForm::LanguageChanged() {
+    SetStatusTexts();
+    pnlGSMpower->setText(SignalQualityText());
+}
+
+// --- Polling ----------------------------------------------------------------------------------------
+
+TBusinessManager* TStateForm::Business() {
+    return dynamic_cast<TBusinessManager*>(g_BusinessManager.load());
+}
+
+void TStateForm::TimerStateTimer() {
+    if (TBusinessManager* business = Business()) {
+        TakeStatusRecord(*business);
+        TakeLogLine(*business);
+    }
+}
+
+void TStateForm::TakeStatusRecord(TBusinessManager& _Business) {
+    std::string record;
+    if (!_Business.GetModuleStatus(record)) {
+        return;
+    }
+    const std::size_t equals = record.find('=');
+    if (equals == std::string::npos) {
+        return;
+    }
+    ApplyStatusRecord(record.substr(0, equals), record.substr(equals + 1));
+    SetStatusTexts();
+}
+
+void TStateForm::ApplyStatusRecord(const std::string& _Key, const std::string& _Value) {
+    for (std::size_t i = 0; i < m_InsStatuses.size(); ++i) {
+        const std::string input = "IN" + std::to_string(i + 1);
+        if (_Key == input + "S") {
+            m_InsStatuses[i].s = _Value;
+        } else if (_Key == input + "V") {
+            m_InsStatuses[i].v = _Value;
+        }
+    }
+    const QString value = QString::fromStdString(_Value);
+    if (_Key == "RE1") {
+        m_OutStatuses[0] = _Value;
+    } else if (_Key == "RE2") {
+        m_OutStatuses[1] = _Value;
+    } else if (_Key == "FWv") {
+        panModuleVersion->setText(value);
+    } else if (_Key == "RFP") {
+        m_RFP = _Value;
+        pnlGSMpower->setText(SignalQualityText());
+    } else if (_Key == "DID") {
+        pnlSimIdentifier->setText(value);
+    } else if (_Key == "DTS") {
+        panClock->setText(value);
+    }
+}
+
+void TStateForm::TakeLogLine(TBusinessManager& _Business) {
+    std::string line;
+    if (_Business.GetModuleLog(line)) {
+        // The view keeps the last LogLineLimit lines: appending to a full one drops the first.
+        MemoState->appendPlainText(QString::fromStdString(line));
+    }
+}
+
+// --- Handlers ---------------------------------------------------------------------------------------
+
+void TStateForm::showEvent(QShowEvent* _Event) {
+    // Set only here: a connection that changes while the window is open leaves the button as it is.
+    const TConnectionManager* manager = g_ConnectionManager;
+    btnGetStatus->setEnabled(manager && manager->Connected() && manager->ConnectionMode() == cmTCP);
+    QDialog::showEvent(_Event);
+}
+
+bool TStateForm::eventFilter(QObject* _Watched, QEvent* _Event) {
+    if (_Event->type() == QEvent::MouseButtonDblClick) {
+        if (_Watched == pnlSimIdentifier) {
+            pnlSimIdentifierDblClick();
+        } else if (_Watched == Image1) {
+            Image1DblClick();
+        }
+    }
+    return QDialog::eventFilter(_Watched, _Event);
+}
+
+void TStateForm::btnGetStatusClick() {
+    if (TBusinessManager* business = Business()) {
+        business->GetStatus();
+    }
+}
+
+void TStateForm::btnOpenLogDirectoryClick() {
+    const QString folder = QString::fromStdString(TStartupSequence::LogFolder());
+    QDir().mkpath(folder);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+        AppLog(ltWarning, "btnOpenLogDirectoryClick (StateForm)",
+               "The log folder could not be opened: " + folder.toStdString());
+    }
+}
+
+void TStateForm::pnlSimIdentifierDblClick() {
+    QGuiApplication::clipboard()->setText(pnlSimIdentifier->text());
+}
+
+void TStateForm::Image1DblClick() {
+    TBusinessManager* business = Business();
+    // The clock is set as an operation of its own: one that is running is never replaced by it.
+    if (!business || !business->ModuleReady() || business->OperationStatus() == osInProgress) {
+        return;
+    }
+    business->SetModuleClock(std::chrono::system_clock::now());
+    AppLog(ltEvent, "SyncDateTime", "SIMIID: " + pnlSimIdentifier->text().toStdString());
+}

@@ -1,6 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
+#include <string>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class TBusinessManager;
 
 // The module state window: the inputs, outputs, signal quality, firmware, SIM identifier and clock of
 // the module, and its log lines as they arrive. Created once, non-modal, lives as long as the program.
@@ -8,8 +17,68 @@ class TStateForm : public QDialog {
     Q_OBJECT
 
 public:
+    static constexpr int LogLineLimit = 100;
+
     explicit TStateForm(QWidget* _Parent = nullptr);
 
     // Writes the six state labels and their colours from the last known states.
     void SetStatusTexts();
+    // Writes the texts made of language constants again in the current language: the six state labels
+    // and the signal quality.
+    void LanguageChanged();
+
+protected:
+    void showEvent(QShowEvent* _Event) override;
+    bool eventFilter(QObject* _Watched, QEvent* _Event) override;
+
+private:
+    struct TInStatus {
+        std::string s; // contact type, "NO" or "NC"
+        std::string v; // level, "0" or "1"
+    };
+    using TInsStatuses = std::array<TInStatus, 4>;
+    using TOutStatuses = std::array<std::string, 2>;
+
+    void CreateStateBoxes();
+    // A box with a bold title over a centred state label; returns the label.
+    QLabel* CreateStateBox(const QString& _Name, const QString& _Title, const QString& _LabelName, int _Left);
+    void CreateValuePanels();
+    // A sunken panel after its caption, in the right-hand column.
+    QLabel* CreateValuePanel(const QString& _CaptionName, const QString& _Caption, const QString& _Name,
+                             int _Top);
+    void CreateButtons();
+    QPushButton* CreateButton(const QString& _Name, const QString& _Text, const QRect& _Geometry);
+
+    static QString GetStatusText(const std::string& _ContactType, const std::string& _Level);
+    // The translated text of the signal quality m_RFP.
+    QString SignalQualityText() const;
+    static TBusinessManager* Business();
+
+    void TimerStateTimer();
+    void TakeStatusRecord(TBusinessManager& _Business);
+    void ApplyStatusRecord(const std::string& _Key, const std::string& _Value);
+    void TakeLogLine(TBusinessManager& _Business);
+    void btnGetStatusClick();
+    void btnOpenLogDirectoryClick();
+    void pnlSimIdentifierDblClick();
+    void Image1DblClick();
+
+    TInsStatuses m_InsStatuses;
+    TOutStatuses m_OutStatuses;
+    std::string m_RFP;
+
+    std::array<QLabel*, 4> m_lbIN{};
+    std::array<QLabel*, 2> m_lbREL{};
+    QLabel* lbStateMessages = nullptr;
+    QPlainTextEdit* MemoState = nullptr;
+    QLabel* panModuleVersion = nullptr;
+    QLabel* pnlSimIdentifier = nullptr;
+    QLabel* panClock = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* pnlGSMpower = nullptr;
+    QPushButton* btClearMsg = nullptr;
+    QPushButton* btnOpenLogDirectory = nullptr;
+    QPushButton* btnGetStatus = nullptr;
+    QPushButton* btClose = nullptr;
+    QTimer* TimerState = nullptr;
 };
