@@ -5,6 +5,7 @@
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
 #include "connection/ConnectionManager.h"
+#include "ui/LanguageController.h"
 #include "ui/Pictures.h"
 
 #include <QClipboard>
@@ -60,6 +61,8 @@ TStateForm::TStateForm(QWidget* _Parent) : QDialog(_Parent) {
     CreateValuePanels();
     CreateButtons();
     LanguageChanged();
+    connect(TLanguageController::Of(this), &TLanguageController::LanguageChanged, this,
+            &TStateForm::LanguageChanged);
 
     TimerState = new QTimer(this);
     TimerState->setObjectName("TimerState");
