@@ -34,4 +34,7 @@ public:
 signals:
     // The stop picture of the dialling scene was clicked: the main window disconnects.
     void StopRequested();
+    // A scene or a text line began: _Scene is "Dialing", "USB", "Modem", "Disconnected",
+    // "USBDisconnected", "ModemDisconnected" (with the message in _Text) or "Text" (with the text).
+    void SceneStarted(const QString& _Scene, const QString& _Text);
 };
