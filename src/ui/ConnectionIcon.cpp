@@ -20,8 +20,8 @@ const QColor DotColour(100, 0, 0);
 const QColor LitDotColour(255, 50, 50);
 
 bool Inside(const QPoint& _Point, const QPoint& _TopLeft, const QSize& _Size) {
-    return _Point.x() >= _TopLeft.x() && _Point.x() < _TopLeft.x() + _Size.width() && _Point.y() >= _TopLeft.y() &&
-           _Point.y() < _TopLeft.y() + _Size.height();
+    return _Point.x() >= _TopLeft.x() && _Point.x() < _TopLeft.x() + _Size.width() &&
+           _Point.y() >= _TopLeft.y() && _Point.y() < _TopLeft.y() + _Size.height();
 }
 
 QSize LogicalSize(const QPixmap& _Pixmap) {

@@ -49,8 +49,8 @@ TConnectionPage::TConnectionPage(QWidget* _Parent) : QWidget(_Parent) {
     layout->addLayout(groups);
     layout->addStretch(1);
 
-    SetTabOrder({rbUSB, btUSBOpen, btUSBClose, cbAutoUSB, rbTCP, edIP, edPort, edSIM, edRelayName, edTCPPassword,
-                 btTCPConnect, btTCPDisconnect});
+    SetTabOrder({rbUSB, btUSBOpen, btUSBClose, cbAutoUSB, rbTCP, edIP, edPort, edSIM, edRelayName,
+                 edTCPPassword, btTCPConnect, btTCPDisconnect});
 }
 
 QWidget* TConnectionPage::UsbGroup() {
@@ -69,8 +69,9 @@ QWidget* TConnectionPage::UsbGroup() {
 }
 
 QWidget* TConnectionPage::TcpGroup() {
-    edIP = Named<QLineEdit>("edIP", QString::fromUtf8(BuildSettings::DefaultServer.data(),
-                                                     static_cast<qsizetype>(BuildSettings::DefaultServer.size())));
+    edIP = Named<QLineEdit>("edIP",
+                            QString::fromUtf8(BuildSettings::DefaultServer.data(),
+                                              static_cast<qsizetype>(BuildSettings::DefaultServer.size())));
     edPort = Named<QLineEdit>("edPort", "2050");
     edPort->setMaxLength(5);
     edSIM = Named<QComboBox>("edSIM");
@@ -79,8 +80,9 @@ QWidget* TConnectionPage::TcpGroup() {
     edSIM->setMinimumContentsLength(22);
     edRelayName = Named<QLineEdit>("edRelayName");
     edRelayName->setMaxLength(40);
-    edTCPPassword = Named<QLineEdit>("edTCPPassword", QString::fromLatin1(BuildSettings::FactoryPassword.data(),
-                                                                         static_cast<qsizetype>(BuildSettings::FactoryPassword.size())));
+    edTCPPassword = Named<QLineEdit>(
+        "edTCPPassword", QString::fromLatin1(BuildSettings::FactoryPassword.data(),
+                                             static_cast<qsizetype>(BuildSettings::FactoryPassword.size())));
     edTCPPassword->setEchoMode(QLineEdit::Password);
     edTCPPassword->setMaxLength(4);
     btTCPConnect = Named<QPushButton>("btTCPConnect", "Kapcsolódás");

@@ -57,7 +57,8 @@ QWidget* EmptyPage(const char* _Name) {
 
 } // namespace
 
-TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Business, const QString& _BrandingFile)
+TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Business,
+                     const QString& _BrandingFile)
     : m_Configuration(_Configuration), m_Business(_Business), m_RecentRelays(_Configuration) {
     setObjectName("TFormMain");
     setWindowTitle("Brenlo Remoter");
@@ -135,7 +136,8 @@ QWidget* TFormMain::CreatePages() {
     settingsLayout->addStretch(1);
     PanPhone = EmptyPage("PanPhone");
     PanLOG = EmptyPage("PanLOG");
-    for (QWidget* page : {PanHatter, static_cast<QWidget*>(PanModemSettings), PanModulSettings, PanPhone, PanLOG}) {
+    for (QWidget* page :
+         {PanHatter, static_cast<QWidget*>(PanModemSettings), PanModulSettings, PanPhone, PanLOG}) {
         m_Pages->addWidget(page);
     }
     return m_Pages;
@@ -212,7 +214,8 @@ void TFormMain::FormCreate() {
     PanModemSettings->rbUSB->setChecked(true);
     std::string autoUSB;
     m_Configuration.LoadSettingValue("USB", "Auto", autoUSB, "True");
-    PanModemSettings->cbAutoUSB->setChecked(QString::fromStdString(autoUSB).compare("true", Qt::CaseInsensitive) == 0);
+    PanModemSettings->cbAutoUSB->setChecked(
+        QString::fromStdString(autoUSB).compare("true", Qt::CaseInsensitive) == 0);
     m_tmrStatus.start();
 }
 
@@ -231,8 +234,8 @@ void TFormMain::AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormP
     connect(m_FormCon, &TFormCon::StopRequested, this, &TFormMain::DisconnectModul);
     connect(m_FormProgress, &TFormProgress::StopClicked, this, [this] { m_doSTOP = true; });
     connect(m_FormPW, &QDialog::accepted, this, [this] {
-        m_Business.ChangeCurrentPassword(
-            "REMOTER", PanModemSettings->edTCPPassword->text().toStdString(), m_FormPW->Password().toStdString());
+        m_Business.ChangeCurrentPassword("REMOTER", PanModemSettings->edTCPPassword->text().toStdString(),
+                                         m_FormPW->Password().toStdString());
     });
 }
 
@@ -348,9 +351,9 @@ void TFormMain::EnableDisableConnectionUI() {
     page.btTCPConnect->setEnabled(tcp && !connected && !connecting);
     page.btTCPDisconnect->setEnabled(tcp && !page.btTCPConnect->isEnabled());
     const bool relayFields = tcp && !connected;
-    for (QWidget* widget : std::initializer_list<QWidget*>{page.lbIP, page.edIP, page.lbPort, page.edPort, page.lbSIM,
-                                                           page.edSIM, page.lbRelayName, page.edRelayName,
-                                                           page.lbTCPPassword, page.edTCPPassword}) {
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             page.lbIP, page.edIP, page.lbPort, page.edPort, page.lbSIM, page.edSIM, page.lbRelayName,
+             page.edRelayName, page.lbTCPPassword, page.edTCPPassword}) {
         widget->setEnabled(relayFields);
     }
     sbtMsDownLoad->setEnabled(connected);
@@ -426,8 +429,8 @@ void TFormMain::btTCPConnectClick() {
     config.UserName = "REMOTER";
     config.Password = page.edTCPPassword->text().toStdString();
     config.SimIdentifier = page.edSIM->currentText().toStdString();
-    m_PendingRelay = TRecentRelay{config.ServerAddress, page.edPort->text().toStdString(), config.SimIdentifier,
-                                  page.edRelayName->text().trimmed().toStdString()};
+    m_PendingRelay = TRecentRelay{config.ServerAddress, page.edPort->text().toStdString(),
+                                  config.SimIdentifier, page.edRelayName->text().trimmed().toStdString()};
     AfterConnectingEnds([config] {
         TConnectionManager* manager = g_ConnectionManager;
         manager->SetConnectionMode(cmTCP);
@@ -486,9 +489,10 @@ void TFormMain::FillRecentRelays() {
         if (!relay.Name.empty()) {
             text = QString::fromStdString(relay.Name) + "  " + text;
         }
-        combo.addItem(text, QStringList{QString::fromStdString(relay.Server), QString::fromStdString(relay.Port),
-                                        QString::fromStdString(relay.SimIdentifier),
-                                        QString::fromStdString(relay.Name)});
+        combo.addItem(text,
+                      QStringList{QString::fromStdString(relay.Server), QString::fromStdString(relay.Port),
+                                  QString::fromStdString(relay.SimIdentifier),
+                                  QString::fromStdString(relay.Name)});
     }
     combo.setCurrentIndex(-1);
     combo.setEditText(typed);
@@ -518,8 +522,9 @@ void TFormMain::imConStateMagnifierClick() {
 
 void TFormMain::imConStateDisconnectClick() {
     ShowMyMessageDlg(MainTexts::Container("TXT_DISCONNECT_QUESTION"), QMessageBox::Question,
-                     QMessageBox::Yes | QMessageBox::No, {MainTexts::Constant("Yes"), MainTexts::Constant("No")},
-                     MainTexts::Constant("Question"), [this](int _Answer) {
+                     QMessageBox::Yes | QMessageBox::No,
+                     {MainTexts::Constant("Yes"), MainTexts::Constant("No")}, MainTexts::Constant("Question"),
+                     [this](int _Answer) {
                          if (_Answer == mrYes) {
                              btUSBCloseClick();
                          }

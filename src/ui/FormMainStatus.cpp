@@ -77,7 +77,8 @@ void TFormMain::tmrStatusTimer() {
     ShowUserMessages();
 }
 
-void TFormMain::HandleConnectionChange(bool _Connected, bool _ConnectionFailure, bool _AuthenticationFailure) {
+void TFormMain::HandleConnectionChange(bool _Connected, bool _ConnectionFailure,
+                                       bool _AuthenticationFailure) {
     m_FormCon->hide();
     m_doSTOP = false;
     m_LastConnected = _Connected;
@@ -119,6 +120,7 @@ void TFormMain::ShowProgressDialog() {
     m_FormProgress->setWindowTitle(MainTexts::Container("CAPTION_STR"));
     m_FormProgress->SetProgressText(OperationText(m_CurrentOperation));
     m_FormProgress->show();
+    m_Frame->setEnabled(false);
 }
 
 void TFormMain::FollowRunningOperation() {

@@ -1,7 +1,7 @@
 #include "ui/MessageDialog.h"
 
-#include <QPushButton>
 #include <QApplication>
+#include <QPushButton>
 #include <array>
 #include <optional>
 #include <utility>
@@ -47,7 +47,8 @@ void ShowMyMessageDlg(const QString& _Msg, QMessageBox::Icon _DlgTypt, QMessageB
         }
         return;
     }
-    auto* box = new QMessageBox(_DlgTypt, _Caption, _Msg, QMessageBox::NoButton, QApplication::activeWindow());
+    auto* box =
+        new QMessageBox(_DlgTypt, _Caption, _Msg, QMessageBox::NoButton, QApplication::activeWindow());
     box->setObjectName("MessageDlg");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
@@ -71,6 +72,10 @@ void ShowMyMessageDlg(const QString& _Msg, QMessageBox::Icon _DlgTypt, QMessageB
 
 void SetNextMessageAnswer(int _ModalResult) {
     s_NextAnswer = _ModalResult;
+}
+
+void ClearNextMessageAnswer() {
+    s_NextAnswer.reset();
 }
 
 bool NextMessageAnswerPending() {

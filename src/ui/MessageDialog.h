@@ -6,7 +6,16 @@
 #include <functional>
 
 // The modal results of the message boxes.
-enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum TModalResult {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7
+};
 
 // Every message box of the windows: the platform's box for the message, type and buttons with the given
 // title; the i-th button (in the order Yes, No, OK, Cancel, Abort, Retry, Ignore) gets the i-th caption
@@ -19,6 +28,7 @@ void ShowMyMessageDlg(const QString& _Msg, QMessageBox::Icon _DlgTypt, QMessageB
 
 // For tests: the next box is not shown and answers _ModalResult at once.
 void SetNextMessageAnswer(int _ModalResult);
+void ClearNextMessageAnswer();
 // Whether the answer set for the next box is still waiting (no box came since).
 bool NextMessageAnswerPending();
 // The text of the last box asked for.

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     TStartupSequence sequence("remoter", mainThread);
     return sequence.Run([&] {
         TWindowSet windows(sequence);
-        QObject::connect(&termination, &TTerminationWatcher::Terminated, &windows.FormMain(), &QWidget::close);
+        QObject::connect(&termination, &TTerminationWatcher::Terminated, &windows.FormMain(),
+                         &QWidget::close);
         windows.FormMain().show();
         return QApplication::exec();
     });
