@@ -1,6 +1,7 @@
 // The main window's status timer: every 100 ms it turns the managers' flags, events and progress into
 // dialogs, the connection icon and the progress display.
 #include "business/BusinessManager.h"
+#include "common/Logger.h"
 #include "connection/ConnectionManager.h"
 #include "ui/ConnectionPage.h"
 #include "ui/FormCon.h"
@@ -162,14 +163,18 @@ void TFormMain::FollowEndedOperation() {
 }
 
 void TFormMain::HandOver() {
+    constexpr const char* Sender = "HandOver (FormMain)";
     switch (m_CurrentOperation) {
     case otReadProperties:
+        AppLog(ltInfo, Sender, "Settings downloaded.");
         emit SettingsDownloaded();
         break;
     case otReadUsers:
+        AppLog(ltInfo, Sender, "User list downloaded.");
         emit UsersDownloaded();
         break;
     case otReadEvents:
+        AppLog(ltInfo, Sender, "Event log downloaded.");
         emit EventsDownloaded();
         break;
     default:
