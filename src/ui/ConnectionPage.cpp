@@ -43,7 +43,8 @@ TConnectionPage::TConnectionPage(QWidget* _Parent) : QWidget(_Parent) {
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(UsbGroup(), 0, Qt::AlignTop);
-    groups->addWidget(TcpGroup(), 1, Qt::AlignTop);
+    groups->addWidget(TcpGroup(), 0, Qt::AlignTop);
+    groups->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addLayout(groups);
@@ -77,7 +78,7 @@ QWidget* TConnectionPage::TcpGroup() {
     edSIM = Named<QComboBox>("edSIM");
     edSIM->setEditable(true);
     edSIM->setInsertPolicy(QComboBox::NoInsert);
-    edSIM->setMinimumContentsLength(22);
+    edSIM->setMinimumContentsLength(30);
     edRelayName = Named<QLineEdit>("edRelayName");
     edRelayName->setMaxLength(40);
     edTCPPassword = Named<QLineEdit>(

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -79,14 +80,21 @@ TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Busi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_Frame);
-    resize(900, 640);
-    setMinimumSize(760, 520);
+    FitToScreen();
     ReadBranding(_BrandingFile);
     ConnectControls();
     FormCreate();
 }
 
 TFormMain::~TFormMain() = default;
+
+void TFormMain::FitToScreen() {
+    QSize size(900, 640);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        size = size.boundedTo(screen->availableGeometry().size());
+    }
+    resize(size);
+}
 
 QWidget* TFormMain::CreateBanner() {
     auto* banner = new QWidget;
@@ -270,13 +278,16 @@ void TFormMain::ColourWindow() {
 
 void TFormMain::LoadRelayFields() {
     TConnectionPage& page = *PanModemSettings;
-    std::string server = page.edIP->text().toStdString();
+    std::string server;
     std::string port;
     std::string sim;
-    m_Configuration.LoadSettingValue("TCP", "Server", server, server);
+    m_Configuration.LoadSettingValue("TCP", "Server", server, "");
     m_Configuration.LoadSettingValue("TCP", "Port", port, "2016");
     m_Configuration.LoadSettingValue("TCP", "SIM", sim, "");
-    page.edIP->setText(QString::fromStdString(server));
+    // An empty address (the seed's) keeps the default relay server.
+    if (!server.empty()) {
+        page.edIP->setText(QString::fromStdString(server));
+    }
     page.edPort->setText(QString::fromStdString(port));
     page.edSIM->setEditText(QString::fromStdString(sim));
     m_Configuration.LoadWorkDirectory();

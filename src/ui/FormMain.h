@@ -94,6 +94,8 @@ private:
     void FormCreate();
     void ReadBranding(const QString& _BrandingFile);
     void ColourWindow();
+    // The window's size, within the screen at any scale.
+    void FitToScreen();
     void LoadRelayFields();
 
     void SpeedButtonClick(QPushButton* _Button);
