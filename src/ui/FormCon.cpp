@@ -80,6 +80,7 @@ TFormCon::TFormCon(QWidget* _Parent)
 }
 
 void TFormCon::ShowDialing() {
+    emit SceneStarted("Dialing", {});
     m_Player.Stop();
     PaintBackground();
     show();
@@ -103,6 +104,7 @@ void TFormCon::StartDashTimer() {
 
 // The drawn text is the canvas's accessible name, so that a screen reader tells what the picture says.
 void TFormCon::Text(const QString& _Text) {
+    emit SceneStarted("Text", _Text);
     m_Image2->setAccessibleName(_Text);
     m_Player.Play(slowtext(-1, TextY, _Text, true));
 }
@@ -113,22 +115,27 @@ void TFormCon::Text2(const QString& _Text) {
 }
 
 void TFormCon::ShowUSB() {
+    emit SceneStarted("USB", {});
     PlaySuccess(&m_imUSB);
 }
 
 void TFormCon::ShowModem() {
+    emit SceneStarted("Modem", {});
     PlaySuccess(&m_imModem);
 }
 
 void TFormCon::ShowDisconnected(const QString& _Message) {
+    emit SceneStarted("Disconnected", _Message);
     PlayFailure(nullptr, _Message);
 }
 
 void TFormCon::ShowUSBDisconnected(const QString& _Message) {
+    emit SceneStarted("USBDisconnected", _Message);
     PlayFailure(&m_imUSB, _Message);
 }
 
 void TFormCon::ShowModemDisconnected(const QString& _Message) {
+    emit SceneStarted("ModemDisconnected", _Message);
     PlayFailure(&m_imModem, _Message);
 }
 

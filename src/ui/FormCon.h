@@ -46,6 +46,9 @@ signals:
     void StopRequested();
     // Ctrl+S: the main window shows the module state window.
     void StateFormRequested();
+    // A scene or a text line began: _Scene is "Dialing", "USB", "Modem", "Disconnected",
+    // "USBDisconnected", "ModemDisconnected" (with the message in _Text) or "Text" (with the text).
+    void SceneStarted(const QString& _Scene, const QString& _Text);
 
 public slots:
     void reject() override;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Every file dialog of the windows. The dialog is window-modal on _Parent but shown without a nested
+// event loop: _Chosen gets the file name, or an empty text when the user cancelled.
+namespace FileDialog {
+void OpenFile(QWidget* _Parent, const QString& _Caption, const QString& _Folder, const QString& _Filter,
+              const std::function<void(const QString&)>& _Chosen);
+void SaveFile(QWidget* _Parent, const QString& _Caption, const QString& _Folder, const QString& _Filter,
+              const std::function<void(const QString&)>& _Chosen);
+// For tests: the next dialog is not shown and gives this name at once (empty: cancelled).
+void SetNextFileName(const QString& _FileName);
+} // namespace FileDialog

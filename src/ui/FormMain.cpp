@@ -1,0 +1,549 @@
+#include "ui/FormMain.h"
+
+#include "app/ConfigurationFile.h"
+#include "business/BusinessManager.h"
+#include "common/CommonMethods.h"
+#include "common/LanguageManager.h"
+#include "connection/ConnectionManager.h"
+#include "ui/Branding.h"
+#include "ui/ConnectionIcon.h"
+#include "ui/ConnectionPage.h"
+#include "ui/FormCon.h"
+#include "ui/FormPW.h"
+#include "ui/FormProgress.h"
+#include "ui/Localization.h"
+#include "ui/MainTexts.h"
+#include "ui/MessageDialog.h"
+#include "ui/PicturePanel.h"
+#include "ui/Pictures.h"
+#include "ui/StateForm.h"
+#include "ui/TabOrder.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int BannerHeight = 80;
+const QColor WindowColour(236, 233, 216);
+constexpr int ConnectingWaitTicks = 10; // of 100 ms
+
+QPushButton* PageButton(const char* _Name, const QString& _Text) {
+    auto* button = new QPushButton(_Text);
+    button->setObjectName(_Name);
+    button->setCheckable(true);
+    button->setMinimumHeight(32);
+    return button;
+}
+
+QWidget* EmptyPage(const char* _Name) {
+    auto* page = new QWidget;
+    page->setObjectName(_Name);
+    return page;
+}
+
+} // namespace
+
+TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Business,
+                     const QString& _BrandingFile)
+    : m_Configuration(_Configuration), m_Business(_Business), m_RecentRelays(_Configuration) {
+    setObjectName("TFormMain");
+    setWindowTitle("Brenlo Remoter");
+    m_Frame = new QWidget;
+    m_Frame->setObjectName("panFrame");
+    auto* frameLayout = new QVBoxLayout(m_Frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+    frameLayout->addWidget(CreateBanner());
+    frameLayout->addWidget(CreatePageButtons());
+    auto* divider = new QFrame;
+    divider->setObjectName("divider");
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    frameLayout->addWidget(divider);
+    frameLayout->addWidget(CreatePages(), 1);
+    frameLayout->addWidget(CreateBottomBar());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_Frame);
+    FitToScreen();
+    ReadBranding(_BrandingFile);
+    ConnectControls();
+    FormCreate();
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::FitToScreen() {
+    QSize size(900, 640);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        size = size.boundedTo(screen->availableGeometry().size());
+    }
+    resize(size);
+}
+
+QWidget* TFormMain::CreateBanner() {
+    auto* banner = new QWidget;
+    banner->setFixedHeight(BannerHeight);
+    imgLogo = new TPicturePanel("imgLogo", Pictures::Banner);
+    imConState = new TConnectionIcon;
+    auto* layout = new QGridLayout(banner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(imgLogo, 0, 0);
+    layout->addWidget(imConState, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    return banner;
+}
+
+QWidget* TFormMain::CreatePageButtons() {
+    sbtModemSettings = PageButton("sbtModemSettings", "Kapcsolat beállítások");
+    sbtModulSettings = PageButton("sbtModulSettings", "Modul beállítások");
+    sbtPhone = PageButton("sbtPhone", "Felhasználó lista");
+    sbtLog = PageButton("sbtLog", "Eseménynapló");
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(8, 6, 8, 6);
+    auto* group = new QButtonGroup(row);
+    for (QPushButton* button : {sbtModemSettings, sbtModulSettings, sbtPhone, sbtLog}) {
+        group->addButton(button);
+        layout->addWidget(button);
+    }
+    return row;
+}
+
+QWidget* TFormMain::CreatePages() {
+    m_Pages = new QStackedWidget;
+    PanHatter = EmptyPage("PanHatter");
+    imHatter = new TPicturePanel("imHatter", Pictures::StartPicture);
+    auto* hatterLayout = new QVBoxLayout(PanHatter);
+    hatterLayout->setContentsMargins(2, 2, 2, 2);
+    hatterLayout->addWidget(imHatter);
+    PanModemSettings = new TConnectionPage;
+    PanModulSettings = EmptyPage("PanModulSettings");
+    sbtMsDownLoad = new QPushButton("Beolvasás a modulból");
+    sbtMsDownLoad->setObjectName("sbtMsDownLoad");
+    sbtChangePW = new QPushButton("Jelszó változtatás");
+    sbtChangePW->setObjectName("sbtChangePW");
+    auto* settingsLayout = new QHBoxLayout(PanModulSettings);
+    settingsLayout->setContentsMargins(16, 16, 16, 16);
+    settingsLayout->addWidget(sbtMsDownLoad, 0, Qt::AlignTop);
+    settingsLayout->addWidget(sbtChangePW, 0, Qt::AlignTop);
+    settingsLayout->addStretch(1);
+    PanPhone = EmptyPage("PanPhone");
+    PanLOG = EmptyPage("PanLOG");
+    for (QWidget* page :
+         {PanHatter, static_cast<QWidget*>(PanModemSettings), PanModulSettings, PanPhone, PanLOG}) {
+        m_Pages->addWidget(page);
+    }
+    return m_Pages;
+}
+
+QWidget* TFormMain::CreateBottomBar() {
+    auto* bar = new QWidget;
+    bar->setObjectName("panBottom");
+    lbStatusLine = new QLabel;
+    lbStatusLine->setObjectName("lbStatusLine");
+    lbStatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lcLanguage = new QComboBox;
+    lcLanguage->setObjectName("lcLanguage");
+    labelProgramVersion = new QLabel;
+    labelProgramVersion->setObjectName("labelProgramVersion");
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->addWidget(lbStatusLine, 1);
+    layout->addWidget(lcLanguage);
+    layout->addWidget(labelProgramVersion);
+    return bar;
+}
+
+void TFormMain::ConnectControls() {
+    TConnectionPage& page = *PanModemSettings;
+    for (QPushButton* button : {sbtModemSettings, sbtModulSettings, sbtPhone, sbtLog}) {
+        connect(button, &QPushButton::clicked, this, [this, button] { SpeedButtonClick(button); });
+    }
+    connect(page.rbUSB, &QRadioButton::toggled, this, [this](bool _Checked) {
+        if (_Checked) {
+            rbUSBClick();
+        }
+    });
+    connect(page.rbTCP, &QRadioButton::toggled, this, [this](bool _Checked) {
+        if (_Checked) {
+            rbUSBClick();
+        }
+    });
+    connect(page.cbAutoUSB, &QCheckBox::toggled, this, &TFormMain::cbAutoUSBClick);
+    connect(page.btUSBOpen, &QPushButton::clicked, this, &TFormMain::btUSBOpenClick);
+    connect(page.btUSBClose, &QPushButton::clicked, this, &TFormMain::btUSBCloseClick);
+    connect(page.btTCPConnect, &QPushButton::clicked, this, &TFormMain::btTCPConnectClick);
+    connect(page.btTCPDisconnect, &QPushButton::clicked, this, &TFormMain::btTCPDisconnectClick);
+    connect(page.edIP, &QLineEdit::textChanged, this, &TFormMain::edIPChange);
+    connect(page.edPort, &QLineEdit::textChanged, this, &TFormMain::edPortChange);
+    connect(page.edSIM, &QComboBox::editTextChanged, this, &TFormMain::edSIMChange);
+    connect(page.edSIM, &QComboBox::activated, this, &TFormMain::edSIMActivated);
+    connect(sbtMsDownLoad, &QPushButton::clicked, this, &TFormMain::sbtMsDownLoadClick);
+    connect(sbtChangePW, &QPushButton::clicked, this, &TFormMain::btChangePWClick);
+    connect(imConState, &TConnectionIcon::MagnifierClicked, this, &TFormMain::imConStateMagnifierClick);
+    connect(imConState, &TConnectionIcon::DisconnectClicked, this, &TFormMain::imConStateDisconnectClick);
+    m_tmrStatus.setInterval(StatusInterval);
+    connect(&m_tmrStatus, &QTimer::timeout, this, &TFormMain::tmrStatusTimer);
+    m_ConnectingWait.setInterval(StatusInterval);
+    connect(&m_ConnectingWait, &QTimer::timeout, this, [this] {
+        if (g_ConnectionManager.load()->Connecting() && ++m_ConnectingWaitTicks < ConnectingWaitTicks) {
+            return;
+        }
+        m_ConnectingWait.stop();
+        std::exchange(m_AfterConnecting, nullptr)();
+    });
+}
+
+void TFormMain::FormCreate() {
+    m_InitPhase = true;
+    m_Configuration.CheckIniFile();
+    m_CurrentOperation = otNone;
+    m_LastConnected = false;
+    m_LastConnecting = false;
+    m_ActiveSBT = nullptr;
+    m_OnClose = false;
+    // The core keeps them off; the windows back the module's data up before every write.
+    m_Business.SetBackupBeforeWrite(true);
+    PanModemSettings->rbUSB->setChecked(true);
+    std::string autoUSB;
+    m_Configuration.LoadSettingValue("USB", "Auto", autoUSB, "True");
+    PanModemSettings->cbAutoUSB->setChecked(
+        QString::fromStdString(autoUSB).compare("true", Qt::CaseInsensitive) == 0);
+    m_tmrStatus.start();
+}
+
+void TFormMain::ReadBranding(const QString& _BrandingFile) {
+    const TBranding branding = TBranding::Read(_BrandingFile);
+    imgLogo->SetImage(branding.Banner);
+    imHatter->SetImage(branding.StartPicture);
+}
+
+void TFormMain::AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormProgress* _FormProgress,
+                              TFormPW* _FormPW) {
+    m_FormCon = _FormCon;
+    m_StateForm = _StateForm;
+    m_FormProgress = _FormProgress;
+    m_FormPW = _FormPW;
+    connect(m_FormCon, &TFormCon::StopRequested, this, &TFormMain::DisconnectModul);
+    connect(m_FormProgress, &TFormProgress::StopClicked, this, [this] { m_doSTOP = true; });
+    connect(m_FormPW, &QDialog::accepted, this, [this] {
+        m_Business.ChangeCurrentPassword("REMOTER", PanModemSettings->edTCPPassword->text().toStdString(),
+                                         m_FormPW->Password().toStdString());
+    });
+}
+
+void TFormMain::DoAfterCreate() {
+    InitLocalization();
+    m_StateShortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), this);
+    m_StateShortcut->setObjectName("hkStateForm");
+    m_StateShortcut->setContext(Qt::ApplicationShortcut);
+    connect(m_StateShortcut, &QShortcut::activated, this, &TFormMain::WMHotKey);
+    setWindowTitle(MainTexts::Container("CAPTION_STR"));
+    ColourWindow();
+    ConnectionIcon(0);
+    m_Pages->setCurrentWidget(PanHatter);
+    m_ActiveSBT = nullptr;
+    m_InitPhase = false;
+    ApplyLocalization();
+    SetConState();
+    if (m_Configuration.Exists()) {
+        LoadRelayFields();
+    }
+    FillRecentRelays();
+    SetTabOrder({sbtModemSettings, sbtModulSettings, sbtPhone, sbtLog, m_Pages, lcLanguage});
+}
+
+void TFormMain::ColourWindow() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, WindowColour);
+    palette.setColor(QPalette::Button, WindowColour);
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+void TFormMain::LoadRelayFields() {
+    TConnectionPage& page = *PanModemSettings;
+    std::string server;
+    std::string port;
+    std::string sim;
+    m_Configuration.LoadSettingValue("TCP", "Server", server, "");
+    m_Configuration.LoadSettingValue("TCP", "Port", port, "2016");
+    m_Configuration.LoadSettingValue("TCP", "SIM", sim, "");
+    // An empty address (the seed's) keeps the default relay server.
+    if (!server.empty()) {
+        page.edIP->setText(QString::fromStdString(server));
+    }
+    page.edPort->setText(QString::fromStdString(port));
+    page.edSIM->setEditText(QString::fromStdString(sim));
+    m_Configuration.LoadWorkDirectory();
+}
+
+QString TFormMain::WorkDirectory() const {
+    return QString::fromStdString(m_Configuration.WorkDirectory());
+}
+
+void TFormMain::SetWorkDirectory(const QString& _Folder) {
+    m_Configuration.SetWorkDirectory(_Folder.toStdString());
+}
+
+QWidget* TFormMain::ActivePage() const {
+    return m_ActiveSBT ? m_Pages->currentWidget() : nullptr;
+}
+
+void TFormMain::closeEvent(QCloseEvent* _Event) {
+    m_OnClose = true;
+    m_tmrStatus.stop();
+    m_ConnectingWait.stop();
+    imConState->ConnectionIcon(0);
+    for (QWidget* window : {static_cast<QWidget*>(m_FormCon), static_cast<QWidget*>(m_StateForm),
+                            static_cast<QWidget*>(m_FormProgress), static_cast<QWidget*>(m_FormPW)}) {
+        if (window) {
+            window->hide();
+        }
+    }
+    _Event->accept();
+}
+
+void TFormMain::changeEvent(QEvent* _Event) {
+    if (_Event->type() == QEvent::LanguageChange) {
+        setWindowTitle(MainTexts::Container("CAPTION_STR"));
+        SetConState();
+    }
+    QWidget::changeEvent(_Event);
+}
+
+void TFormMain::SpeedButtonClick(QPushButton* _Button) {
+    if (QWidget* focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+    _Button->setChecked(true);
+    if (_Button == m_ActiveSBT) {
+        return;
+    }
+    QWidget* page = _Button == sbtModemSettings   ? static_cast<QWidget*>(PanModemSettings)
+                    : _Button == sbtModulSettings ? PanModulSettings
+                    : _Button == sbtPhone         ? PanPhone
+                                                  : PanLOG;
+    m_Pages->setCurrentWidget(page);
+    m_ActiveSBT = _Button;
+}
+
+void TFormMain::EnableDisableConnectionUI() {
+    TConnectionManager* manager = g_ConnectionManager;
+    if (!manager) {
+        return;
+    }
+    TConnectionPage& page = *PanModemSettings;
+    const bool connected = manager->Connected();
+    const bool connecting = manager->Connecting();
+    const bool usb = page.rbUSB->isChecked();
+    const bool tcp = page.rbTCP->isChecked();
+    const bool autoUSB = page.cbAutoUSB->isChecked();
+    page.rbUSB->setEnabled(!connected);
+    page.rbTCP->setEnabled(!connected);
+    page.btUSBOpen->setEnabled(usb && !(autoUSB || connected || connecting));
+    page.btUSBClose->setEnabled(usb && !(autoUSB || page.btUSBOpen->isEnabled()));
+    page.cbAutoUSB->setEnabled(usb && !page.btUSBClose->isEnabled());
+    page.btTCPConnect->setEnabled(tcp && !connected && !connecting);
+    page.btTCPDisconnect->setEnabled(tcp && !page.btTCPConnect->isEnabled());
+    const bool relayFields = tcp && !connected;
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             page.lbIP, page.edIP, page.lbPort, page.edPort, page.lbSIM, page.edSIM, page.lbRelayName,
+             page.edRelayName, page.lbTCPPassword, page.edTCPPassword}) {
+        widget->setEnabled(relayFields);
+    }
+    sbtMsDownLoad->setEnabled(connected);
+}
+
+void TFormMain::ConnectionIcon(int _Index) {
+    imConState->ConnectionIcon(_Index);
+    SetConState();
+}
+
+void TFormMain::SetConState() {
+    static constexpr const char* Keys[] = {"TXT_NO_CONNECTION", "TXT_USB_CONNECTED", "TXT_MODEM_CONNECTED"};
+    imConState->SetConState(MainTexts::Container(Keys[imConState->IconIndex()]));
+}
+
+void TFormMain::rbUSBClick() {
+    g_ConnectionManager.load()->SetConnectionMode(PanModemSettings->rbUSB->isChecked() ? cmUSB : cmTCP);
+    EnableDisableConnectionUI();
+}
+
+void TFormMain::cbAutoUSBClick() {
+    TConnectionPage& page = *PanModemSettings;
+    if (page.cbAutoUSB->isChecked()) {
+        page.btUSBOpen->setEnabled(false);
+        page.btUSBClose->setEnabled(false);
+        m_Configuration.SaveSettingValue("USB", "Auto", "True");
+        g_ConnectionManager.load()->Connect();
+    } else {
+        page.btUSBOpen->setEnabled(true);
+        page.btUSBClose->setEnabled(false);
+        m_Configuration.SaveSettingValue("USB", "Auto", "False");
+        g_ConnectionManager.load()->Disconnect();
+    }
+}
+
+void TFormMain::AfterConnectingEnds(std::function<void()> _Then) {
+    TConnectionManager* manager = g_ConnectionManager;
+    if (!manager->Connecting()) {
+        _Then();
+        return;
+    }
+    manager->Disconnect();
+    m_AfterConnecting = std::move(_Then);
+    m_ConnectingWaitTicks = 0;
+    m_ConnectingWait.start();
+}
+
+void TFormMain::btUSBOpenClick() {
+    AfterConnectingEnds([] {
+        TConnectionManager* manager = g_ConnectionManager;
+        manager->SetConnectionMode(cmUSB);
+        manager->Connect();
+    });
+}
+
+void TFormMain::btUSBCloseClick() {
+    g_ConnectionManager.load()->Disconnect();
+    PanModemSettings->cbAutoUSB->setChecked(false);
+}
+
+void TFormMain::btTCPConnectClick() {
+    TConnectionPage& page = *PanModemSettings;
+    bool isNumber = false;
+    const int port = page.edPort->text().toInt(&isNumber);
+    if (!isNumber) {
+        ShowMyMessageDlg(QString("'%1' is not a valid integer value.").arg(page.edPort->text()),
+                         QMessageBox::Critical, QMessageBox::Ok, {MainTexts::Constant("OK")}, windowTitle());
+        return;
+    }
+    TConnectorConfig config;
+    config.ServerAddress = page.edIP->text().toStdString();
+    config.ServerPort = port;
+    config.UserName = "REMOTER";
+    config.Password = page.edTCPPassword->text().toStdString();
+    config.SimIdentifier = page.edSIM->currentText().toStdString();
+    m_PendingRelay = TRecentRelay{config.ServerAddress, page.edPort->text().toStdString(),
+                                  config.SimIdentifier, page.edRelayName->text().trimmed().toStdString()};
+    AfterConnectingEnds([config] {
+        TConnectionManager* manager = g_ConnectionManager;
+        manager->SetConnectionMode(cmTCP);
+        manager->Connect(config);
+    });
+}
+
+void TFormMain::btTCPDisconnectClick() {
+    g_ConnectionManager.load()->Disconnect();
+}
+
+void TFormMain::DisconnectModul() {
+    m_doSTOP = true;
+    m_FormProgress->hide();
+    if (m_FormPW->isVisible()) {
+        m_FormPW->reject();
+    }
+    TConnectionPage& page = *PanModemSettings;
+    if (page.btTCPDisconnect->isEnabled()) {
+        page.btTCPDisconnect->click();
+    } else if (page.btUSBClose->isEnabled()) {
+        page.btUSBClose->click();
+    }
+    raise();
+    activateWindow();
+}
+
+void TFormMain::btChangePWClick() {
+    if (QWidget* focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+    m_FormPW->SetPrompt(MainTexts::Container("TXT_ENTER_NEW_PASSWORD"));
+    m_FormPW->open();
+}
+
+void TFormMain::edIPChange() {
+    m_Configuration.SaveSettingValue("TCP", "Server", PanModemSettings->edIP->text().toStdString());
+}
+
+void TFormMain::edPortChange() {
+    m_Configuration.SaveSettingValue("TCP", "Port", PanModemSettings->edPort->text().toStdString());
+}
+
+void TFormMain::edSIMChange() {
+    m_Configuration.SaveSettingValue("TCP", "SIM", PanModemSettings->edSIM->currentText().toStdString());
+}
+
+void TFormMain::FillRecentRelays() {
+    QComboBox& combo = *PanModemSettings->edSIM;
+    const QString typed = combo.currentText();
+    const QSignalBlocker blocker(combo);
+    combo.clear();
+    for (const TRecentRelay& relay : m_RecentRelays.Load()) {
+        QString text = QString::fromStdString(relay.SimIdentifier) + "  " +
+                       QString::fromStdString(relay.Server + ":" + relay.Port);
+        if (!relay.Name.empty()) {
+            text = QString::fromStdString(relay.Name) + "  " + text;
+        }
+        combo.addItem(text,
+                      QStringList{QString::fromStdString(relay.Server), QString::fromStdString(relay.Port),
+                                  QString::fromStdString(relay.SimIdentifier),
+                                  QString::fromStdString(relay.Name)});
+    }
+    combo.setCurrentIndex(-1);
+    combo.setEditText(typed);
+}
+
+void TFormMain::edSIMActivated(int _Index) {
+    TConnectionPage& page = *PanModemSettings;
+    const QStringList relay = page.edSIM->itemData(_Index).toStringList();
+    if (relay.size() != 4) {
+        return;
+    }
+    page.edIP->setText(relay[0]);
+    page.edPort->setText(relay[1]);
+    page.edRelayName->setText(relay[3]);
+    page.edSIM->setEditText(relay[2]);
+}
+
+void TFormMain::sbtMsDownLoadClick() {
+    BeginOperation(otReadProperties, [this] { m_Business.Read(dtProperties); });
+}
+
+void TFormMain::imConStateMagnifierClick() {
+    m_StateForm->SetStatusTexts();
+    m_StateForm->show();
+    m_StateForm->raise();
+}
+
+void TFormMain::imConStateDisconnectClick() {
+    ShowMyMessageDlg(MainTexts::Container("TXT_DISCONNECT_QUESTION"), QMessageBox::Question,
+                     QMessageBox::Yes | QMessageBox::No,
+                     {MainTexts::Constant("Yes"), MainTexts::Constant("No")}, MainTexts::Constant("Question"),
+                     [this](int _Answer) {
+                         if (_Answer == mrYes) {
+                             btUSBCloseClick();
+                         }
+                     });
+}
+
+void TFormMain::WMHotKey() {
+    m_StateForm->show();
+    m_StateForm->raise();
+    m_StateForm->activateWindow();
+}

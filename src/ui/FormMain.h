@@ -1,0 +1,161 @@
+#pragma once
+
+#include "ui/RecentRelays.h"
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QShortcut;
+class QStackedWidget;
+class TBusinessManager;
+class TConfigurationFile;
+class TConnectionIcon;
+class TConnectionPage;
+class TFormCon;
+class TFormProgress;
+class TFormPW;
+class TPicturePanel;
+class TStateForm;
+
+// The business-manager operation that the main window has started and waits for.
+enum TOperationType { otNone, otReadProperties, otWriteProperties, otReadUsers, otWriteUsers, otReadEvents };
+
+// The program's main window: the banner with the connection icon, the four page buttons, the start
+// picture, the connection page and the pages, the status line and the language selector. It never
+// waits for the module: it calls the managers' requests and follows them on its 100 ms status timer.
+class TFormMain : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int StatusInterval = 100; // ms
+    static constexpr int ProgressLinger = 700; // ms the progress dialog stays after an operation
+
+    // Creating the window checks the configuration file and may start the automatic USB connection.
+    // _BrandingFile: the branding bitmaps' file (TBranding).
+    TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Business, const QString& _BrandingFile);
+    ~TFormMain() override;
+
+    // The windows created after this one (the start-up order), for the status timer and the handlers.
+    void AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormProgress* _FormProgress,
+                       TFormPW* _FormPW);
+    // Localisation, the shortcut, the window colour, the start picture page, the relay server's fields.
+    void DoAfterCreate();
+
+    TOperationType CurrentOperation() const { return m_CurrentOperation; }
+    QString WorkDirectory() const;
+    void SetWorkDirectory(const QString& _Folder);
+    // Drops the module: the connection dialog's stop picture.
+    void DisconnectModul();
+    // The page shown, nullptr while the start picture is up.
+    QWidget* ActivePage() const;
+
+    // The frame's controls, by their names.
+    TPicturePanel* imgLogo;
+    TConnectionIcon* imConState;
+    QPushButton* sbtModemSettings;
+    QPushButton* sbtModulSettings;
+    QPushButton* sbtPhone;
+    QPushButton* sbtLog;
+    QWidget* PanHatter;
+    TPicturePanel* imHatter;
+    TConnectionPage* PanModemSettings;
+    QWidget* PanModulSettings;
+    QPushButton* sbtMsDownLoad;
+    QPushButton* sbtChangePW;
+    QWidget* PanPhone;
+    QWidget* PanLOG;
+    QLabel* lbStatusLine;
+    QComboBox* lcLanguage;
+    QLabel* labelProgramVersion;
+
+signals:
+    // A download ended well and its data are to go onto the page (not after a stop).
+    void SettingsDownloaded();
+    void UsersDownloaded();
+    void EventsDownloaded();
+
+protected:
+    void closeEvent(QCloseEvent* _Event) override;
+    void changeEvent(QEvent* _Event) override;
+
+private:
+    QWidget* CreateBanner();
+    QWidget* CreatePageButtons();
+    QWidget* CreatePages();
+    QWidget* CreateBottomBar();
+    void ConnectControls();
+    void FormCreate();
+    void ReadBranding(const QString& _BrandingFile);
+    void ColourWindow();
+    // The window's size, within the screen at any scale.
+    void FitToScreen();
+    void LoadRelayFields();
+
+    void SpeedButtonClick(QPushButton* _Button);
+    void EnableDisableConnectionUI();
+    void ConnectionIcon(int _Index);
+    void SetConState();
+    void rbUSBClick();
+    void cbAutoUSBClick();
+    void btUSBOpenClick();
+    void btUSBCloseClick();
+    void btTCPConnectClick();
+    void btTCPDisconnectClick();
+    void btChangePWClick();
+    void edIPChange();
+    void edPortChange();
+    void edSIMChange();
+    void edSIMActivated(int _Index);
+    void sbtMsDownLoadClick();
+    void imConStateMagnifierClick();
+    void imConStateDisconnectClick();
+    void WMHotKey();
+    // Runs _Then once no connection attempt is under way: a running one is withdrawn first and given up
+    // to a second to end, without blocking the event loop.
+    void AfterConnectingEnds(std::function<void()> _Then);
+    void FillRecentRelays();
+    // Starts a business-manager operation that the status timer follows; the progress dialog shows at
+    // once, so an operation that ends before the next tick is still handed to its page.
+    void BeginOperation(TOperationType _Operation, const std::function<void()>& _Start);
+
+    // The status timer and its steps.
+    void tmrStatusTimer();
+    void HandleConnectionChange(bool _Connected, bool _ConnectionFailure, bool _AuthenticationFailure);
+    void FollowRunningOperation();
+    void FollowEndedOperation();
+    void ShowProgressDialog();
+    void ShowUserMessages();
+    void HandOver();
+
+    TConfigurationFile& m_Configuration;
+    TBusinessManager& m_Business;
+    TRecentRelays m_RecentRelays;
+    TFormCon* m_FormCon = nullptr;
+    TStateForm* m_StateForm = nullptr;
+    TFormProgress* m_FormProgress = nullptr;
+    TFormPW* m_FormPW = nullptr;
+    QWidget* m_Frame = nullptr; // every control of the window; disabled while the progress dialog is up
+    QStackedWidget* m_Pages = nullptr;
+    QShortcut* m_StateShortcut = nullptr;
+    QTimer m_tmrStatus;
+    QTimer m_ConnectingWait;
+    int m_ConnectingWaitTicks = 0;
+    std::function<void()> m_AfterConnecting;
+
+    QPushButton* m_ActiveSBT = nullptr;
+    bool m_LastConnecting = false;
+    bool m_LastConnected = false;
+    TOperationType m_CurrentOperation = otNone;
+    bool m_InitPhase = false;
+    bool m_OnClose = false;
+    bool m_doSTOP = false;
+    // The relay connection asked for last; remembered once it is up.
+    std::optional<TRecentRelay> m_PendingRelay;
+};

@@ -1,0 +1,87 @@
+#include "ui/MessageDialog.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace {
+
+std::optional<int> s_NextAnswer;
+QString s_LastText;
+
+struct TButtonResult {
+    QMessageBox::StandardButton Button;
+    int Result;
+};
+
+// The buttons in the order in which they take the captions.
+constexpr std::array<TButtonResult, 7> ButtonOrder = {{{QMessageBox::Yes, mrYes},
+                                                       {QMessageBox::No, mrNo},
+                                                       {QMessageBox::Ok, mrOk},
+                                                       {QMessageBox::Cancel, mrCancel},
+                                                       {QMessageBox::Abort, mrAbort},
+                                                       {QMessageBox::Retry, mrRetry},
+                                                       {QMessageBox::Ignore, mrIgnore}}};
+
+int ResultOf(QMessageBox::StandardButton _Button) {
+    for (const TButtonResult& entry : ButtonOrder) {
+        if (entry.Button == _Button) {
+            return entry.Result;
+        }
+    }
+    return mrCancel;
+}
+
+} // namespace
+
+void ShowMyMessageDlg(const QString& _Msg, QMessageBox::Icon _DlgTypt, QMessageBox::StandardButtons _Buuttons,
+                      const QStringList& _Captions, const QString& _Caption,
+                      const std::function<void(int)>& _Answered) {
+    s_LastText = _Msg;
+    if (s_NextAnswer) {
+        const int answer = *std::exchange(s_NextAnswer, std::nullopt);
+        if (_Answered) {
+            _Answered(answer);
+        }
+        return;
+    }
+    auto* box =
+        new QMessageBox(_DlgTypt, _Caption, _Msg, QMessageBox::NoButton, QApplication::activeWindow());
+    box->setObjectName("MessageDlg");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    qsizetype caption = 0;
+    for (const TButtonResult& entry : ButtonOrder) {
+        if (!_Buuttons.testFlag(entry.Button)) {
+            continue;
+        }
+        QPushButton* button = box->addButton(entry.Button);
+        if (caption < _Captions.size()) {
+            button->setText(_Captions[caption++]);
+        }
+    }
+    QObject::connect(box, &QMessageBox::finished, box, [box, _Answered] {
+        if (_Answered) {
+            _Answered(ResultOf(box->standardButton(box->clickedButton())));
+        }
+    });
+    box->show();
+}
+
+void SetNextMessageAnswer(int _ModalResult) {
+    s_NextAnswer = _ModalResult;
+}
+
+void ClearNextMessageAnswer() {
+    s_NextAnswer.reset();
+}
+
+bool NextMessageAnswerPending() {
+    return s_NextAnswer.has_value();
+}
+
+QString LastMessageText() {
+    return s_LastText;
+}

@@ -1,0 +1,28 @@
+#include "ui/WindowSet.h"
+
+#include "app/StartupSequence.h"
+#include "ui/Branding.h"
+#include "ui/FormCon.h"
+#include "ui/FormMain.h"
+#include "ui/FormPW.h"
+#include "ui/FormProgress.h"
+#include "ui/StateForm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+TWindowSet::TWindowSet(TStartupSequence& _Sequence, const QString& _BrandingFile)
+    : m_FormMain(
+          std::make_unique<TFormMain>(_Sequence.Configuration(), _Sequence.BusinessManager(),
+                                      _BrandingFile.isEmpty() ? DefaultBrandingFile() : _BrandingFile)),
+      m_FormCon(new TFormCon(m_FormMain.get())), m_StateForm(new TStateForm(m_FormMain.get())),
+      m_FormProgress(new TFormProgress(m_FormMain.get())), m_FormPW(new TFormPW(m_FormMain.get())) {
+    m_FormMain->AttachWindows(m_FormCon, m_StateForm, m_FormProgress, m_FormPW);
+    m_FormMain->DoAfterCreate();
+}
+
+TWindowSet::~TWindowSet() = default;
+
+QString TWindowSet::DefaultBrandingFile() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(TBranding::FileName);
+}

@@ -1,0 +1,87 @@
+#include "ui/MainWindowFixture.h"
+
+#include "common/CommonMethods.h"
+#include "transport/HIDBackend.h"
+#include "transport/SimulatedHIDBackend.h"
+#include "ui/FormCon.h"
+#include "ui/FormMain.h"
+#include "ui/MessageDialog.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ConfigurationFileName() {
+    return GetAppdataPath() + "remoter.ini";
+}
+
+} // namespace
+
+TMainWindowFixture::~TMainWindowFixture() {
+    StopProgram();
+    if (m_Relay) {
+        m_Relay->Stop();
+    }
+    SetHIDBackend(nullptr);
+    if (m_Device) {
+        m_Device->Close();
+    }
+    std::remove(ConfigurationFileName().c_str());
+    ClearNextMessageAnswer();
+}
+
+void TMainWindowFixture::WriteConfiguration(const std::string& _Text) {
+    std::ofstream(ConfigurationFileName(), std::ios::binary | std::ios::trunc) << _Text;
+}
+
+std::string TMainWindowFixture::ConfigurationText() {
+    std::ifstream file(ConfigurationFileName(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TModuleSimOptions TMainWindowFixture::DemoLike() {
+    TModuleSimOptions options;
+    options.HardwareDescription = "BRM1L*#5";
+    options.SeedUsers = 5;
+    return options;
+}
+
+void TMainWindowFixture::StartModule(TModuleSimOptions _Module, TLinkSimOptions _Link) {
+    m_Module = std::make_unique<TModuleSimulator>(std::move(_Module));
+    m_Module->SetProperty("GATE:CMOD.MOD", "3");
+    m_Device = std::make_unique<TSimulatedHIDDevice>(*m_Module, _Link);
+    m_Endpoint = std::make_unique<TSimulatedHIDEndpoint>(*m_Device);
+    SetHIDBackend(std::make_shared<TSimulatedHIDBackend>(*m_Endpoint));
+}
+
+void TMainWindowFixture::StartRelay() {
+    m_Relay = std::make_unique<TRelayServerSimulator>(0);
+    m_Relay->AddModule("89360000000000000001", *m_Module);
+}
+
+void TMainWindowFixture::StartProgram(const QString& _BrandingFile) {
+    m_Sequence = std::make_unique<TStartupSequence>("remoter", m_Dispatcher);
+    m_Sequence->Start();
+    m_Windows = std::make_unique<TWindowSet>(*m_Sequence, _BrandingFile);
+    QObject::connect(&m_Windows->FormCon(), &TFormCon::SceneStarted,
+                     [this](const QString& _Scene, const QString& _Text) {
+                         m_Scenes << (_Text.isEmpty() ? _Scene : _Scene + ": " + _Text);
+                     });
+    QObject::connect(&Main(), &TFormMain::SettingsDownloaded, [this] { ++m_SettingsDownloads; });
+    Main().show();
+}
+
+void TMainWindowFixture::StopProgram() {
+    if (m_Windows) {
+        Main().close();
+        m_Windows.reset();
+    }
+    if (m_Sequence) {
+        m_Sequence->Shutdown();
+        m_Sequence.reset();
+    }
+}

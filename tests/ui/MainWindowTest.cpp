@@ -1,0 +1,224 @@
+#include "business/BusinessManager.h"
+#include "connection/ConnectionManager.h"
+#include "ui/ConnectionIcon.h"
+#include "ui/ConnectionPage.h"
+#include "ui/FormMain.h"
+#include "ui/FormProgress.h"
+#include "ui/MainWindowFixture.h"
+#include "ui/MessageDialog.h"
+#include "ui/StateForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+constexpr int Wait = 20000; // ms
+
+const char* const AutomaticUSB = "[USB]\nAuto=True\n";
+const char* const ManualConnection = "[USB]\nAuto=False\n";
+
+std::string Setting(TBusinessManager& _Business, const std::string& _Key) {
+    std::string value;
+    _Business.GetProperty(_Key, value);
+    return value;
+}
+
+// Whether the configuration text has the line, blanks aside.
+bool HasLine(const std::string& _Text, const QString& _Line) {
+    for (QString line : QString::fromStdString(_Text).split('\n')) {
+        if (line.remove(' ').trimmed() == _Line) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MessageBoxShown() {
+    const auto windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](QWidget* _Window) {
+        return qobject_cast<QMessageBox*>(_Window) && _Window->isVisible();
+    });
+}
+
+class MainWindowTest : public TMainWindowFixture {
+protected:
+    bool ConnectedOverUSB() {
+        return QTest::qWaitFor(
+            [this] { return Main().imConState->IconIndex() == 1 && SettingsDownloads() > 0; }, Wait);
+    }
+
+    void ConnectOverRelay(const QString& _Password, const QString& _Name = {}) {
+        TConnectionPage& page = *Main().PanModemSettings;
+        page.rbTCP->click();
+        page.edIP->setText("127.0.0.1");
+        page.edPort->setText(QString::number(m_Relay->Port()));
+        page.edSIM->setEditText("89360000000000000001");
+        page.edRelayName->setText(_Name);
+        page.edTCPPassword->setText(_Password);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.btTCPConnect->isEnabled(); }, Wait));
+        page.btTCPConnect->click();
+    }
+};
+
+TEST_F(MainWindowTest, ConnectsOverUSBAtStartAndDownloadsTheSettings) {
+    WriteConfiguration(AutomaticUSB);
+    // Slow enough that the status timer sees the connection attempt.
+    TLinkSimOptions link;
+    link.Latency = std::chrono::milliseconds(100);
+    StartModule(DemoLike(), link);
+    StartProgram();
+    ASSERT_TRUE(ConnectedOverUSB()) << m_Scenes.join(" | ").toStdString();
+    const int dialing = static_cast<int>(m_Scenes.indexOf("Dialing"));
+    ASSERT_GE(dialing, 0) << m_Scenes.join(" | ").toStdString();
+    EXPECT_GT(m_Scenes.indexOf("Text: Kapcsolódás.."), dialing);
+    EXPECT_GT(m_Scenes.indexOf("USB"), dialing);
+    EXPECT_EQ(Main().ActivePage(), Main().PanModulSettings);
+    EXPECT_EQ(Setting(Business(), "GATE:CMOD.MOD"), "3");
+    EXPECT_EQ(Main().CurrentOperation(), otNone);
+    EXPECT_EQ(Main().imConState->toolTip(), "USB kapcsolat");
+    EXPECT_EQ(Main().imConState->accessibleName(), "USB kapcsolat");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main().imConState->isEnabled(); }, Wait));
+
+    // Connected with the automatic connection on: only the box can end it.
+    TConnectionPage& page = *Main().PanModemSettings;
+    EXPECT_FALSE(page.rbUSB->isEnabled());
+    EXPECT_FALSE(page.btUSBOpen->isEnabled());
+    EXPECT_FALSE(page.btUSBClose->isEnabled());
+    EXPECT_TRUE(page.cbAutoUSB->isEnabled());
+    EXPECT_FALSE(page.btTCPConnect->isEnabled());
+    EXPECT_FALSE(page.edIP->isEnabled());
+    EXPECT_TRUE(Main().sbtMsDownLoad->isEnabled());
+    EXPECT_EQ(Main().palette().color(QPalette::Window), QColor(236, 233, 216));
+}
+
+TEST_F(MainWindowTest, AnUnplugShowsNoConnectionAndAReplugDownloadsAgain) {
+    WriteConfiguration(AutomaticUSB);
+    StartModule();
+    StartProgram();
+    ASSERT_TRUE(ConnectedOverUSB());
+    m_Device->Unplug();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main().imConState->IconIndex() == 0; }, Wait));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return SceneSeen("Disconnected: Kapcsolat lezárva."); }, Wait))
+        << m_Scenes.join(" | ").toStdString();
+    EXPECT_EQ(Main().imConState->toolTip(), "Nincs kapcsolat");
+    m_Device->Replug();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return Main().imConState->IconIndex() == 1 && SettingsDownloads() == 2; }, Wait));
+}
+
+TEST_F(MainWindowTest, AWrongRelayPasswordSaysSoWithoutAnInformationBox) {
+    WriteConfiguration(ManualConnection);
+    StartModule();
+    StartRelay();
+    StartProgram();
+    SetNextMessageAnswer(mrOk);
+    ConnectOverRelay("9999");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return SceneSeen("Disconnected: Hibás jelszó."); }, Wait))
+        << m_Scenes.join(" | ").toStdString();
+    QTest::qWait(3 * TFormMain::StatusInterval);
+    EXPECT_TRUE(NextMessageAnswerPending()) << "a box came: " << LastMessageText().toStdString();
+    EXPECT_FALSE(MessageBoxShown());
+    EXPECT_EQ(Main().imConState->IconIndex(), 0);
+}
+
+TEST_F(MainWindowTest, ARefusedModuleIsNamedInAnInformationBox) {
+    WriteConfiguration(AutomaticUSB);
+    TModuleSimOptions module = DemoLike();
+    module.HardwareDescription = "Bridge_3G*#5";
+    StartModule(module);
+    SetNextMessageAnswer(mrOk);
+    StartProgram();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !NextMessageAnswerPending(); }, Wait));
+    EXPECT_EQ(LastMessageText().toStdString(),
+              "A csatlakoztatott eszköz (Bridge3G) programozására ez a szoftver nem alkalmas!");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !g_ConnectionManager.load()->Connected(); }, Wait));
+    EXPECT_EQ(Main().imConState->IconIndex(), 0);
+    EXPECT_EQ(SettingsDownloads(), 0);
+}
+
+TEST_F(MainWindowTest, TheProgressDialogsStopCancelsTheDownloadAndThePageIsNotUpdated) {
+    WriteConfiguration(AutomaticUSB);
+    TLinkSimOptions link;
+    link.Latency = std::chrono::milliseconds(40);
+    StartModule(DemoLike(), link);
+    StartProgram();
+    TFormProgress& progress = m_Windows->FormProgress();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return progress.isVisible() && Main().CurrentOperation() == otReadProperties; }, Wait));
+    EXPECT_FALSE(Main().PanModemSettings->isEnabled() && Main().sbtLog->isEnabled())
+        << "the window takes no input while the progress dialog is up";
+    emit progress.StopClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !progress.isVisible(); }, Wait));
+    EXPECT_EQ(SettingsDownloads(), 0);
+    EXPECT_EQ(Main().CurrentOperation(), otNone);
+    EXPECT_NE(Business().OperationStatus(), osInProgress);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Main().sbtLog->isEnabled(); }, Wait));
+}
+
+TEST_F(MainWindowTest, ARecentRelayConnectionIsOfferedAfterARestart) {
+    WriteConfiguration(ManualConnection);
+    StartModule();
+    StartRelay();
+    StartProgram();
+    ConnectOverRelay("1234", "Kert kapu");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main().imConState->IconIndex() == 2; }, Wait))
+        << m_Scenes.join(" | ").toStdString();
+    EXPECT_TRUE(SceneSeen("Modem"));
+    EXPECT_EQ(Main().imConState->toolTip(), "Modemes kapcsolat");
+    StopProgram();
+
+    StartProgram();
+    QComboBox& sim = *Main().PanModemSettings->edSIM;
+    ASSERT_EQ(sim.count(), 1);
+    EXPECT_TRUE(sim.itemText(0).contains("Kert kapu")) << sim.itemText(0).toStdString();
+    Main().PanModemSettings->edIP->setText("elsewhere");
+    Main().PanModemSettings->edRelayName->clear();
+    sim.setEditText({});
+    sim.setCurrentIndex(0);
+    emit sim.activated(0);
+    EXPECT_EQ(sim.currentText(), "89360000000000000001");
+    EXPECT_EQ(Main().PanModemSettings->edIP->text(), "127.0.0.1");
+    EXPECT_EQ(Main().PanModemSettings->edPort->text(), QString::number(m_Relay->Port()));
+    EXPECT_EQ(Main().PanModemSettings->edRelayName->text(), "Kert kapu");
+    for (const QString& line : QString::fromStdString(ConfigurationText()).split('\n')) {
+        EXPECT_FALSE(line.trimmed().endsWith("=1234"))
+            << "the password is never kept: " << line.toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, TheIconsDisconnectPictureAsksAndDisconnects) {
+    WriteConfiguration(AutomaticUSB);
+    StartModule();
+    StartProgram();
+    ASSERT_TRUE(ConnectedOverUSB());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().imConState->isEnabled(); }, Wait));
+    QTest::mouseClick(Main().imConState, Qt::LeftButton, {}, QPoint(50, 8));
+    EXPECT_TRUE(m_Windows->StateForm().isVisible());
+    SetNextMessageAnswer(mrYes);
+    QTest::mouseClick(Main().imConState, Qt::LeftButton, {}, QPoint(110, 6));
+    EXPECT_FALSE(NextMessageAnswerPending());
+    EXPECT_EQ(LastMessageText().toStdString(), "Megszakítja a kapcsolatot a modullal?");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Main().imConState->IconIndex() == 0; }, Wait));
+    EXPECT_FALSE(Main().PanModemSettings->cbAutoUSB->isChecked());
+    EXPECT_TRUE(HasLine(ConfigurationText(), "Auto=False")) << ConfigurationText();
+}
+
+TEST_F(MainWindowTest, AltSOpensTheStateWindowFromAnyWindow) {
+    WriteConfiguration(ManualConnection);
+    StartModule();
+    StartProgram();
+    QApplication::setActiveWindow(&Main());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    QTest::keyClick(Main().PanModemSettings->edIP, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(m_Windows->StateForm().isVisible());
+}
+
+} // namespace
