@@ -11,6 +11,8 @@
 #include "ui/FormCon.h"
 #include "ui/FormPW.h"
 #include "ui/FormProgress.h"
+#include "ui/LanguageController.h"
+#include "ui/LanguageSelector.h"
 #include "ui/Localization.h"
 #include "ui/MainTexts.h"
 #include "ui/MessageDialog.h"
@@ -157,15 +159,11 @@ QWidget* TFormMain::CreateBottomBar() {
     lbStatusLine = new QLabel;
     lbStatusLine->setObjectName("lbStatusLine");
     lbStatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lcLanguage = new QComboBox;
-    lcLanguage->setObjectName("lcLanguage");
-    labelProgramVersion = new QLabel;
-    labelProgramVersion->setObjectName("labelProgramVersion");
+    m_LanguageSelector = new TLanguageSelector;
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(8, 4, 8, 4);
     layout->addWidget(lbStatusLine, 1);
-    layout->addWidget(lcLanguage);
-    layout->addWidget(labelProgramVersion);
+    layout->addWidget(m_LanguageSelector);
     return bar;
 }
 
@@ -248,7 +246,8 @@ void TFormMain::AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormP
 }
 
 void TFormMain::DoAfterCreate() {
-    InitLocalization();
+    InitLocalization(m_Configuration);
+    connect(TLanguageController::Of(this), &TLanguageController::LanguageChanged, this, &TFormMain::Retext);
     m_StateShortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), this);
     m_StateShortcut->setObjectName("hkStateForm");
     m_StateShortcut->setContext(Qt::ApplicationShortcut);
@@ -265,7 +264,7 @@ void TFormMain::DoAfterCreate() {
         LoadRelayFields();
     }
     FillRecentRelays();
-    SetTabOrder({sbtModemSettings, sbtModulSettings, sbtPhone, sbtLog, m_Pages, lcLanguage});
+    SetTabOrder({sbtModemSettings, sbtModulSettings, sbtPhone, sbtLog, m_Pages, m_LanguageSelector});
 }
 
 void TFormMain::ColourWindow() {
@@ -319,12 +318,9 @@ void TFormMain::closeEvent(QCloseEvent* _Event) {
     _Event->accept();
 }
 
-void TFormMain::changeEvent(QEvent* _Event) {
-    if (_Event->type() == QEvent::LanguageChange) {
-        setWindowTitle(MainTexts::Container("CAPTION_STR"));
-        SetConState();
-    }
-    QWidget::changeEvent(_Event);
+void TFormMain::Retext() {
+    setWindowTitle(MainTexts::Container("CAPTION_STR"));
+    SetConState();
 }
 
 void TFormMain::SpeedButtonClick(QPushButton* _Button) {

@@ -17,6 +17,7 @@ class QStackedWidget;
 class TBusinessManager;
 class TConfigurationFile;
 class TConnectionIcon;
+class TLanguageSelector;
 class TConnectionPage;
 class TFormCon;
 class TFormProgress;
@@ -72,8 +73,7 @@ public:
     QWidget* PanPhone;
     QWidget* PanLOG;
     QLabel* lbStatusLine;
-    QComboBox* lcLanguage;
-    QLabel* labelProgramVersion;
+    TLanguageSelector* m_LanguageSelector;
 
 signals:
     // A download ended well and its data are to go onto the page (not after a stop).
@@ -83,9 +83,10 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* _Event) override;
-    void changeEvent(QEvent* _Event) override;
 
 private:
+    // Redoes the texts built in code after a change of language.
+    void Retext();
     QWidget* CreateBanner();
     QWidget* CreatePageButtons();
     QWidget* CreatePages();
