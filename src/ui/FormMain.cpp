@@ -218,7 +218,7 @@ void TFormMain::FormCreate() {
     // The core keeps them off; the windows back the module's data up before every write.
     m_Business.SetBackupBeforeWrite(true);
     PanModemSettings->rbUSB->setChecked(true);
-    std::string autoUSB;
+    std::string autoUSB = "True"; // also without a configuration file
     m_Configuration.LoadSettingValue("USB", "Auto", autoUSB, "True");
     PanModemSettings->cbAutoUSB->setChecked(
         QString::fromStdString(autoUSB).compare("true", Qt::CaseInsensitive) == 0);
@@ -461,8 +461,18 @@ void TFormMain::DisconnectModul() {
     } else if (page.btUSBClose->isEnabled()) {
         page.btUSBClose->click();
     }
-    raise();
+    BringToFront();
     activateWindow();
+}
+
+// Its dialogs stay above it, also where no window manager keeps a dialog over its window.
+void TFormMain::BringToFront() {
+    raise();
+    for (QWidget* dialog : {static_cast<QWidget*>(m_FormProgress), static_cast<QWidget*>(m_StateForm)}) {
+        if (dialog->isVisible()) {
+            dialog->raise();
+        }
+    }
 }
 
 void TFormMain::btChangePWClick() {

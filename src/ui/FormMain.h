@@ -87,6 +87,7 @@ protected:
 private:
     // Redoes the texts built in code after a change of language.
     void Retext();
+    void BringToFront();
     QWidget* CreateBanner();
     QWidget* CreatePageButtons();
     QWidget* CreatePages();

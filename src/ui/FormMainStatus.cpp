@@ -144,13 +144,13 @@ void TFormMain::FollowEndedOperation() {
     if (m_FormProgress->CloseAt.isValid() && m_FormProgress->CloseAt <= QDateTime::currentDateTime()) {
         m_FormProgress->hide();
         m_doSTOP = false;
-        raise();
+        BringToFront();
     }
     const TOperationStatus status = business.OperationStatus();
     if (status == osSuccess) {
         if (!m_doSTOP) {
             m_FormProgress->Finish();
-            raise();
+            BringToFront();
             HandOver();
         }
         m_CurrentOperation = otNone;
@@ -158,7 +158,7 @@ void TFormMain::FollowEndedOperation() {
         m_FormProgress->SetProgressColor(ProgressRed);
         m_FormProgress->SetFailureText(MainTexts::Reported(business.LastOutcome().FailureKey));
         m_FormProgress->CloseAt = QDateTime();
-        raise();
+        BringToFront();
     }
 }
 
