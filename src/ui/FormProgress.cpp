@@ -69,6 +69,7 @@ void TFormProgress::SetProgressColor(const QColor& _Colour) {
 void TFormProgress::SetProgressText(const QString& _Text) {
     FProgressText = _Text;
     panText->setText(_Text);
+    Progress->setAccessibleName(_Text); // the bar tells what it measures; its value is the position
 }
 
 void TFormProgress::SetRange(int _Minimum, int _Maximum) {
