@@ -182,6 +182,7 @@ void TFormCon::PlaySuccess(const QPixmap* _Picture) {
                          modal = false;
                          m_Timer1.stop();
                          hide();
+                         emit SuccessSceneEnded();
                      },
                      0});
     m_Player.Play(std::move(scene));

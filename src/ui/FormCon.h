@@ -49,6 +49,8 @@ signals:
     // A scene or a text line began: _Scene is "Dialing", "USB", "Modem", "Disconnected",
     // "USBDisconnected", "ModemDisconnected" (with the message in _Text) or "Text" (with the text).
     void SceneStarted(const QString& _Scene, const QString& _Text);
+    // The success scene played to its end and hid the dialog (not when another scene replaced it).
+    void SuccessSceneEnded();
 
 public slots:
     void reject() override;

@@ -238,6 +238,7 @@ void TFormMain::AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormP
     m_FormProgress = _FormProgress;
     m_FormPW = _FormPW;
     connect(m_FormCon, &TFormCon::StopRequested, this, &TFormMain::DisconnectModul);
+    connect(m_FormCon, &TFormCon::SuccessSceneEnded, this, &TFormMain::StartFreshDownload);
     connect(m_FormProgress, &TFormProgress::StopClicked, this, [this] { m_doSTOP = true; });
     connect(m_FormPW, &QDialog::accepted, this, [this] {
         m_Business.ChangeCurrentPassword("REMOTER", PanModemSettings->edTCPPassword->text().toStdString(),

@@ -88,6 +88,7 @@ private:
     // Redoes the texts built in code after a change of language.
     void Retext();
     void BringToFront();
+    void StartFreshDownload();
     QWidget* CreateBanner();
     QWidget* CreatePageButtons();
     QWidget* CreatePages();

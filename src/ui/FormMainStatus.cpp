@@ -96,15 +96,23 @@ void TFormMain::HandleConnectionChange(bool _Connected, bool _ConnectionFailure,
             m_FormCon->ShowUSB();
             ConnectionIcon(1);
         }
-        // Every connection, an automatic reconnection too, starts with a fresh download.
-        SpeedButtonClick(sbtModulSettings);
-        sbtMsDownLoadClick();
+        // The settings download follows when the scene has played (StartFreshDownload), as it did when
+        // the scene held the program until its end.
         return;
     }
     ConnectionIcon(0);
     m_FormCon->ShowDisconnected(_ConnectionFailure       ? MainTexts::Constant("ConmnectionFailed")
                                 : _AuthenticationFailure ? MainTexts::Constant("AuthenticationFailed")
                                                          : MainTexts::Container("TXT_MODULE_DISCONNECTED"));
+}
+
+// Every connection, an automatic reconnection too, starts with a fresh download.
+void TFormMain::StartFreshDownload() {
+    if (!m_LastConnected) {
+        return;
+    }
+    SpeedButtonClick(sbtModulSettings);
+    sbtMsDownLoadClick();
 }
 
 void TFormMain::BeginOperation(TOperationType _Operation, const std::function<void()>& _Start) {
