@@ -2,8 +2,11 @@
 #include "connection/ConnectionManager.h"
 #include "ui/ConnectionIcon.h"
 #include "ui/ConnectionPage.h"
+#include "ui/FormCon.h"
 #include "ui/FormMain.h"
+#include "ui/FormPW.h"
 #include "ui/FormProgress.h"
+#include "ui/Localization.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/MessageDialog.h"
 #include "ui/StateForm.h"
@@ -219,6 +222,28 @@ TEST_F(MainWindowTest, AltSOpensTheStateWindowFromAnyWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
     QTest::keyClick(Main().PanModemSettings->edIP, Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(m_Windows->StateForm().isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ALanguageSwitchRetextsEveryWindowAndIsSaved) {
+    WriteConfiguration(ManualConnection);
+    StartModule();
+    StartProgram();
+    ASSERT_EQ(Main().sbtModemSettings->text(), "Kapcsolat beállítások");
+    SelectLanguage(1033);
+    EXPECT_EQ(Main().sbtModemSettings->text(), "Connection settings");
+    EXPECT_EQ(Main().PanModemSettings->cbAutoUSB->text(), "Connect automatically");
+    EXPECT_EQ(m_Windows->StateForm().windowTitle().toStdString(), "Module state");
+    EXPECT_NE(m_Windows->FormPW().windowTitle(), "Kapcsolódási Jelszó");
+    EXPECT_NE(m_Windows->FormCon().windowTitle(), "Kapcsolat állapota");
+    EXPECT_TRUE(HasLine(ConfigurationText(), "Language=1033")) << ConfigurationText();
+
+    SelectLanguage(1038);
+    EXPECT_EQ(Main().sbtModemSettings->text(), "Kapcsolat beállítások");
+    EXPECT_EQ(m_Windows->FormPW().windowTitle(), "Kapcsolódási Jelszó");
 }
 
 } // namespace
