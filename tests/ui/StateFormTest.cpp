@@ -288,6 +288,7 @@ TEST_F(StateFormLinkTest, ShowsTheModulesStatusAndSetsItsClock) {
     EXPECT_EQ(outcome.Kind, okSetClock);
     EXPECT_EQ(outcome.Status, osSuccess);
     EXPECT_TRUE(ClockCommandSent());
+    m_Facade->Stop(); // before the link goes, as the start-up sequence does
     EXPECT_NE(LogText().find("SIMIID: 89360099887766554433"), std::string::npos);
 }
 
