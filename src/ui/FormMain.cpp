@@ -8,6 +8,7 @@
 #include "ui/Branding.h"
 #include "ui/ConnectionIcon.h"
 #include "ui/ConnectionPage.h"
+#include "ui/FormAPN.h"
 #include "ui/FormCon.h"
 #include "ui/FormPW.h"
 #include "ui/FormProgress.h"
@@ -18,6 +19,7 @@
 #include "ui/MessageDialog.h"
 #include "ui/PicturePanel.h"
 #include "ui/Pictures.h"
+#include "ui/SettingsPage.h"
 #include "ui/StateForm.h"
 #include "ui/TabOrder.h"
 
@@ -91,7 +93,7 @@ TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Busi
 TFormMain::~TFormMain() = default;
 
 void TFormMain::FitToScreen() {
-    QSize size(900, 640);
+    QSize size = QSize(900, 640).expandedTo(sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         size = size.boundedTo(screen->availableGeometry().size());
     }
@@ -134,20 +136,13 @@ QWidget* TFormMain::CreatePages() {
     hatterLayout->setContentsMargins(2, 2, 2, 2);
     hatterLayout->addWidget(imHatter);
     PanModemSettings = new TConnectionPage;
-    PanModulSettings = EmptyPage("PanModulSettings");
-    sbtMsDownLoad = new QPushButton("Beolvasás a modulból");
-    sbtMsDownLoad->setObjectName("sbtMsDownLoad");
-    sbtChangePW = new QPushButton("Jelszó változtatás");
-    sbtChangePW->setObjectName("sbtChangePW");
-    auto* settingsLayout = new QHBoxLayout(PanModulSettings);
-    settingsLayout->setContentsMargins(16, 16, 16, 16);
-    settingsLayout->addWidget(sbtMsDownLoad, 0, Qt::AlignTop);
-    settingsLayout->addWidget(sbtChangePW, 0, Qt::AlignTop);
-    settingsLayout->addStretch(1);
+    PanModulSettings = new TSettingsPage(*this, m_Business);
+    sbtMsDownLoad = PanModulSettings->sbtMsDownLoad;
+    sbtChangePW = PanModulSettings->sbtChangePW;
     PanPhone = EmptyPage("PanPhone");
     PanLOG = EmptyPage("PanLOG");
-    for (QWidget* page :
-         {PanHatter, static_cast<QWidget*>(PanModemSettings), PanModulSettings, PanPhone, PanLOG}) {
+    for (QWidget* page : {PanHatter, static_cast<QWidget*>(PanModemSettings),
+                          static_cast<QWidget*>(PanModulSettings), PanPhone, PanLOG}) {
         m_Pages->addWidget(page);
     }
     return m_Pages;
@@ -193,6 +188,8 @@ void TFormMain::ConnectControls() {
     connect(page.edSIM, &QComboBox::activated, this, &TFormMain::edSIMActivated);
     connect(sbtMsDownLoad, &QPushButton::clicked, this, &TFormMain::sbtMsDownLoadClick);
     connect(sbtChangePW, &QPushButton::clicked, this, &TFormMain::btChangePWClick);
+    connect(this, &TFormMain::SettingsDownloaded, PanModulSettings, &TSettingsPage::TakeDownload);
+    connect(this, &TFormMain::SettingsUploaded, PanModulSettings, &TSettingsPage::ShowUploadResult);
     connect(imConState, &TConnectionIcon::MagnifierClicked, this, &TFormMain::imConStateMagnifierClick);
     connect(imConState, &TConnectionIcon::DisconnectClicked, this, &TFormMain::imConStateDisconnectClick);
     m_tmrStatus.setInterval(StatusInterval);
@@ -232,11 +229,15 @@ void TFormMain::ReadBranding(const QString& _BrandingFile) {
 }
 
 void TFormMain::AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormProgress* _FormProgress,
-                              TFormPW* _FormPW) {
+                              TFormPW* _FormPW, TFormAPN* _FormAPN) {
     m_FormCon = _FormCon;
     m_StateForm = _StateForm;
     m_FormProgress = _FormProgress;
     m_FormPW = _FormPW;
+    m_FormAPN = _FormAPN;
+    PanModulSettings->AttachAPN(m_FormAPN);
+    m_FormAPN->SetStopPending([this] { return m_doSTOP; });
+    connect(m_FormAPN, &TFormAPN::WriteRequested, this, [this] { PanModulSettings->WriteProperties(true); });
     connect(m_FormCon, &TFormCon::StopRequested, this, &TFormMain::DisconnectModul);
     connect(m_FormCon, &TFormCon::SuccessSceneEnded, this, &TFormMain::StartFreshDownload);
     connect(m_FormProgress, &TFormProgress::StopClicked, this, [this] { m_doSTOP = true; });
@@ -311,7 +312,8 @@ void TFormMain::closeEvent(QCloseEvent* _Event) {
     m_ConnectingWait.stop();
     imConState->ConnectionIcon(0);
     for (QWidget* window : {static_cast<QWidget*>(m_FormCon), static_cast<QWidget*>(m_StateForm),
-                            static_cast<QWidget*>(m_FormProgress), static_cast<QWidget*>(m_FormPW)}) {
+                            static_cast<QWidget*>(m_FormProgress), static_cast<QWidget*>(m_FormPW),
+                            static_cast<QWidget*>(m_FormAPN)}) {
         if (window) {
             window->hide();
         }
@@ -321,6 +323,7 @@ void TFormMain::closeEvent(QCloseEvent* _Event) {
 
 void TFormMain::Retext() {
     setWindowTitle(MainTexts::Container("CAPTION_STR"));
+    PanModulSettings->Retext();
     SetConState();
 }
 
@@ -529,6 +532,12 @@ void TFormMain::edSIMActivated(int _Index) {
 }
 
 void TFormMain::sbtMsDownLoadClick() {
+    if (QWidget* focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+    if (m_doSTOP) {
+        return;
+    }
     BeginOperation(otReadProperties, [this] { m_Business.Read(dtProperties); });
 }
 

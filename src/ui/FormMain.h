@@ -19,10 +19,12 @@ class TConfigurationFile;
 class TConnectionIcon;
 class TLanguageSelector;
 class TConnectionPage;
+class TFormAPN;
 class TFormCon;
 class TFormProgress;
 class TFormPW;
 class TPicturePanel;
+class TSettingsPage;
 class TStateForm;
 
 // The business-manager operation that the main window has started and waits for.
@@ -45,7 +47,7 @@ public:
 
     // The windows created after this one (the start-up order), for the status timer and the handlers.
     void AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormProgress* _FormProgress,
-                       TFormPW* _FormPW);
+                       TFormPW* _FormPW, TFormAPN* _FormAPN);
     // Localisation, the shortcut, the window colour, the start picture page, the relay server's fields.
     void DoAfterCreate();
 
@@ -54,6 +56,11 @@ public:
     void SetWorkDirectory(const QString& _Folder);
     // Drops the module: the connection dialog's stop picture.
     void DisconnectModul();
+    // A stop of the running operation was asked for and has not been taken up yet.
+    bool StopPending() const { return m_doSTOP; }
+    // Starts a business-manager operation that the status timer follows; the progress dialog shows at
+    // once, so an operation that ends before the next tick is still handed to its page.
+    void BeginOperation(TOperationType _Operation, const std::function<void()>& _Start);
     // The page shown, nullptr while the start picture is up.
     QWidget* ActivePage() const;
 
@@ -67,7 +74,7 @@ public:
     QWidget* PanHatter;
     TPicturePanel* imHatter;
     TConnectionPage* PanModemSettings;
-    QWidget* PanModulSettings;
+    TSettingsPage* PanModulSettings;
     QPushButton* sbtMsDownLoad;
     QPushButton* sbtChangePW;
     QWidget* PanPhone;
@@ -78,6 +85,7 @@ public:
 signals:
     // A download ended well and its data are to go onto the page (not after a stop).
     void SettingsDownloaded();
+    void SettingsUploaded();
     void UsersDownloaded();
     void EventsDownloaded();
 
@@ -124,10 +132,6 @@ private:
     // to a second to end, without blocking the event loop.
     void AfterConnectingEnds(std::function<void()> _Then);
     void FillRecentRelays();
-    // Starts a business-manager operation that the status timer follows; the progress dialog shows at
-    // once, so an operation that ends before the next tick is still handed to its page.
-    void BeginOperation(TOperationType _Operation, const std::function<void()>& _Start);
-
     // The status timer and its steps.
     void tmrStatusTimer();
     void HandleConnectionChange(bool _Connected, bool _ConnectionFailure, bool _AuthenticationFailure);
@@ -144,6 +148,7 @@ private:
     TStateForm* m_StateForm = nullptr;
     TFormProgress* m_FormProgress = nullptr;
     TFormPW* m_FormPW = nullptr;
+    TFormAPN* m_FormAPN = nullptr;
     QWidget* m_Frame = nullptr; // every control of the window; disabled while the progress dialog is up
     QStackedWidget* m_Pages = nullptr;
     QShortcut* m_StateShortcut = nullptr;

@@ -177,6 +177,10 @@ void TFormMain::HandOver() {
         AppLog(ltInfo, Sender, "Settings downloaded.");
         emit SettingsDownloaded();
         break;
+    case otWriteProperties:
+        AppLog(ltInfo, Sender, "Settings uploaded.");
+        emit SettingsUploaded();
+        break;
     case otReadUsers:
         AppLog(ltInfo, Sender, "User list downloaded.");
         emit UsersDownloaded();

@@ -2,6 +2,7 @@
 
 #include "app/StartupSequence.h"
 #include "ui/Branding.h"
+#include "ui/FormAPN.h"
 #include "ui/FormCon.h"
 #include "ui/FormMain.h"
 #include "ui/FormPW.h"
@@ -16,8 +17,9 @@ TWindowSet::TWindowSet(TStartupSequence& _Sequence, const QString& _BrandingFile
           std::make_unique<TFormMain>(_Sequence.Configuration(), _Sequence.BusinessManager(),
                                       _BrandingFile.isEmpty() ? DefaultBrandingFile() : _BrandingFile)),
       m_FormCon(new TFormCon(m_FormMain.get())), m_StateForm(new TStateForm(m_FormMain.get())),
-      m_FormProgress(new TFormProgress(m_FormMain.get())), m_FormPW(new TFormPW(m_FormMain.get())) {
-    m_FormMain->AttachWindows(m_FormCon, m_StateForm, m_FormProgress, m_FormPW);
+      m_FormProgress(new TFormProgress(m_FormMain.get())), m_FormPW(new TFormPW(m_FormMain.get())),
+      m_FormAPN(new TFormAPN(m_FormMain.get())) {
+    m_FormMain->AttachWindows(m_FormCon, m_StateForm, m_FormProgress, m_FormPW, m_FormAPN);
     m_FormMain->DoAfterCreate();
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 class TStartupSequence;
+class TFormAPN;
 class TFormCon;
 class TFormMain;
 class TFormProgress;
@@ -12,7 +13,8 @@ class TStateForm;
 
 // The program's windows, created in their order once the managers run: the main window first (its
 // creation checks the configuration file and may start the automatic USB connection), then the
-// connection dialog, the module state window, the progress dialog and the password dialog; then the
+// connection dialog, the module state window, the progress dialog, the password dialog and the network
+// settings dialog; then the
 // main window's after-create step. Freed in the reverse order, before the managers go.
 class TWindowSet {
 public:
@@ -27,6 +29,7 @@ public:
     TStateForm& StateForm() { return *m_StateForm; }
     TFormProgress& FormProgress() { return *m_FormProgress; }
     TFormPW& FormPW() { return *m_FormPW; }
+    TFormAPN& FormAPN() { return *m_FormAPN; }
 
     static QString DefaultBrandingFile();
 
@@ -37,4 +40,5 @@ private:
     TStateForm* m_StateForm;
     TFormProgress* m_FormProgress;
     TFormPW* m_FormPW;
+    TFormAPN* m_FormAPN;
 };

@@ -9,6 +9,7 @@
 #include "ui/Localization.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/MessageDialog.h"
+#include "ui/SettingsPage.h"
 #include "ui/StateForm.h"
 
 #include <QApplication>
@@ -83,7 +84,7 @@ TEST_F(MainWindowTest, ConnectsOverUSBAtStartAndDownloadsTheSettings) {
     ASSERT_GE(dialing, 0) << m_Scenes.join(" | ").toStdString();
     EXPECT_GT(m_Scenes.indexOf("Text: Kapcsolódás.."), dialing);
     EXPECT_GT(m_Scenes.indexOf("USB"), dialing);
-    EXPECT_EQ(Main().ActivePage(), Main().PanModulSettings);
+    EXPECT_EQ(Main().ActivePage(), static_cast<QWidget*>(Main().PanModulSettings));
     EXPECT_EQ(Setting(Business(), "GATE:CMOD.MOD"), "3");
     EXPECT_EQ(Main().CurrentOperation(), otNone);
     EXPECT_EQ(Main().imConState->toolTip(), "USB kapcsolat");
