@@ -36,6 +36,7 @@ struct TModeDrawing {
     int MarkerCount;
 };
 
+constexpr int BandsEnd = 275;
 constexpr TBox GreenBand{70, 35, 197, 45};
 constexpr std::array<TBox, 2> RedBandsOneTwo{{{50, 35, 70, 45}, {196, 35, 275, 45}}};
 constexpr std::array<TBox, 2> RedBandsThreeFour{{{50, 35, 70, 45}, {197, 35, 275, 45}}};
@@ -144,17 +145,21 @@ void Bands(QPainter& _Painter, int _Mode, const TDiagramColours& _Colours) {
     }
 }
 
+// Band texts longer than their band are cut at the band's end.
 void BandTexts(QPainter& _Painter, int _Mode, const TDiagramColours& _Colours, const TDiagramTexts& _Texts) {
     const QFont& font = BandFont();
+    _Painter.setClipRect(QRect(0, 0, BandsEnd, PictureHeight));
     if (_Mode == 4) {
         const int call1 = Text(_Painter, font, {71, 33}, _Texts.Call1, Qt::black, _Colours.zudcsik);
         const int call2 = Text(_Painter, font, {199, 33}, _Texts.Call2, Qt::black, _Colours.piroscsik);
         Text(_Painter, font, {76 + call1, 33}, _Texts.Open, _Colours.zoldbetu, _Colours.zudcsik);
         Text(_Painter, font, {203 + call2, 33}, _Texts.Close, _Colours.pirosbetu, _Colours.piroscsik);
-        return;
+    } else {
+        Text(_Painter, font, {72, 33}, _Texts.Open, _Colours.zoldbetu, _Colours.zudcsik);
+        Text(_Painter, font, {_Mode == 3 ? 199 : 198, 33}, _Texts.Close, _Colours.pirosbetu,
+             _Colours.piroscsik);
     }
-    Text(_Painter, font, {72, 33}, _Texts.Open, _Colours.zoldbetu, _Colours.zudcsik);
-    Text(_Painter, font, {_Mode == 3 ? 199 : 198, 33}, _Texts.Close, _Colours.pirosbetu, _Colours.piroscsik);
+    _Painter.setClipping(false);
 }
 
 void TidyBandEdges(QPainter& _Painter, int _Mode, const QColor& _Hatter) {

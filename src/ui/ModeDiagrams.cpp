@@ -51,6 +51,7 @@ TModeDiagrams::TModeDiagrams(QWidget* _Parent) : QWidget(_Parent) {
         picture->installEventFilter(this);
         m_Pictures[mode - 1] = picture;
     }
+    m_TimerDiagram.setParent(this);
     m_TimerDiagram.setObjectName("TimerDiagram");
     m_TimerDiagram.setInterval(TickMs);
     connect(&m_TimerDiagram, &QTimer::timeout, this, &TModeDiagrams::TimerDiagramTimer);
