@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <vector>
@@ -220,10 +221,22 @@ TDiagramType TModeDiagrams::DiagramType(int _Mode) const {
     return _Mode == m_AktivModozat ? aktiv : _Mode == m_Kijelolt ? kiemelt : szurke;
 }
 
+// The diagram without the animation is kept per picture until its state, its texts or the screen's scale
+// change, so that a tick repaints only the animation's dirty rectangles over a copy.
 void TModeDiagrams::PaintPicture(int _Mode) {
     QPainter painter(Picture(_Mode));
     const TDiagramType type = DiagramType(_Mode);
-    DiagramPainter::Diagram(painter, _Mode, type, m_Texts);
+    TDrawn& drawn = m_Drawn[_Mode - 1];
+    // The device painted on, also when the picture is rendered elsewhere.
+    const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
+    if (drawn.Picture.isNull() || drawn.Type != type || drawn.Picture.devicePixelRatio() != ratio) {
+        drawn.Picture = QPixmap(QSize(PictureWidth, PictureHeight) * ratio);
+        drawn.Picture.setDevicePixelRatio(ratio);
+        QPainter canvas(&drawn.Picture);
+        DiagramPainter::Diagram(canvas, _Mode, type, m_Texts);
+        drawn.Type = type;
+    }
+    painter.drawPixmap(0, 0, drawn.Picture);
     if (type == aktiv) {
         DiagramPainter::Animation(painter, _Mode, m_pottyx, m_Texts);
     }
@@ -266,8 +279,24 @@ void TModeDiagrams::ShowHelp(int _Mode) {
 }
 
 void TModeDiagrams::TimerDiagramTimer() {
+    const int before = m_pottyx;
     m_pottyx = NextCounter(m_AktivModozat, m_pottyx);
-    Picture(m_AktivModozat)->update();
+    Picture(m_AktivModozat)->update(AnimationArea(before).united(AnimationArea(m_pottyx)));
+}
+
+// What the animation draws at a counter: the dots and, in mode 4, the call texts' band.
+QRegion TModeDiagrams::AnimationArea(int _Counter) const {
+    const int x = DotX(m_AktivModozat, _Counter);
+    QRegion area;
+    if (DiagramFV(m_AktivModozat, 1, x) >= 0) {
+        for (const int line : {1, 2}) {
+            area += QRect(x - 6, DiagramFV(m_AktivModozat, line, x) - 6, 13, 13);
+        }
+    }
+    if (m_AktivModozat == 4 && (ShowsFirstCall(_Counter) || ShowsSecondCall(_Counter))) {
+        area += QRect(0, 30, PictureWidth, 20);
+    }
+    return area;
 }
 
 // The animation runs only while a mode is selected and the selector is shown.
@@ -285,6 +314,7 @@ void TModeDiagrams::Retext() {
     m_Texts = {MainTexts::Container("TXT_CHART_OPEN"), MainTexts::Container("TXT_CHART_CLOSE"),
                MainTexts::Container("TXT_CALL1"), MainTexts::Container("TXT_CALL2")};
     m_ControlMode = MainTexts::Container("TXT_CONTROL_MODE");
+    m_Drawn = {};
     while (m_ControlMode.endsWith(':') || m_ControlMode.endsWith(' ')) {
         m_ControlMode.chop(1);
     }

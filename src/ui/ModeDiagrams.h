@@ -2,6 +2,8 @@
 
 #include "ui/DiagramPainter.h"
 
+#include <QPixmap>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -60,6 +62,7 @@ private:
     void Unhighlight();
     void ShowHelp(int _Mode);
     void TimerDiagramTimer();
+    QRegion AnimationArea(int _Counter) const;
     void UpdateTimer();
     void Retext();
     void UpdateAccessibleTexts();
@@ -72,6 +75,11 @@ private:
     int m_pottyx = DiagramTables::StartCounter;
     bool m_LanguageFollowed = false;
     DiagramPainter::TDiagramTexts m_Texts;
+    struct TDrawn {
+        QPixmap Picture;
+        DiagramTables::TDiagramType Type = DiagramTables::szurke;
+    };
+    std::array<TDrawn, DiagramTables::ModeCount> m_Drawn;
     QString m_ControlMode; // TXT_CONTROL_MODE without its colon
     QTimer m_TimerDiagram;
 };
