@@ -42,7 +42,8 @@ bool ValidMode(int _Mode) {
 
 TModeDiagrams::TModeDiagrams(QWidget* _Parent) : QWidget(_Parent) {
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(2 * PanelWidth + PanelGap, 2 * PanelHeight + PanelGap);
+    setFixedSize(PanelWidth,
+                 DiagramTables::ModeCount * PanelHeight + (DiagramTables::ModeCount - 1) * PanelGap);
     for (int mode = 1; mode <= ModeCount; ++mode) {
         auto* picture = new QWidget(this);
         picture->setObjectName(QString("imMod%1").arg(mode));
@@ -212,9 +213,8 @@ int TModeDiagrams::ModeOf(const QObject* _Picture) const {
 }
 
 QRect TModeDiagrams::PanelRect(int _Mode) const {
-    const int column = (_Mode - 1) % 2;
-    const int row = (_Mode - 1) / 2;
-    return {column * (PanelWidth + PanelGap), row * (PanelHeight + PanelGap), PanelWidth, PanelHeight};
+    // One above the other, each beside its parameter boxes on the settings page.
+    return {0, (_Mode - 1) * (PanelHeight + PanelGap), PanelWidth, PanelHeight};
 }
 
 TDiagramType TModeDiagrams::DiagramType(int _Mode) const {

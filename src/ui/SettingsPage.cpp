@@ -9,6 +9,7 @@
 #include "ui/MainTexts.h"
 #include "ui/MessageDialog.h"
 #include "ui/MessageTextBox.h"
+#include "ui/ModeDiagrams.h"
 #include "ui/NumberGrid.h"
 #include "ui/NumericBox.h"
 #include "ui/SpinButton.h"
@@ -27,8 +28,7 @@
 namespace {
 
 constexpr int ModePanelHeight = 87;
-constexpr int ModePanelWidth = 361;
-constexpr int ModeSpacing = 4;
+constexpr int ModeSpacing = TModeDiagrams::PanelGap;
 const QString SettingsFilter = "Brenlo Base beállítások (*.BRBS)";
 const QString OpenFilter = "Brenlo Base beállítások (*.BRBS);;Tovik Data (*.TVD)";
 
@@ -92,8 +92,9 @@ TSettingsPage::TSettingsPage(TFormMain& _Main, TBusinessManager& _Business)
 
 QWidget* TSettingsPage::CreateModes() {
     gbOpenMode = Named<QGroupBox>("gbOpenMode", "Vezérlési módok");
-    panModeDiagrams = Named<QWidget>("panModeDiagrams");
-    panModeDiagrams->setFixedSize(ModePanelWidth, Modes * ModePanelHeight + (Modes - 1) * ModeSpacing);
+    panModeDiagrams = new TModeDiagrams;
+    panModeDiagrams->setObjectName("panModeDiagrams");
+    connect(panModeDiagrams, &TModeDiagrams::ModeSelected, this, &TSettingsPage::SelectMode);
     edX1 = new TNumericBox("edX1", "1", true);
     edY1 = new TNumericBox("edY1", "1", true);
     edX2 = new TNumericBox("edX2", "1", true);
@@ -252,6 +253,7 @@ void TSettingsPage::SelectMode(int _Mode) {
         return;
     }
     m_Mode = _Mode;
+    panModeDiagrams->SelectMode(_Mode);
     for (int i = 0; i < Modes; ++i) {
         gbMod[i]->setChecked(i + 1 == _Mode);
         for (TNumericBox* box : ModeBoxes(i + 1)) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QCheckBox;
+class TModeDiagrams;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -16,6 +17,7 @@ class TBusinessManager;
 class TFormAPN;
 class TFormMain;
 class TMessageTextBox;
+class TModeDiagrams;
 class TNumberGrid;
 class TNumericBox;
 class TSpinButton;
@@ -59,7 +61,7 @@ public:
     TSettingsV2 SettingsDict;
 
     QGroupBox* gbOpenMode;
-    QWidget* panModeDiagrams; // the mode pictures' place
+    TModeDiagrams* panModeDiagrams; // the mode pictures, beside their parameter boxes
     std::array<QGroupBox*, Modes> gbMod;
     TNumericBox* edX1;
     TNumericBox* edY1;
