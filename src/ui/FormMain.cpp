@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
@@ -79,7 +80,13 @@ TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Busi
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
     frameLayout->addWidget(divider);
-    frameLayout->addWidget(CreatePages(), 1);
+    // A screen too small for a page (a high scale on a small screen) scrolls it instead of cutting it off.
+    auto* pageArea = new QScrollArea;
+    pageArea->setObjectName("PageArea");
+    pageArea->setFrameShape(QFrame::NoFrame);
+    pageArea->setWidgetResizable(true);
+    pageArea->setWidget(CreatePages());
+    frameLayout->addWidget(pageArea, 1);
     frameLayout->addWidget(CreateBottomBar());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
