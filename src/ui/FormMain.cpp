@@ -34,11 +34,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,12 +82,12 @@ TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Busi
     divider->setFrameShadow(QFrame::Sunken);
     frameLayout->addWidget(divider);
     // A screen too small for a page (a high scale on a small screen) scrolls it instead of cutting it off.
-    auto* pageArea = new QScrollArea;
-    pageArea->setObjectName("PageArea");
-    pageArea->setFrameShape(QFrame::NoFrame);
-    pageArea->setWidgetResizable(true);
-    pageArea->setWidget(CreatePages());
-    frameLayout->addWidget(pageArea, 1);
+    m_PageArea = new QScrollArea;
+    m_PageArea->setObjectName("PageArea");
+    m_PageArea->setFrameShape(QFrame::NoFrame);
+    m_PageArea->setWidgetResizable(true);
+    m_PageArea->setWidget(CreatePages());
+    frameLayout->addWidget(m_PageArea, 1);
     frameLayout->addWidget(CreateBottomBar());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +101,12 @@ TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Busi
 TFormMain::~TFormMain() = default;
 
 void TFormMain::FitToScreen() {
-    QSize size = QSize(900, 640).expandedTo(sizeHint());
+    // The pages' own size decides, not the scroll area's around them.
+    const QSize around(sizeHint().width() - m_PageArea->sizeHint().width(),
+                       sizeHint().height() - m_PageArea->sizeHint().height());
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent); // room the scroll bars would take
+    QSize size =
+        QSize(900, 640).expandedTo(sizeHint()).expandedTo(m_Pages->sizeHint() + around + QSize(bar, bar));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         size = size.boundedTo(screen->availableGeometry().size());
     }

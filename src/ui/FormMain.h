@@ -12,6 +12,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QShortcut;
 class QStackedWidget;
 class TBusinessManager;
@@ -151,6 +152,7 @@ private:
     TFormAPN* m_FormAPN = nullptr;
     QWidget* m_Frame = nullptr; // every control of the window; disabled while the progress dialog is up
     QStackedWidget* m_Pages = nullptr;
+    QScrollArea* m_PageArea = nullptr;
     QShortcut* m_StateShortcut = nullptr;
     QTimer m_tmrStatus;
     QTimer m_ConnectingWait;
