@@ -86,6 +86,7 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"TXT_CMODE3_LINE2", "(a vezérlés eltérő bemenetekre történik)"},
     {"TXT_CMODE4_LINE1", "Külső impulzussal nyitás, majd újrahívással külső impulzussal lezárás"},
     {"TXT_MSUP_CONFIRM", "Biztos hogy rátölti a beállításokat a modulra?"},
+    {"TXT_ACC_INPUT_TYPE", "IN%1 bemenet típusa"},
     {"TXT_ACC_SENSITIVITY", "IN%1 érzékenység"},
     {"TXT_ACC_SMS", "IN%1 SMS üzenet"},
     {"TXT_ACC_PERIOD_END", "Beléptetési időszak vége"},

@@ -241,7 +241,11 @@ void TSettingsPage::ConnectBoxes() {
 }
 
 void TSettingsPage::Retext() {
+    for (int i = 0; i < Modes; ++i) {
+        gbMod[i]->setAccessibleName(gbMod[i]->title()); // a checkable group is named by its own title
+    }
     for (int i = 0; i < Inputs; ++i) {
+        cbIN[i]->setAccessibleName(MainTexts::Container("TXT_ACC_INPUT_TYPE").arg(i + 1));
         edLen[i]->setAccessibleName(MainTexts::Container("TXT_ACC_SENSITIVITY").arg(i + 1));
         edSMS[i]->setAccessibleName(MainTexts::Container("TXT_ACC_SMS").arg(i + 1));
     }
