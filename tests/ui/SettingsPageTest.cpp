@@ -8,6 +8,7 @@
 #include "ui/FormAPN.h"
 #include "ui/FormMain.h"
 #include "ui/FormProgress.h"
+#include "ui/Localization.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/MessageDialog.h"
 #include "ui/MessageTextBox.h"
@@ -141,6 +142,20 @@ TEST_F(SettingsPageTest, ADownloadFillsEveryControlFromTheModule) {
     EXPECT_EQ(apn.edAPNPassword->text(), "titok");
     EXPECT_EQ(apn.edAPNPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(apn.edPort1->text(), "2016");
+}
+
+TEST_F(SettingsPageTest, ALanguageSwitchKeepsTheInputTypeSelections) {
+    Connect([](TModuleSimulator& _Module) { _Module.SetProperty("GATE:IN3.POL", "NC"); });
+    TSettingsPage& page = Page();
+    ASSERT_EQ(page.cbIN[2]->currentIndex(), 1);
+    page.cbIN[0]->setCurrentIndex(1);
+    SelectLanguage(1033);
+    EXPECT_EQ(page.cbIN[0]->currentIndex(), 1);
+    EXPECT_EQ(page.cbIN[1]->currentIndex(), 0);
+    EXPECT_EQ(page.cbIN[2]->currentIndex(), 1);
+    EXPECT_EQ(page.cbIN[0]->accessibleName(), "IN1 input type");
+    SelectLanguage(1038);
+    EXPECT_EQ(page.cbIN[0]->currentIndex(), 1);
 }
 
 TEST_F(SettingsPageTest, AnUploadAfterOneChangeSendsOnlyThatPropertyAndThePeriod) {
