@@ -105,12 +105,14 @@ void TFormMain::FitToScreen() {
     const QSize around(sizeHint().width() - m_PageArea->sizeHint().width(),
                        sizeHint().height() - m_PageArea->sizeHint().height());
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent); // room the scroll bars would take
-    QSize size =
-        QSize(900, 640).expandedTo(sizeHint()).expandedTo(m_Pages->sizeHint() + around + QSize(bar, bar));
+    QSize wanted = QSize(900, 640)
+                       .expandedTo(size())
+                       .expandedTo(sizeHint())
+                       .expandedTo(m_Pages->sizeHint() + around + QSize(bar, bar));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        size = size.boundedTo(screen->availableGeometry().size());
+        wanted = wanted.boundedTo(screen->availableGeometry().size());
     }
-    resize(size);
+    resize(wanted);
 }
 
 QWidget* TFormMain::CreateBanner() {
@@ -338,6 +340,8 @@ void TFormMain::Retext() {
     setWindowTitle(MainTexts::Container("CAPTION_STR"));
     PanModulSettings->Retext();
     SetConState();
+    // Longer texts may want a wider window: measured once the layouts have taken the new texts in.
+    QTimer::singleShot(0, this, &TFormMain::FitToScreen);
 }
 
 void TFormMain::SpeedButtonClick(QPushButton* _Button) {
