@@ -108,7 +108,7 @@ void TFormMain::FitToScreen() {
     QSize wanted = QSize(900, 640)
                        .expandedTo(size())
                        .expandedTo(sizeHint())
-                       .expandedTo(m_Pages->sizeHint() + around + QSize(bar, bar));
+                       .expandedTo(m_Pages->sizeHint() + around + QSize(2 * bar, 2 * bar));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         wanted = wanted.boundedTo(screen->availableGeometry().size());
     }
