@@ -1,14 +1,10 @@
 #pragma once
 
 #include "common/Dispatcher.h"
-#include "common/WakeSignal.h"
+#include "common/MainThreadCalls.h"
 
 #include <QObject>
-#include <atomic>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 // The windows' dispatcher: a worker's call is queued and a queued invocation on the Qt event loop runs
 // it, while the worker waits. The main thread never runs a nested event loop for it: ServeUntil (the
@@ -26,17 +22,5 @@ public:
     void Wake() override;
 
 private:
-    struct TCall {
-        const std::function<void()>* Call;
-        bool* Succeeded;
-        std::atomic<bool>* Done;
-    };
-
-    void RunQueued();
-
-    std::thread::id m_MainThread;
-    std::mutex m_Mutex; // guards m_Queue
-    std::deque<TCall> m_Queue;
-    TWakeSignal m_Signal;     // a call was queued, or the main thread was woken
-    TWakeSignal m_DoneSignal; // a call has returned
+    TMainThreadCalls m_Calls; // made on the constructing thread, which is the main thread
 };
