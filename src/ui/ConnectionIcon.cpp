@@ -24,10 +24,6 @@ bool Inside(const QPoint& _Point, const QPoint& _TopLeft, const QSize& _Size) {
            _Point.y() >= _TopLeft.y() && _Point.y() < _TopLeft.y() + _Size.height();
 }
 
-QSize LogicalSize(const QPixmap& _Pixmap) {
-    return (_Pixmap.deviceIndependentSize()).toSize();
-}
-
 } // namespace
 
 TConnectionIcon::TConnectionIcon(QWidget* _Parent)
@@ -107,9 +103,9 @@ void TConnectionIcon::mousePressEvent(QMouseEvent* _Event) {
         return;
     }
     const QPoint point = _Event->position().toPoint();
-    if (Inside(point, MagnifierPosition, LogicalSize(m_Magnifier))) {
+    if (Inside(point, MagnifierPosition, m_Magnifier.deviceIndependentSize().toSize())) {
         emit MagnifierClicked();
-    } else if (Inside(point, DisconnectPosition, LogicalSize(m_Disconnect))) {
+    } else if (Inside(point, DisconnectPosition, m_Disconnect.deviceIndependentSize().toSize())) {
         emit DisconnectClicked();
     }
 }

@@ -51,10 +51,6 @@ QString ContainerText(const char* _Key) {
     return builtin ? QString::fromUtf8(builtin->data(), qsizetype(builtin->size())) : QString();
 }
 
-QSize LogicalSize(const QPixmap& _Picture) {
-    return _Picture.deviceIndependentSize().toSize();
-}
-
 void Append(TScene& _Scene, TScene _More) {
     for (TSceneStep& step : _More) {
         _Scene.push_back(std::move(step));
@@ -88,8 +84,8 @@ void TFormCon::ShowDialing() {
     modem = true;
     {
         QPainter painter(&m_Image2->Canvas());
-        painter.drawPixmap((ClientWidth - LogicalSize(m_imModem).width()) / 2, ClientHeight / 2 - 60,
-                           m_imModem);
+        painter.drawPixmap((ClientWidth - m_imModem.deviceIndependentSize().toSize().width()) / 2,
+                           ClientHeight / 2 - 60, m_imModem);
     }
     DrawStopPicture();
     for (int index = 0; index < DashCount; ++index) {
@@ -352,7 +348,7 @@ void TFormCon::DrawArrow(int _HalfLength, const QColor& _Color, const QPixmap* _
     painter.setPen(QPen(_Color, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     KettosNyil(painter, ArrowCentre.x(), ArrowCentre.y(), _HalfLength);
     if (_Picture) {
-        const QSize size = LogicalSize(*_Picture);
+        const QSize size = _Picture->deviceIndependentSize().toSize();
         painter.drawPixmap(ArrowCentre - QPoint(size.width() / 2, size.height() / 2), *_Picture);
     }
     painter.end();
@@ -361,7 +357,7 @@ void TFormCon::DrawArrow(int _HalfLength, const QColor& _Color, const QPixmap* _
 
 void TFormCon::DrawStopPicture() {
     QPainter painter(&m_Image2->Canvas());
-    const QSize size = LogicalSize(m_imStop);
+    const QSize size = m_imStop.deviceIndependentSize().toSize();
     painter.drawPixmap(ClientWidth - size.width() - 2, ClientHeight - size.height(), m_imStop);
     painter.end();
     m_Image2->Flush();
@@ -377,7 +373,7 @@ void TFormCon::Timer1Timer() {
 }
 
 void TFormCon::Image2MouseDown(QPoint _Position, Qt::MouseButton _Button) {
-    const QSize size = LogicalSize(m_imStop);
+    const QSize size = m_imStop.deviceIndependentSize().toSize();
     const bool onStop =
         _Position.x() >= ClientWidth - size.width() - 2 && _Position.y() >= ClientHeight - size.height();
     if (_Button == Qt::LeftButton && onStop && modem) {
