@@ -11,9 +11,11 @@ TSpinButton::TSpinButton(QWidget* _Parent) : QWidget(_Parent) {
     Up = new QToolButton;
     Up->setObjectName("UpDown1Up");
     Up->setArrowType(Qt::UpArrow);
+    Up->setToolTip("Növelés"); // also the arrow's accessible name
     Down = new QToolButton;
     Down->setObjectName("UpDown1Down");
     Down->setArrowType(Qt::DownArrow);
+    Down->setToolTip("Csökkentés");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
