@@ -111,3 +111,12 @@ QWidget* TConnectionPage::TcpGroup() {
     layout->addLayout(buttons);
     return group;
 }
+
+void TConnectionPage::Retext() {
+    for (QPushButton* button : {btUSBOpen, btUSBClose}) {
+        button->setAccessibleName(rbUSB->text() + ": " + button->text());
+    }
+    for (QPushButton* button : {btTCPConnect, btTCPDisconnect}) {
+        button->setAccessibleName(rbTCP->text() + ": " + button->text());
+    }
+}

@@ -17,6 +17,9 @@ class TConnectionPage : public QWidget {
 
 public:
     explicit TConnectionPage(QWidget* _Parent = nullptr);
+    // The two groups' buttons bear the same texts: their accessible names say which group they are in.
+    // Called again after every change of language.
+    void Retext();
 
     QRadioButton* rbUSB;
     QRadioButton* rbTCP;

@@ -338,6 +338,7 @@ void TFormMain::closeEvent(QCloseEvent* _Event) {
 
 void TFormMain::Retext() {
     setWindowTitle(MainTexts::Container("CAPTION_STR"));
+    PanModemSettings->Retext();
     PanModulSettings->Retext();
     SetConState();
     // Longer texts may want a wider window: measured once the layouts have taken the new texts in.

@@ -237,6 +237,8 @@ TEST_F(MainWindowTest, ALanguageSwitchRetextsEveryWindowAndIsSaved) {
     SelectLanguage(1033);
     EXPECT_EQ(Main().sbtModemSettings->text(), "Connection settings");
     EXPECT_EQ(Main().PanModemSettings->cbAutoUSB->text(), "Connect automatically");
+    EXPECT_EQ(Main().PanModemSettings->btUSBOpen->accessibleName(), "Direct connection: Connect");
+    EXPECT_EQ(Main().PanModemSettings->btTCPConnect->accessibleName(), "TCP connection: Connect");
     EXPECT_EQ(m_Windows->StateForm().windowTitle().toStdString(), "Module state");
     EXPECT_NE(m_Windows->FormPW().windowTitle(), "Kapcsolódási Jelszó");
     EXPECT_NE(m_Windows->FormCon().windowTitle(), "Kapcsolat állapota");
