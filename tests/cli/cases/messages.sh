@@ -92,7 +92,7 @@ done
 bad_input "no new password and no terminal: exit 2" main 2 "set REMOTER_NEW_PASSWORD" password
 check "the password is still the old one" logs_in "$main_port"
 REMOTER_NEW_PASSWORD=5678 bad_input "a refused new row: the old one is back" main 1 \
-  "the module refused the new password row; the old one is back.*CHANGE_PASSWORD_REFUSED" password
+  "module refused the new password row; the old one is back.*CHANGE_PASSWORD_REFUSED" password
 check "the old password still logs in" logs_in "$main_port"
 REMOTER_NEW_PASSWORD=5678 bad_input "a refused new row that takes the old one with it: how to recover" lost 1 \
   "holds no password row for the program.*over USB.*CHANGE_PASSWORD_ROW_LOST" password
