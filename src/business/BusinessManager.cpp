@@ -1037,6 +1037,25 @@ std::vector<TUserData> TBusinessManager::UsersSnapshot() const {
     return users;
 }
 
+TUserChanges TBusinessManager::PendingUserChanges() const {
+    std::scoped_lock lock(m_DataMutex);
+    TUserChanges changes;
+    for (const std::string& name : m_Users->Names()) {
+        TUserData user;
+        if (!m_Users->Get(name, user)) {
+            continue;
+        }
+        if (user.Operation == oAdd) {
+            changes.Added.push_back(name);
+        } else if (user.Operation == oModify) {
+            changes.Changed.push_back(name);
+        } else if (user.Operation == oDelete) {
+            changes.Deleted.push_back(name);
+        }
+    }
+    return changes;
+}
+
 TSettingsSnapshot TBusinessManager::SettingsSnapshot() const {
     std::scoped_lock lock(m_DataMutex);
     TSettingsSnapshot snapshot{{}, m_ShemaBegin, m_ShemaEnd};

@@ -142,6 +142,8 @@ public:
     bool CanWriteProperties() const { return m_PropertiesReadSuccess || m_PropertiesImported; }
     bool CanWriteUsers() const { return m_UsersReadSuccess || m_UsersImported; }
 
+    // The users whose changes the module still has to receive, by what it has to do.
+    TUserChanges PendingUserChanges() const;
     // The batch text of the pending user changes (ADD, MOD and DEL items).
     std::string GetUserTodo();
     // The batch that ReplaceUsers would upload after emptying the table.

@@ -75,3 +75,13 @@ struct TSettingsSnapshot {
     std::string ShemaBegin;
     std::string ShemaEnd;
 };
+
+// What a users write would send the module: the names of the users it adds, changes and deletes, each
+// in the list's order.
+struct TUserChanges {
+    std::vector<std::string> Added;
+    std::vector<std::string> Changed;
+    std::vector<std::string> Deleted;
+
+    bool Empty() const { return Added.empty() && Changed.empty() && Deleted.empty(); }
+};

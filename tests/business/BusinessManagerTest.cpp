@@ -168,6 +168,10 @@ TEST_F(BusinessManagerTest, UserUploadsSendOnlyTheChanges) {
     ASSERT_TRUE(m_Manager_->DeleteUser("Anna"));
     ASSERT_TRUE(m_Manager_->AddOrModifyUser("", "Annabel", "+36301234567", false, true, "A", "REMOTER"));
     ASSERT_TRUE(m_Manager_->AddOrModifyUser("Bela", "Bela", "+36300000000", true, true, "A+B", "REMOTER"));
+    const TUserChanges pending = m_Manager_->PendingUserChanges();
+    EXPECT_EQ(pending.Added, std::vector<std::string>{"Annabel"});
+    EXPECT_EQ(pending.Changed, std::vector<std::string>{"Bela"});
+    EXPECT_EQ(pending.Deleted, std::vector<std::string>{"Anna"});
     m_Manager_->Write(dtUsers);
     ASSERT_TRUE(Finish());
     const std::vector<std::string> expected = {
@@ -179,6 +183,7 @@ TEST_F(BusinessManagerTest, UserUploadsSendOnlyTheChanges) {
         "csmsr=0>"
         "<out1=1><out2=1><ovrm=><ovrt=><ovrs=><ovre=><ring=0><cam1=0><cam2=0><pushe=0>}\r\n"};
     EXPECT_EQ(Commands(), expected);
+    EXPECT_TRUE(m_Manager_->PendingUserChanges().Empty()) << "the module has every change";
 }
 
 TEST_F(BusinessManagerTest, EmptyingTheTableKeepsOnlyTheProgramsRow) {

@@ -52,7 +52,7 @@ TEST(UserUploadCheckTest, NamesEveryRefusedRowWithItsPlace) {
          std::vector<std::string>{"u1", "u2", "u3"},
          3,
          false,
-         {"the file holds 3 users; the module holds at most 2 beside the program's own row"}},
+         {"3 users are to be written; the module holds at most 2 beside the program's own row"}},
         {"no users",
          {},
          1000,
@@ -73,6 +73,19 @@ TEST(UserUploadCheckTest, TheCapacityCountsTheProgramsRow) {
     EXPECT_TRUE(CheckUserUpload(Users(names), 20, false).empty());
     names.push_back("u19");
     EXPECT_EQ(CheckUserUpload(Users(names), 20, false).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UserUploadCheckTest, FaultsPointAtTheirUsers) {
+    const auto faults = UserUploadFaults(Users({"Anna", "", "Anna", "Bela"}), 3, false);
+    ASSERT_EQ(faults.size(), 3u);
+    EXPECT_EQ(faults[0].Index, 1u);
+    EXPECT_EQ(faults[1].Index, 2u);
+    EXPECT_EQ(faults[1].Reason, "the name \"Anna\" is that of line 2 as well");
+    EXPECT_FALSE(faults[2].Index) << "the capacity is the list's, not a user's";
 }
 
 } // namespace
