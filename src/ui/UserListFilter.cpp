@@ -1,13 +1,32 @@
 #include "ui/UserListFilter.h"
 
 #include "business/SearchText.h"
+#include "storage/NameCollation.h"
 #include "ui/UserListModel.h"
+
+namespace {
+
+// The text a column sorts by, none for the columns that sort by a value.
+const std::string* TextOf(const TUserListModel& _Rows, const QModelIndex& _Index) {
+    const TTelefonRekord& row = _Rows.Row(_Index.row());
+    switch (_Index.column()) {
+    case TUserListModel::colPhone:
+        return &row.Tel;
+    case TUserListModel::colName:
+        return &row.User;
+    case TUserListModel::colRecorder:
+        return &row.Parent;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
 
 TUserListFilter::TUserListFilter(TUserListModel& _Rows, QObject* _Parent)
     : QSortFilterProxyModel(_Parent), m_Rows(_Rows) {
     setSourceModel(&_Rows);
     setSortRole(TUserListModel::SortRole);
-    setSortLocaleAware(true);
 }
 
 void TUserListFilter::SetFilterText(const QString& _Text) {
@@ -33,15 +52,17 @@ bool TUserListFilter::lessThan(const QModelIndex& _Left, const QModelIndex& _Rig
     if (leftEmpty != rightEmpty && _Left.column() != TUserListModel::colIndex) {
         return sortOrder() == Qt::AscendingOrder ? rightEmpty : leftEmpty;
     }
-    const QVariant left = _Left.data(TUserListModel::SortRole);
-    const QVariant right = _Right.data(TUserListModel::SortRole);
-    if (left.typeId() == QMetaType::QString) {
-        if (const int order = left.toString().localeAwareCompare(right.toString()); order != 0) {
-            return order < 0;
+    if (const std::string* leftText = TextOf(m_Rows, _Left)) {
+        const std::string& rightText = *TextOf(m_Rows, _Right);
+        if (NameLess(*leftText, rightText) || NameLess(rightText, *leftText)) {
+            return NameLess(*leftText, rightText);
         }
-    } else if (const QPartialOrdering order = QVariant::compare(left, right);
-               order != QPartialOrdering::Equivalent) {
-        return order == QPartialOrdering::Less;
+    } else {
+        const QPartialOrdering order =
+            QVariant::compare(_Left.data(TUserListModel::SortRole), _Right.data(TUserListModel::SortRole));
+        if (order != QPartialOrdering::Equivalent) {
+            return order == QPartialOrdering::Less;
+        }
     }
     // Rows of one value stay in the order of their numbers.
     return _Left.row() < _Right.row();
