@@ -102,7 +102,7 @@ void TUserPage::CreateList() {
     VPA_TelefonPanel->setWordWrap(false);
     VPA_TelefonPanel->setSortingEnabled(true);
     VPA_TelefonPanel->sortByColumn(TUserListModel::colIndex, Qt::AscendingOrder);
-    const std::pair<int, int> widths[] = {{TUserListModel::colIndex, 56},   {TUserListModel::colPhone, 200},
+    const std::pair<int, int> widths[] = {{TUserListModel::colIndex, 84},   {TUserListModel::colPhone, 200},
                                           {TUserListModel::colName, 200},   {TUserListModel::colMaster, 80},
                                           {TUserListModel::colAllTime, 64}, {TUserListModel::colGate, 64}};
     for (const auto& [column, width] : widths) {
