@@ -22,6 +22,7 @@
 #include "ui/SettingsPage.h"
 #include "ui/StateForm.h"
 #include "ui/TabOrder.h"
+#include "ui/UserPage.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -154,10 +155,10 @@ QWidget* TFormMain::CreatePages() {
     PanModulSettings = new TSettingsPage(*this, m_Business);
     sbtMsDownLoad = PanModulSettings->sbtMsDownLoad;
     sbtChangePW = PanModulSettings->sbtChangePW;
-    PanPhone = EmptyPage("PanPhone");
+    PanPhone = new TUserPage(*this, m_Business);
     PanLOG = EmptyPage("PanLOG");
     for (QWidget* page : {PanHatter, static_cast<QWidget*>(PanModemSettings),
-                          static_cast<QWidget*>(PanModulSettings), PanPhone, PanLOG}) {
+                          static_cast<QWidget*>(PanModulSettings), static_cast<QWidget*>(PanPhone), PanLOG}) {
         m_Pages->addWidget(page);
     }
     return m_Pages;
@@ -205,6 +206,8 @@ void TFormMain::ConnectControls() {
     connect(sbtChangePW, &QPushButton::clicked, this, &TFormMain::btChangePWClick);
     connect(this, &TFormMain::SettingsDownloaded, PanModulSettings, &TSettingsPage::TakeDownload);
     connect(this, &TFormMain::SettingsUploaded, PanModulSettings, &TSettingsPage::ShowUploadResult);
+    connect(this, &TFormMain::UsersDownloaded, PanPhone, &TUserPage::TelDownloaded);
+    connect(this, &TFormMain::UsersUploaded, PanPhone, &TUserPage::ShowUploadResult);
     connect(imConState, &TConnectionIcon::MagnifierClicked, this, &TFormMain::imConStateMagnifierClick);
     connect(imConState, &TConnectionIcon::DisconnectClicked, this, &TFormMain::imConStateDisconnectClick);
     m_tmrStatus.setInterval(StatusInterval);
@@ -340,6 +343,7 @@ void TFormMain::Retext() {
     setWindowTitle(MainTexts::Container("CAPTION_STR"));
     PanModemSettings->Retext();
     PanModulSettings->Retext();
+    PanPhone->Retext();
     SetConState();
     // Longer texts may want a wider window: measured once the layouts have taken the new texts in.
     QTimer::singleShot(0, this, &TFormMain::FitToScreen);
@@ -355,7 +359,7 @@ void TFormMain::SpeedButtonClick(QPushButton* _Button) {
     }
     QWidget* page = _Button == sbtModemSettings   ? static_cast<QWidget*>(PanModemSettings)
                     : _Button == sbtModulSettings ? PanModulSettings
-                    : _Button == sbtPhone         ? PanPhone
+                    : _Button == sbtPhone         ? static_cast<QWidget*>(PanPhone)
                                                   : PanLOG;
     m_Pages->setCurrentWidget(page);
     m_ActiveSBT = _Button;

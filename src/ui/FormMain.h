@@ -27,6 +27,7 @@ class TFormPW;
 class TPicturePanel;
 class TSettingsPage;
 class TStateForm;
+class TUserPage;
 
 // The business-manager operation that the main window has started and waits for.
 enum TOperationType { otNone, otReadProperties, otWriteProperties, otReadUsers, otWriteUsers, otReadEvents };
@@ -78,7 +79,7 @@ public:
     TSettingsPage* PanModulSettings;
     QPushButton* sbtMsDownLoad;
     QPushButton* sbtChangePW;
-    QWidget* PanPhone;
+    TUserPage* PanPhone;
     QWidget* PanLOG;
     QLabel* lbStatusLine;
     TLanguageSelector* m_LanguageSelector;
@@ -88,6 +89,7 @@ signals:
     void SettingsDownloaded();
     void SettingsUploaded();
     void UsersDownloaded();
+    void UsersUploaded();
     void EventsDownloaded();
 
 protected:

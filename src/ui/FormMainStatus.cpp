@@ -185,6 +185,10 @@ void TFormMain::HandOver() {
         AppLog(ltInfo, Sender, "User list downloaded.");
         emit UsersDownloaded();
         break;
+    case otWriteUsers:
+        AppLog(ltInfo, Sender, "User list uploaded.");
+        emit UsersUploaded();
+        break;
     case otReadEvents:
         AppLog(ltInfo, Sender, "Event log downloaded.");
         emit EventsDownloaded();

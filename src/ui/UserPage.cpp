@@ -1,0 +1,445 @@
+#include "ui/UserPage.h"
+
+#include "business/BusinessManager.h"
+#include "business/UserUploadCheck.h"
+#include "connection/ConnectionManager.h"
+#include "storage/CsvUsers.h"
+#include "storage/PhoneData.h"
+#include "ui/FileDialog.h"
+#include "ui/FormMain.h"
+#include "ui/LoadingIndicator.h"
+#include "ui/MainTexts.h"
+#include "ui/MessageDialog.h"
+#include "ui/SettingsPage.h"
+#include "ui/UserListDelegate.h"
+#include "ui/UserListFilter.h"
+#include "ui/UserListHeader.h"
+#include "ui/UserListModel.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <map>
+
+namespace {
+
+constexpr int RowHeight = 30;
+constexpr int ProgressStep = 64; // rows between two reports to the loading indicator
+constexpr std::size_t ListedNames = 10;
+// The users file holds at most 1000 users, as the business manager's list does.
+constexpr int FileCapacity = 1001;
+constexpr int DefaultCapacity = 1000;
+
+QString Text(const std::string& _Value) {
+    return QString::fromStdString(_Value);
+}
+
+QPushButton* Button(const char* _Name, const QString& _Text) {
+    auto* button = new QPushButton(_Text);
+    button->setObjectName(_Name);
+    button->setMinimumHeight(28);
+    return button;
+}
+
+std::uint8_t GateIndex(const std::string& _Out) {
+    return _Out == "A+B" ? 2 : _Out == "B" ? 1 : 0;
+}
+
+// "Anna, Béla, … and 37 more".
+QString NameList(const std::vector<std::string>& _Names) {
+    QStringList shown;
+    for (std::size_t i = 0; i < _Names.size() && i < ListedNames; ++i) {
+        shown << Text(_Names[i]);
+    }
+    QString text = shown.join(", ");
+    if (_Names.size() > ListedNames) {
+        text += " " + MainTexts::Container("TXT_TELUP_MORE").arg(_Names.size() - ListedNames);
+    }
+    return text;
+}
+
+int ModuleCapacity() {
+    const TConnectionManager* manager = g_ConnectionManager.load();
+    const int capacity = manager ? manager->MaxUserCount() : 0;
+    return capacity > 0 ? capacity : DefaultCapacity;
+}
+
+} // namespace
+
+TUserPage::TUserPage(TFormMain& _Main, TBusinessManager& _Business)
+    : m_Main(_Main), m_Business(_Business), m_Rows(new TUserListModel(this)),
+      m_Filter(new TUserListFilter(*m_Rows, this)) {
+    setObjectName("PanPhone");
+    edUserFilter = new QLineEdit;
+    edUserFilter->setObjectName("edUserFilter");
+    edUserFilter->setClearButtonEnabled(true);
+    CreateList();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(edUserFilter);
+    layout->addWidget(VPA_TelefonPanel, 1);
+    layout->addWidget(CreateButtons());
+    BetoltPanel = new TLoadingIndicator(this);
+    ConnectControls();
+    Retext();
+}
+
+void TUserPage::CreateList() {
+    VPA_TelefonPanel = new QTableView;
+    VPA_TelefonPanel->setObjectName("VPA_TelefonPanel");
+    Header1 = new TUserListHeader(TUserListModel::colMaster, TUserListModel::colGate, VPA_TelefonPanel);
+    VPA_TelefonPanel->setHorizontalHeader(Header1);
+    VPA_TelefonPanel->setModel(m_Filter);
+    VPA_TelefonPanel->setItemDelegate(new TUserListDelegate(*m_Rows, VPA_TelefonPanel));
+    VPA_TelefonPanel->verticalHeader()->hide();
+    VPA_TelefonPanel->verticalHeader()->setDefaultSectionSize(RowHeight);
+    VPA_TelefonPanel->setSelectionMode(QAbstractItemView::SingleSelection);
+    VPA_TelefonPanel->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                                      QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+    VPA_TelefonPanel->setWordWrap(false);
+    VPA_TelefonPanel->setSortingEnabled(true);
+    VPA_TelefonPanel->sortByColumn(TUserListModel::colIndex, Qt::AscendingOrder);
+    const std::pair<int, int> widths[] = {{TUserListModel::colIndex, 84},   {TUserListModel::colPhone, 200},
+                                          {TUserListModel::colName, 200},   {TUserListModel::colMaster, 80},
+                                          {TUserListModel::colAllTime, 64}, {TUserListModel::colGate, 64}};
+    for (const auto& [column, width] : widths) {
+        Header1->resizeSection(column, width);
+    }
+    Header1->setStretchLastSection(true);
+    VPA_TelefonPanel->setMinimumWidth(747);
+}
+
+QWidget* TUserPage::CreateButtons() {
+    sbtTelLoad = Button("sbtTelLoad", "Betöltés fájlból");
+    sbtTelSave = Button("sbtTelSave", "Mentés fájlba");
+    sbtTelDownload = Button("sbtTelDownload", "Beolvasás a modulból");
+    sbtTelUpload = Button("sbtTelUpload", "Átöltés a modulba");
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* button : {sbtTelLoad, sbtTelSave, sbtTelDownload, sbtTelUpload}) {
+        layout->addWidget(button);
+    }
+    return row;
+}
+
+void TUserPage::ConnectControls() {
+    connect(edUserFilter, &QLineEdit::textChanged, m_Filter, &TUserListFilter::SetFilterText);
+    connect(m_Rows, &TUserListModel::UserLeft, this,
+            [this](const QString& _Name) { m_Business.DeleteUser(_Name.toStdString()); });
+    connect(sbtTelLoad, &QPushButton::clicked, this, &TUserPage::sbtTelLoadClick);
+    connect(sbtTelSave, &QPushButton::clicked, this, &TUserPage::sbtTelSaveClick);
+    connect(sbtTelDownload, &QPushButton::clicked, this, &TUserPage::sbtTelDownloadClick);
+    connect(sbtTelUpload, &QPushButton::clicked, this, &TUserPage::sbtTelUploadClick);
+}
+
+void TUserPage::Retext() {
+    edUserFilter->setPlaceholderText(MainTexts::Container("TXT_USER_FILTER"));
+    edUserFilter->setAccessibleName(MainTexts::Container("TXT_ACC_USER_FILTER"));
+    VPA_TelefonPanel->setAccessibleName(MainTexts::Container("TXT_ACC_USER_LIST"));
+    Header1->SetGroupText(MainTexts::Container("HEADER_PERMITS"));
+    m_Rows->Retext();
+}
+
+void TUserPage::showEvent(QShowEvent* _Event) {
+    QWidget::showEvent(_Event);
+    m_Rows->SetGateEnabled(m_Main.PanModulSettings->SelectedMode() == 1);
+}
+
+void TUserPage::CommitEditing() {
+    if (QWidget* focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+}
+
+void TUserPage::TelDownloaded() {
+    BetoltPanel->Begin();
+    const std::vector<std::string> names = m_Business.GetUserNames();
+    const std::size_t taken = std::min<std::size_t>(names.size(), TUserListModel::RowCapacity);
+    std::vector<TTelefonRekord> rows(TUserListModel::RowCapacity);
+    for (std::size_t i = 0; i < taken; ++i) {
+        TTelefonRekord& row = rows[i];
+        std::string out;
+        m_Business.GetUserData(names[i], row.Tel, row.Master, row.n24, out, row.Parent);
+        row.User = names[i];
+        row.NameBackup = names[i];
+        row.GateOpt = GateIndex(out);
+        if (i % ProgressStep == 0) {
+            BetoltPanel->Progress(static_cast<int>(i * 100 / taken));
+        }
+    }
+    m_Rows->SetRows(std::move(rows));
+    BetoltPanel->End();
+}
+
+void TUserPage::sbtTelDownloadClick() {
+    CommitEditing();
+    m_Main.BeginOperation(otReadUsers, [this] { m_Business.Read(dtUsers); });
+}
+
+std::vector<TFileUser> TUserPage::NamedUsers(std::vector<int>& _RowNumbers) const {
+    std::vector<TFileUser> users;
+    _RowNumbers.clear();
+    for (int i = 0; i < TUserListModel::RowCapacity; ++i) {
+        const TTelefonRekord& row = m_Rows->Row(i);
+        if (row.User.empty()) {
+            continue;
+        }
+        TFileUser user;
+        user.User.Name = row.User;
+        user.User.PhoneNumber = row.Tel;
+        user.User.Recorder = row.Parent.empty() ? ProgramRecorder : row.Parent;
+        user.User.Master = row.Master;
+        user.User.AllTime = row.n24;
+        user.User.Out1 = row.GateOpt != 1;
+        user.User.Out2 = row.GateOpt != 0;
+        user.User.Operation = oAdd;
+        user.Place = MainTexts::Container("TXT_USER_ROW").arg(i + 1).toStdString();
+        users.push_back(std::move(user));
+        _RowNumbers.push_back(i);
+    }
+    return users;
+}
+
+bool TUserPage::RowsAllowed(const std::vector<TFileUser>& _Users, const std::vector<int>& _RowNumbers,
+                            int _Capacity) {
+    const std::vector<TUploadFault> faults = UserUploadFaults(_Users, _Capacity, true);
+    std::map<int, QString> marks;
+    QStringList lines;
+    for (const TUploadFault& fault : faults) {
+        if (fault.Index) {
+            marks.emplace(_RowNumbers[*fault.Index], Text(fault.Reason));
+            lines << Text(_Users[*fault.Index].Place + ": " + fault.Reason);
+            continue;
+        }
+        lines << Text(fault.Reason);
+        // A list too long for the module: the rows that do not fit.
+        for (std::size_t i = static_cast<std::size_t>(std::max(_Capacity - 1, 0)); i < _RowNumbers.size();
+             ++i) {
+            marks.emplace(_RowNumbers[i], Text(fault.Reason));
+        }
+    }
+    m_Rows->SetFaults(marks);
+    if (faults.empty()) {
+        return true;
+    }
+    const int first = marks.empty() ? -1 : marks.begin()->first;
+    if (first >= 0) {
+        QModelIndex shown = m_Filter->mapFromSource(m_Rows->index(first, TUserListModel::colName));
+        if (!shown.isValid()) {
+            edUserFilter->clear();
+            shown = m_Filter->mapFromSource(m_Rows->index(first, TUserListModel::colName));
+        }
+        VPA_TelefonPanel->scrollTo(shown);
+        VPA_TelefonPanel->setCurrentIndex(shown);
+    }
+    ShowError(MainTexts::Container("TXT_TELUP_REFUSED") + "\n" + lines.join('\n'));
+    return false;
+}
+
+void TUserPage::HandToBusiness(const std::vector<TFileUser>& _Users) {
+    m_Rows->FillEmptyRecorders(ProgramRecorder);
+    for (const TFileUser& file : _Users) {
+        const TUserData& user = file.User;
+        const std::string gate = user.Out1 && user.Out2 ? "A+B" : user.Out1 ? "A" : "B";
+        m_Business.AddOrModifyUser(user.Name, user.Name, user.PhoneNumber, user.Master, user.AllTime, gate,
+                                   user.Recorder);
+    }
+}
+
+QString TUserPage::UnnamedRowsText() const {
+    QStringList rows;
+    for (int i = 0; i < TUserListModel::RowCapacity; ++i) {
+        const TTelefonRekord& row = m_Rows->Row(i);
+        if (row.User.empty() && !row.Tel.empty()) {
+            rows << QString::number(i + 1) + ".";
+        }
+    }
+    return rows.isEmpty() ? QString() : MainTexts::Container("TXT_TELUP_UNNAMED").arg(rows.join(", "));
+}
+
+QString TUserPage::UploadSummary(const std::vector<TFileUser>& _Users, const TUserChanges* _Changes) const {
+    QStringList lines{MainTexts::Container("TXT_TELUP_CONFIRM"), QString()};
+    if (!_Changes) {
+        std::vector<std::string> names;
+        for (const TFileUser& user : _Users) {
+            names.push_back(user.User.Name);
+        }
+        lines << MainTexts::Container("TXT_TELUP_REPLACE").arg(names.size()).arg(NameList(names));
+    } else if (_Changes->Empty()) {
+        lines << MainTexts::Container("TXT_TELUP_NO_CHANGES");
+    } else {
+        const std::pair<const char*, const std::vector<std::string>*> groups[] = {
+            {"TXT_TELUP_ADDED", &_Changes->Added},
+            {"TXT_TELUP_CHANGED", &_Changes->Changed},
+            {"TXT_TELUP_DELETED", &_Changes->Deleted}};
+        for (const auto& [key, names] : groups) {
+            if (!names->empty()) {
+                lines << MainTexts::Container(key).arg(names->size()).arg(NameList(*names));
+            }
+        }
+    }
+    if (const QString unnamed = UnnamedRowsText(); !unnamed.isEmpty()) {
+        lines << QString() << unnamed;
+    }
+    return lines.join('\n');
+}
+
+void TUserPage::Confirm(const QString& _Text, const std::function<void()>& _Upload) {
+    ShowMyMessageDlg(_Text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                     {MainTexts::Constant("Yes"), MainTexts::Constant("No")}, MainTexts::Constant("Question"),
+                     [_Upload](int _Answer) {
+                         if (_Answer == mrYes) {
+                             _Upload();
+                         }
+                     });
+}
+
+void TUserPage::sbtTelUploadClick() {
+    CommitEditing();
+    if (m_Main.StopPending()) {
+        return;
+    }
+    std::vector<int> rowNumbers;
+    const std::vector<TFileUser> users = NamedUsers(rowNumbers);
+    if (!RowsAllowed(users, rowNumbers, ModuleCapacity())) {
+        return;
+    }
+    if (m_Business.UsersImported()) {
+        m_Rows->FillEmptyRecorders(ProgramRecorder);
+        std::vector<TUserData> replacement;
+        for (const TFileUser& user : users) {
+            replacement.push_back(user.User);
+        }
+        Confirm(UploadSummary(users, nullptr), [this, replacement] {
+            m_Main.BeginOperation(otWriteUsers,
+                                  [this, replacement] { m_Business.ReplaceUsers(replacement); });
+        });
+        return;
+    }
+    HandToBusiness(users);
+    const TUserChanges changes = m_Business.PendingUserChanges();
+    Confirm(UploadSummary(users, &changes),
+            [this] { m_Main.BeginOperation(otWriteUsers, [this] { m_Business.Write(dtUsers); }); });
+}
+
+void TUserPage::ShowUploadResult() {
+    const TWriteSummary written = m_Business.LastOutcome().Written;
+    QString text = MainTexts::Container("TXT_TELUP_DONE");
+    if (!written.BackupPath.empty()) {
+        text += "\n" + MainTexts::Container("TXT_TELUP_BACKUP").arg(Text(written.BackupPath));
+    }
+    ShowMyMessageDlg(text, QMessageBox::Information, QMessageBox::Ok, {MainTexts::Constant("OK")},
+                     MainTexts::Constant("Information"));
+}
+
+void TUserPage::sbtTelSaveClick() {
+    CommitEditing();
+    FileDialog::SaveFile(this, sbtTelSave->text(), m_Main.WorkDirectory(),
+                         MainTexts::Container("TXT_USERS_SAVE_FILTER"), [this](const QString& _Chosen) {
+                             if (_Chosen.isEmpty()) {
+                                 return;
+                             }
+                             QString fileName = _Chosen;
+                             if (QFileInfo(fileName).suffix().isEmpty()) {
+                                 fileName += ".BRBU";
+                             }
+                             m_Main.SetWorkDirectory(QFileInfo(fileName).absolutePath());
+                             std::vector<int> rowNumbers;
+                             const std::vector<TFileUser> users = NamedUsers(rowNumbers);
+                             if (!RowsAllowed(users, rowNumbers, FileCapacity)) {
+                                 return;
+                             }
+                             HandToBusiness(users);
+                             const TFileReport report = m_Business.Save(dtUsers, fileName.toStdString());
+                             if (!report.Success) {
+                                 ShowError(Text(report.Error));
+                             }
+                         });
+}
+
+void TUserPage::sbtTelLoadClick() {
+    CommitEditing();
+    FileDialog::OpenFile(this, sbtTelLoad->text(), m_Main.WorkDirectory(),
+                         MainTexts::Container("TXT_USERS_OPEN_FILTER"), [this](const QString& _Chosen) {
+                             if (!_Chosen.isEmpty()) {
+                                 m_Main.SetWorkDirectory(QFileInfo(_Chosen).absolutePath());
+                                 LoadFile(_Chosen);
+                             }
+                         });
+}
+
+void TUserPage::LoadFile(const QString& _FileName) {
+    const QString extension = QFileInfo(_FileName).suffix().toUpper();
+    const std::string fileName = _FileName.toStdString();
+    if (extension == "BRBU") {
+        const TFileReport report = m_Business.Load(dtUsers, fileName);
+        if (!report.Success) {
+            ShowError(Text(report.Error));
+            return;
+        }
+        m_Business.SetUsersImported(true);
+        TelDownloaded();
+        ShowSkipped(report);
+        return;
+    }
+    if (extension != "CSV" && extension != "BPD") {
+        ShowError(MainTexts::Container("TXT_TEL_UNKNOWN_FILE").arg(_FileName));
+        return;
+    }
+    std::vector<TImportRow> imported;
+    const TFileReport report =
+        extension == "CSV" ? LoadCsvUsers(fileName, imported) : LoadPhoneData(fileName, imported);
+    if (!report.Success) {
+        ShowError(Text(report.Error));
+        return;
+    }
+    ImportRows(imported);
+    m_Business.SetUsersImported(true);
+    ShowSkipped(report);
+}
+
+void TUserPage::ImportRows(const std::vector<TImportRow>& _Imported) {
+    std::vector<TTelefonRekord> rows = m_Rows->TelefonRekordok();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        TTelefonRekord& row = rows[i];
+        row.Tel.clear();
+        row.User.clear();
+        row.Parent.clear();
+        row.Master = false;
+        row.n24 = false;
+        row.Operation = oNone;
+        if (i >= _Imported.size()) {
+            continue;
+        }
+        const TImportRow& from = _Imported[i];
+        row.Tel = from.PhoneNumber;
+        row.User = from.Name;
+        row.Parent = from.Recorder;
+        row.Master = from.Master;
+        row.n24 = from.AllTime;
+        row.GateOpt = static_cast<std::uint8_t>(from.GateOpt.value_or(row.GateOpt));
+        row.NameBackup = from.Name;
+    }
+    m_Rows->SetRows(std::move(rows));
+}
+
+void TUserPage::ShowError(const QString& _Text) {
+    ShowMyMessageDlg(_Text, QMessageBox::Critical, QMessageBox::Ok, {MainTexts::Constant("OK")},
+                     m_Main.windowTitle());
+}
+
+void TUserPage::ShowSkipped(const TFileReport& _Report) {
+    if (_Report.SkippedCount == 0) {
+        return;
+    }
+    QStringList lines{MainTexts::Container("TXT_TEL_SKIPPED").arg(_Report.SkippedCount)};
+    for (const TSkippedLine& skipped : _Report.SkippedLines) {
+        lines << QString::number(skipped.Line) + ": " + Text(skipped.Reason);
+    }
+    ShowMyMessageDlg(lines.join('\n'), QMessageBox::Warning, QMessageBox::Ok, {MainTexts::Constant("OK")},
+                     MainTexts::Constant("Information"));
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "business/ModuleFiles.h"
+#include "storage/FileReport.h"
+#include "storage/ImportRow.h"
+#include "ui/TelefonRekord.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class TBusinessManager;
+class TFormMain;
+class TLoadingIndicator;
+class TUserListFilter;
+class TUserListHeader;
+class TUserListModel;
+struct TUserChanges;
+
+// The user list page: the page's rows of users (phone number, name, Master, 24h, gate, recorder) with a
+// filter box over them, exchanged with the business manager's user list for download, upload, save and
+// load. Uploads and saves go through the core's checks first; a refused row is marked where it is.
+class TUserPage : public QWidget {
+    Q_OBJECT
+
+public:
+    TUserPage(TFormMain& _Main, TBusinessManager& _Business);
+
+    TUserListModel& Rows() { return *m_Rows; }
+    TUserListFilter& Filter() { return *m_Filter; }
+    // The texts built in code, in the current language.
+    void Retext();
+
+    QLineEdit* edUserFilter;
+    TUserListHeader* Header1;
+    QTableView* VPA_TelefonPanel;
+    QPushButton* sbtTelLoad;
+    QPushButton* sbtTelSave;
+    QPushButton* sbtTelDownload;
+    QPushButton* sbtTelUpload;
+    TLoadingIndicator* BetoltPanel;
+
+public slots:
+    // A user download ended well (or a users file was loaded): the business manager's users onto the rows.
+    void TelDownloaded();
+    // A user upload ended well: the result with the backup kept of the module's users.
+    void ShowUploadResult();
+
+protected:
+    void showEvent(QShowEvent* _Event) override;
+
+private:
+    QWidget* CreateButtons();
+    void CreateList();
+    void ConnectControls();
+    void CommitEditing();
+
+    void sbtTelDownloadClick();
+    void sbtTelUploadClick();
+    void sbtTelSaveClick();
+    void sbtTelLoadClick();
+    void LoadFile(const QString& _FileName);
+    void ImportRows(const std::vector<TImportRow>& _Imported);
+
+    // The named rows as users, each with its row as its place, and their row numbers.
+    std::vector<TFileUser> NamedUsers(std::vector<int>& _RowNumbers) const;
+    // Marks the rows that the core's check refuses and names them in a message; true when none is.
+    bool RowsAllowed(const std::vector<TFileUser>& _Users, const std::vector<int>& _RowNumbers,
+                     int _Capacity);
+    void HandToBusiness(const std::vector<TFileUser>& _Users);
+    QString UploadSummary(const std::vector<TFileUser>& _Users, const TUserChanges* _Changes) const;
+    QString UnnamedRowsText() const;
+    void Confirm(const QString& _Text, const std::function<void()>& _Upload);
+    void ShowError(const QString& _Text);
+    void ShowSkipped(const TFileReport& _Report);
+
+    TFormMain& m_Main;
+    TBusinessManager& m_Business;
+    TUserListModel* m_Rows;
+    TUserListFilter* m_Filter;
+};
