@@ -421,6 +421,11 @@ void TBusinessManager::Clear() {
     m_ModuleUsers.reset();
 }
 
+void TBusinessManager::ForgetUsers() {
+    std::scoped_lock lock(m_DataMutex);
+    m_Users->Clear();
+}
+
 bool TBusinessManager::ModuleReady() const {
     const TConnectionManager* manager = g_ConnectionManager;
     const TDataSlot* slot = g_DataSlot;

@@ -69,6 +69,8 @@ public:
     // program's own row; a refusal fails the operation with "ResetFailure". False for other data types.
     bool Clear(TDataType _DataType);
     void Clear();
+    // Starts an empty user list, as loading a users file does; the module's table stays as it is.
+    void ForgetUsers();
     // Empties the module's user table, then adds these users and uploads them: one operation. Users the
     // module cannot be sent (UserRecordFault) are left out and named in the result; a front end checks
     // a file's users first (CheckUserUpload), so that a refused file writes nothing.

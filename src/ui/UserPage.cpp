@@ -398,6 +398,8 @@ void TUserPage::LoadFile(const QString& _FileName) {
         return;
     }
     ImportRows(imported);
+    // The rows are the list now: a save must not add the users of the last download.
+    m_Business.ForgetUsers();
     m_Business.SetUsersImported(true);
     ShowSkipped(report);
 }

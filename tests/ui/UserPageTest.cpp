@@ -227,6 +227,19 @@ TEST_F(UserPageTest, TheThirdLineOfACsvFillsTheSecondRowAndTheUploadReplacesTheM
     EXPECT_FALSE(Business().UsersImported());
 }
 
+TEST_F(UserPageTest, ASaveAfterACsvImportWritesTheFilesUsersOnly) {
+    Connect({ModuleUser("Anna", "06301112222")});
+    const auto file = m_Folder.Path() / "import.csv";
+    WriteWholeFile(file, "Index;Phone;Name;Gate;Master;AllTime;Recorder\r\n1;06201234567;Dora;A;;X;Kati\r\n");
+    LoadFile(file);
+    const auto saved = m_Folder.Path() / "saved.BRBU";
+    FileDialog::SetNextFileName(QString::fromStdString(saved.string()));
+    Page().sbtTelSave->click();
+    const std::string text = ReadWholeFile(saved);
+    EXPECT_NE(text.find("Dora"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Anna"), std::string::npos) << "the downloaded user is not on the page: " << text;
+}
+
 TEST_F(UserPageTest, AnUnreadableOrUnknownFileChangesNothing) {
     Connect({ModuleUser("Anna", "06301112222")});
     const auto broken = m_Folder.Path() / "short.BPD";
