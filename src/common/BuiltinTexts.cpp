@@ -185,6 +185,13 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"EVENT_SETTINGS_MODIFIED_SMS", "Beállítások módosítva SMS-ben"},
     {"EVENT_CLOSING_PAUSED", "Zárás felfüggesztve"},
     {"EVENT_CLOSING_RESUMED", "Zárás folytatva"},
+    // Event log page
+    {"TXT_LOG_FILTER_HINT", "Szűrés névre, telefonszámra vagy eseményre"},
+    {"TXT_ACC_LOG_FILTER", "Eseménynapló szűrése"},
+    {"TXT_ACC_LOG_GRID", "Eseménynapló"},
+    {"TXT_ACC_LOG_DAYS", "Napok száma"},
+    {"TXT_ACC_LOG_FIRST_DAY", "Első nap"},
+    {"TXT_ACC_LOG_LAST_DAY", "Utolsó nap"},
 };
 
 // Names are ASCII; std::tolower would depend on the process locale.

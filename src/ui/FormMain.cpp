@@ -8,8 +8,10 @@
 #include "ui/Branding.h"
 #include "ui/ConnectionIcon.h"
 #include "ui/ConnectionPage.h"
+#include "ui/EventLogPage.h"
 #include "ui/FormAPN.h"
 #include "ui/FormCon.h"
+#include "ui/FormLOGDownload.h"
 #include "ui/FormPW.h"
 #include "ui/FormProgress.h"
 #include "ui/LanguageController.h"
@@ -155,9 +157,10 @@ QWidget* TFormMain::CreatePages() {
     sbtMsDownLoad = PanModulSettings->sbtMsDownLoad;
     sbtChangePW = PanModulSettings->sbtChangePW;
     PanPhone = EmptyPage("PanPhone");
-    PanLOG = EmptyPage("PanLOG");
+    PanLOG = new TEventLogPage(*this, m_Business);
+    sbtLogDownload = PanLOG->sbtLogDownload;
     for (QWidget* page : {PanHatter, static_cast<QWidget*>(PanModemSettings),
-                          static_cast<QWidget*>(PanModulSettings), PanPhone, PanLOG}) {
+                          static_cast<QWidget*>(PanModulSettings), PanPhone, static_cast<QWidget*>(PanLOG)}) {
         m_Pages->addWidget(page);
     }
     return m_Pages;
@@ -205,6 +208,7 @@ void TFormMain::ConnectControls() {
     connect(sbtChangePW, &QPushButton::clicked, this, &TFormMain::btChangePWClick);
     connect(this, &TFormMain::SettingsDownloaded, PanModulSettings, &TSettingsPage::TakeDownload);
     connect(this, &TFormMain::SettingsUploaded, PanModulSettings, &TSettingsPage::ShowUploadResult);
+    connect(this, &TFormMain::EventsDownloaded, PanLOG, &TEventLogPage::LogDownloaded);
     connect(imConState, &TConnectionIcon::MagnifierClicked, this, &TFormMain::imConStateMagnifierClick);
     connect(imConState, &TConnectionIcon::DisconnectClicked, this, &TFormMain::imConStateDisconnectClick);
     m_tmrStatus.setInterval(StatusInterval);
@@ -243,10 +247,12 @@ void TFormMain::ReadBranding(const QString& _BrandingFile) {
     imHatter->SetImage(branding.StartPicture);
 }
 
-void TFormMain::AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormProgress* _FormProgress,
-                              TFormPW* _FormPW, TFormAPN* _FormAPN) {
+void TFormMain::AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormLOGDownload* _FormLOGDownload,
+                              TFormProgress* _FormProgress, TFormPW* _FormPW, TFormAPN* _FormAPN) {
     m_FormCon = _FormCon;
     m_StateForm = _StateForm;
+    m_FormLOGDownload = _FormLOGDownload;
+    PanLOG->AttachLogDownload(m_FormLOGDownload);
     m_FormProgress = _FormProgress;
     m_FormPW = _FormPW;
     m_FormAPN = _FormAPN;
@@ -327,8 +333,8 @@ void TFormMain::closeEvent(QCloseEvent* _Event) {
     m_ConnectingWait.stop();
     imConState->ConnectionIcon(0);
     for (QWidget* window : {static_cast<QWidget*>(m_FormCon), static_cast<QWidget*>(m_StateForm),
-                            static_cast<QWidget*>(m_FormProgress), static_cast<QWidget*>(m_FormPW),
-                            static_cast<QWidget*>(m_FormAPN)}) {
+                            static_cast<QWidget*>(m_FormLOGDownload), static_cast<QWidget*>(m_FormProgress),
+                            static_cast<QWidget*>(m_FormPW), static_cast<QWidget*>(m_FormAPN)}) {
         if (window) {
             window->hide();
         }
@@ -340,6 +346,7 @@ void TFormMain::Retext() {
     setWindowTitle(MainTexts::Container("CAPTION_STR"));
     PanModemSettings->Retext();
     PanModulSettings->Retext();
+    PanLOG->Retext();
     SetConState();
     // Longer texts may want a wider window: measured once the layouts have taken the new texts in.
     QTimer::singleShot(0, this, &TFormMain::FitToScreen);
@@ -386,6 +393,7 @@ void TFormMain::EnableDisableConnectionUI() {
         widget->setEnabled(relayFields);
     }
     sbtMsDownLoad->setEnabled(connected);
+    sbtLogDownload->setEnabled(connected);
 }
 
 void TFormMain::ConnectionIcon(int _Index) {
