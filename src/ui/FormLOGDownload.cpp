@@ -36,6 +36,7 @@ QDateEdit* DatePicker(const char* _Name) {
     auto* picker = Named<QDateEdit>(_Name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat("yyyy.MM.dd.");
+    picker->setMinimumWidth(picker->fontMetrics().horizontalAdvance("8888.88.88.") + 40);
     return picker;
 }
 
@@ -69,6 +70,8 @@ TFormLOGDownload::TFormLOGDownload(QWidget* _Parent)
     lbBetween = Named<QLabel>("lbBetween", "között.");
     sbtCancel = PictureButton("sbtCancel", Pictures::Cancel(), "Mégse");
     sbtDownload = PictureButton("sbtDownload", Pictures::ReadFromModule(), "Beolvasás a modulból");
+    sbtCancel->setAutoDefault(false);
+    sbtDownload->setDefault(true);
 
     auto* choices = new QGridLayout;
     choices->addWidget(rbToday, 0, 0, 1, 6);
