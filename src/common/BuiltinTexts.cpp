@@ -214,6 +214,13 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"TXT_TEL_UNKNOWN_FILE",
      "Ismeretlen fájltípus: %1. Felhasználók .BRBU, .BPD és .CSV fájlból tölthetők be."},
     {"TXT_TEL_SKIPPED", "A fájl %1 sora kimaradt:"},
+    // Event log page
+    {"TXT_LOG_FILTER_HINT", "Szűrés névre, telefonszámra vagy eseményre"},
+    {"TXT_ACC_LOG_FILTER", "Eseménynapló szűrése"},
+    {"TXT_ACC_LOG_GRID", "Eseménynapló"},
+    {"TXT_ACC_LOG_DAYS", "Napok száma"},
+    {"TXT_ACC_LOG_FIRST_DAY", "Első nap"},
+    {"TXT_ACC_LOG_LAST_DAY", "Utolsó nap"},
 };
 
 // Names are ASCII; std::tolower would depend on the process locale.

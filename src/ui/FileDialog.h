@@ -12,6 +12,11 @@ void OpenFile(QWidget* _Parent, const QString& _Caption, const QString& _Folder,
               const std::function<void(const QString&)>& _Chosen);
 void SaveFile(QWidget* _Parent, const QString& _Caption, const QString& _Folder, const QString& _Filter,
               const std::function<void(const QString&)>& _Chosen);
+// As SaveFile; _Chosen also gets the index of the filter entry chosen (from 0).
+void SaveFileAs(QWidget* _Parent, const QString& _Caption, const QString& _Folder, const QString& _Filter,
+                const std::function<void(const QString&, int)>& _Chosen);
 // For tests: the next dialog is not shown and gives this name at once (empty: cancelled).
 void SetNextFileName(const QString& _FileName);
+// As SetNextFileName, with the filter entry chosen in the dialog.
+void SetNextFileName(const QString& _FileName, int _FilterIndex);
 } // namespace FileDialog

@@ -8,8 +8,10 @@
 #include "ui/Branding.h"
 #include "ui/ConnectionIcon.h"
 #include "ui/ConnectionPage.h"
+#include "ui/EventLogPage.h"
 #include "ui/FormAPN.h"
 #include "ui/FormCon.h"
+#include "ui/FormLOGDownload.h"
 #include "ui/FormPW.h"
 #include "ui/FormProgress.h"
 #include "ui/LanguageController.h"
@@ -156,9 +158,11 @@ QWidget* TFormMain::CreatePages() {
     sbtMsDownLoad = PanModulSettings->sbtMsDownLoad;
     sbtChangePW = PanModulSettings->sbtChangePW;
     PanPhone = new TUserPage(*this, m_Business);
-    PanLOG = EmptyPage("PanLOG");
-    for (QWidget* page : {PanHatter, static_cast<QWidget*>(PanModemSettings),
-                          static_cast<QWidget*>(PanModulSettings), static_cast<QWidget*>(PanPhone), PanLOG}) {
+    PanLOG = new TEventLogPage(*this, m_Business);
+    sbtLogDownload = PanLOG->sbtLogDownload;
+    for (QWidget* page :
+         {PanHatter, static_cast<QWidget*>(PanModemSettings), static_cast<QWidget*>(PanModulSettings),
+          static_cast<QWidget*>(PanPhone), static_cast<QWidget*>(PanLOG)}) {
         m_Pages->addWidget(page);
     }
     return m_Pages;
@@ -208,6 +212,7 @@ void TFormMain::ConnectControls() {
     connect(this, &TFormMain::SettingsUploaded, PanModulSettings, &TSettingsPage::ShowUploadResult);
     connect(this, &TFormMain::UsersDownloaded, PanPhone, &TUserPage::TelDownloaded);
     connect(this, &TFormMain::UsersUploaded, PanPhone, &TUserPage::ShowUploadResult);
+    connect(this, &TFormMain::EventsDownloaded, PanLOG, &TEventLogPage::LogDownloaded);
     connect(imConState, &TConnectionIcon::MagnifierClicked, this, &TFormMain::imConStateMagnifierClick);
     connect(imConState, &TConnectionIcon::DisconnectClicked, this, &TFormMain::imConStateDisconnectClick);
     m_tmrStatus.setInterval(StatusInterval);
@@ -246,10 +251,12 @@ void TFormMain::ReadBranding(const QString& _BrandingFile) {
     imHatter->SetImage(branding.StartPicture);
 }
 
-void TFormMain::AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormProgress* _FormProgress,
-                              TFormPW* _FormPW, TFormAPN* _FormAPN) {
+void TFormMain::AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormLOGDownload* _FormLOGDownload,
+                              TFormProgress* _FormProgress, TFormPW* _FormPW, TFormAPN* _FormAPN) {
     m_FormCon = _FormCon;
     m_StateForm = _StateForm;
+    m_FormLOGDownload = _FormLOGDownload;
+    PanLOG->AttachLogDownload(m_FormLOGDownload);
     m_FormProgress = _FormProgress;
     m_FormPW = _FormPW;
     m_FormAPN = _FormAPN;
@@ -330,8 +337,8 @@ void TFormMain::closeEvent(QCloseEvent* _Event) {
     m_ConnectingWait.stop();
     imConState->ConnectionIcon(0);
     for (QWidget* window : {static_cast<QWidget*>(m_FormCon), static_cast<QWidget*>(m_StateForm),
-                            static_cast<QWidget*>(m_FormProgress), static_cast<QWidget*>(m_FormPW),
-                            static_cast<QWidget*>(m_FormAPN)}) {
+                            static_cast<QWidget*>(m_FormLOGDownload), static_cast<QWidget*>(m_FormProgress),
+                            static_cast<QWidget*>(m_FormPW), static_cast<QWidget*>(m_FormAPN)}) {
         if (window) {
             window->hide();
         }
@@ -344,6 +351,7 @@ void TFormMain::Retext() {
     PanModemSettings->Retext();
     PanModulSettings->Retext();
     PanPhone->Retext();
+    PanLOG->Retext();
     SetConState();
     // Longer texts may want a wider window: measured once the layouts have taken the new texts in.
     QTimer::singleShot(0, this, &TFormMain::FitToScreen);
@@ -390,6 +398,7 @@ void TFormMain::EnableDisableConnectionUI() {
         widget->setEnabled(relayFields);
     }
     sbtMsDownLoad->setEnabled(connected);
+    sbtLogDownload->setEnabled(connected);
 }
 
 void TFormMain::ConnectionIcon(int _Index) {

@@ -22,6 +22,8 @@ class TLanguageSelector;
 class TConnectionPage;
 class TFormAPN;
 class TFormCon;
+class TEventLogPage;
+class TFormLOGDownload;
 class TFormProgress;
 class TFormPW;
 class TPicturePanel;
@@ -48,8 +50,8 @@ public:
     ~TFormMain() override;
 
     // The windows created after this one (the start-up order), for the status timer and the handlers.
-    void AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormProgress* _FormProgress,
-                       TFormPW* _FormPW, TFormAPN* _FormAPN);
+    void AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormLOGDownload* _FormLOGDownload,
+                       TFormProgress* _FormProgress, TFormPW* _FormPW, TFormAPN* _FormAPN);
     // Localisation, the shortcut, the window colour, the start picture page, the relay server's fields.
     void DoAfterCreate();
 
@@ -80,7 +82,8 @@ public:
     QPushButton* sbtMsDownLoad;
     QPushButton* sbtChangePW;
     TUserPage* PanPhone;
-    QWidget* PanLOG;
+    TEventLogPage* PanLOG;
+    QPushButton* sbtLogDownload;
     QLabel* lbStatusLine;
     TLanguageSelector* m_LanguageSelector;
 
@@ -149,6 +152,7 @@ private:
     TRecentRelays m_RecentRelays;
     TFormCon* m_FormCon = nullptr;
     TStateForm* m_StateForm = nullptr;
+    TFormLOGDownload* m_FormLOGDownload = nullptr;
     TFormProgress* m_FormProgress = nullptr;
     TFormPW* m_FormPW = nullptr;
     TFormAPN* m_FormAPN = nullptr;

@@ -389,4 +389,25 @@ QPixmap ConnectionScene() {
     return pixmap;
 }
 
+QPixmap Cancel() {
+    QPixmap pixmap = NewPixmap(24, 24);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Stroke(painter, Red, 4);
+    painter.drawLine(QPointF(5, 5), QPointF(19, 19));
+    painter.drawLine(QPointF(19, 5), QPointF(5, 19));
+    return pixmap;
+}
+
+QPixmap ReadFromModule() {
+    QPixmap pixmap = NewPixmap(24, 24);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawModule(painter, QRectF(2, 1, 13, 17));
+    Fill(painter, Green);
+    painter.drawPolygon(QPolygonF({QPointF(16, 8), QPointF(21, 8), QPointF(21, 15), QPointF(24, 15),
+                                   QPointF(18.5, 22), QPointF(13, 15), QPointF(16, 15)}));
+    return pixmap;
+}
+
 } // namespace Pictures

@@ -13,13 +13,15 @@ QPixmap StartPicture(int _Width, int _Height);
 // ConnectionBackground, so that a fill bounded by that colour recolours one dot.
 QPixmap ConnectionPicture(int _Index);
 QColor ConnectionBackground();
-QPixmap Magnifier();  // 20 x 20
-QPixmap Disconnect(); // 20 x 20
-QPixmap Clock();      // 16 x 16
-QPixmap Stop();       // 64 x 64, transparent around the sign
-QPixmap Help();       // 24 x 24
-QPixmap USB();        // 71 x 64
-QPixmap Modem();      // 81 x 81
+QPixmap Magnifier();      // 20 x 20
+QPixmap Disconnect();     // 20 x 20
+QPixmap Clock();          // 16 x 16
+QPixmap Stop();           // 64 x 64, transparent around the sign
+QPixmap Help();           // 24 x 24
+QPixmap Cancel();         // 24 x 24, a cross
+QPixmap ReadFromModule(); // 24 x 24, the module with an arrow down
+QPixmap USB();            // 71 x 64
+QPixmap Modem();          // 81 x 81
 // The connection dialog's background scene: the computer on the left, the module on the right (530 x 229).
 QPixmap ConnectionScene();
 } // namespace Pictures

@@ -4,6 +4,7 @@
 #include "ui/Branding.h"
 #include "ui/FormAPN.h"
 #include "ui/FormCon.h"
+#include "ui/FormLOGDownload.h"
 #include "ui/FormMain.h"
 #include "ui/FormPW.h"
 #include "ui/FormProgress.h"
@@ -17,9 +18,10 @@ TWindowSet::TWindowSet(TStartupSequence& _Sequence, const QString& _BrandingFile
           std::make_unique<TFormMain>(_Sequence.Configuration(), _Sequence.BusinessManager(),
                                       _BrandingFile.isEmpty() ? DefaultBrandingFile() : _BrandingFile)),
       m_FormCon(new TFormCon(m_FormMain.get())), m_StateForm(new TStateForm(m_FormMain.get())),
+      m_FormLOGDownload(new TFormLOGDownload(m_FormMain.get())),
       m_FormProgress(new TFormProgress(m_FormMain.get())), m_FormPW(new TFormPW(m_FormMain.get())),
       m_FormAPN(new TFormAPN(m_FormMain.get())) {
-    m_FormMain->AttachWindows(m_FormCon, m_StateForm, m_FormProgress, m_FormPW, m_FormAPN);
+    m_FormMain->AttachWindows(m_FormCon, m_StateForm, m_FormLOGDownload, m_FormProgress, m_FormPW, m_FormAPN);
     m_FormMain->DoAfterCreate();
 }
 

@@ -6,6 +6,7 @@
 class TStartupSequence;
 class TFormAPN;
 class TFormCon;
+class TFormLOGDownload;
 class TFormMain;
 class TFormProgress;
 class TFormPW;
@@ -13,9 +14,9 @@ class TStateForm;
 
 // The program's windows, created in their order once the managers run: the main window first (its
 // creation checks the configuration file and may start the automatic USB connection), then the
-// connection dialog, the module state window, the progress dialog, the password dialog and the network
-// settings dialog; then the
-// main window's after-create step. Freed in the reverse order, before the managers go.
+// connection dialog, the module state window, the event log download dialog, the progress dialog, the
+// password dialog and the network settings dialog; then the main window's after-create step. Freed in the
+// reverse order, before the managers go.
 class TWindowSet {
 public:
     // _BrandingFile: empty for the one beside the executable.
@@ -27,6 +28,7 @@ public:
     TFormMain& FormMain() { return *m_FormMain; }
     TFormCon& FormCon() { return *m_FormCon; }
     TStateForm& StateForm() { return *m_StateForm; }
+    TFormLOGDownload& FormLOGDownload() { return *m_FormLOGDownload; }
     TFormProgress& FormProgress() { return *m_FormProgress; }
     TFormPW& FormPW() { return *m_FormPW; }
     TFormAPN& FormAPN() { return *m_FormAPN; }
@@ -38,6 +40,7 @@ private:
     // Children of the main window, which frees them.
     TFormCon* m_FormCon;
     TStateForm* m_StateForm;
+    TFormLOGDownload* m_FormLOGDownload;
     TFormProgress* m_FormProgress;
     TFormPW* m_FormPW;
     TFormAPN* m_FormAPN;

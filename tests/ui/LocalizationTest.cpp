@@ -310,7 +310,8 @@ TEST(LocalizationShippedFilesTest, BothTranslateTheSameWindowTextsAndTheSelector
     const std::filesystem::path folder = TStartupSequence::LanguageFolder();
     const auto english = WindowKeys(folder / "English.lng");
     EXPECT_EQ(english, WindowKeys(folder / "Hungarian.lng"));
-    for (const char* window : {"TFormMain", "TFormCon", "TStateForm", "TFormPW", "TFormProgress"})
+    for (const char* window :
+         {"TFormMain", "TFormCon", "TStateForm", "TFormPW", "TFormProgress", "TFormLOGDownload"})
         EXPECT_TRUE(english.contains(window) && !english.at(window).empty()) << window;
 
     TLanguageManager manager;

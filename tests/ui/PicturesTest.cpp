@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         TPictureCase{"Clock", &Pictures::Clock, QSize(16, 16)},
         TPictureCase{"Stop", &Pictures::Stop, QSize(64, 64)},
         TPictureCase{"Help", &Pictures::Help, QSize(24, 24)},
+        TPictureCase{"Cancel", &Pictures::Cancel, QSize(24, 24)},
+        TPictureCase{"ReadFromModule", &Pictures::ReadFromModule, QSize(24, 24)},
         TPictureCase{"USB", &Pictures::USB, QSize(71, 64)},
         TPictureCase{"Modem", &Pictures::Modem, QSize(81, 81)},
         TPictureCase{"ConnectionScene", &Pictures::ConnectionScene, QSize(530, 229)}),
