@@ -131,9 +131,14 @@ bool TEventLogPage::eventFilter(QObject* _Watched, QEvent* _Event) {
 void TEventLogPage::ApplyColumnWidths() {
     const int rest = std::max(acgLOG->viewport()->width() - NumberColumnWidth, 0);
     acgLOG->setColumnWidth(0, NumberColumnWidth);
-    for (std::size_t i = 0; i < ColumnShares.size(); ++i) {
-        acgLOG->setColumnWidth(static_cast<int>(i) + 1, static_cast<int>(rest * ColumnShares[i]));
+    int given = 0;
+    for (std::size_t i = 0; i + 1 < ColumnShares.size(); ++i) {
+        const int width = static_cast<int>(rest * ColumnShares[i]);
+        acgLOG->setColumnWidth(static_cast<int>(i) + 1, width);
+        given += width;
     }
+    // The event column takes its share and the 1.5 % the shares leave, so no gap stays at the right.
+    acgLOG->setColumnWidth(static_cast<int>(ColumnShares.size()), rest - given);
 }
 
 void TEventLogPage::LogDownloaded() {

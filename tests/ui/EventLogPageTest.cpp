@@ -364,7 +364,12 @@ TEST_F(EventLogPageTest, TheColumnsShareTheWidthLeftByTheNumberColumn) {
     EXPECT_EQ(grid.columnWidth(0), TEventLogPage::NumberColumnWidth);
     EXPECT_EQ(grid.columnWidth(1), static_cast<int>(rest * 0.18));
     EXPECT_EQ(grid.columnWidth(3), static_cast<int>(rest * 0.25));
-    EXPECT_EQ(grid.columnWidth(4), static_cast<int>(rest * 0.375));
+    EXPECT_GE(grid.columnWidth(4), static_cast<int>(rest * 0.375));
+    int total = 0;
+    for (int column = 0; column < 5; ++column) {
+        total += grid.columnWidth(column);
+    }
+    EXPECT_EQ(total, grid.viewport()->width()) << "no gap at the right";
     EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), TEventLogPage::RowHeight);
 }
 
