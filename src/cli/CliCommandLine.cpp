@@ -119,6 +119,7 @@ void Positional(CLI::App& _Command, const std::string& _Name, std::vector<std::s
     _Command
         .add_option_function<std::string>(
             _Name, [&_Arguments](const std::string& _Word) { _Arguments.push_back(_Word); }, _Description)
+        ->type_name("")
         ->required();
 }
 
@@ -181,6 +182,7 @@ void AddCommands(CLI::App& _Root, TCliWords& _Words) {
                arguments.insert(arguments.end(), _Words.begin(), _Words.end());
            },
            "a setting and its new value")
+        ->type_name("")
         ->required();
     Writes(_Root, put, _Words);
 
@@ -226,9 +228,12 @@ std::unique_ptr<CLI::App> MakeCommandLine(TCliWords& _Words) {
         "module.",
         Program);
     root->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    root->set_version_flag("--version", Program + " " + GetFileVersion(""));
+    root->set_help_flag("-h,--help", "print this help and exit");
+    root->set_version_flag("--version", Program + " " + GetFileVersion(""), "print the version and exit");
     root->get_formatter()->label("SUBCOMMAND", "COMMAND");
     root->get_formatter()->label("SUBCOMMANDS", "COMMANDS");
+    root->get_formatter()->label("Subcommands", "Commands");
+    root->get_formatter()->label("Positionals", "Arguments");
     root->footer(
         "Exit codes: 0 done, 1 the operation failed, 2 usage, 3 no connection, 4 a bad file; 130 after "
         "Ctrl-C, 143 after SIGTERM.\nEach command's options: " +
@@ -342,7 +347,9 @@ std::string HelpCommand(const CLI::App& _Root, const std::vector<std::string>& _
 void Check(const CLI::App& _Root, TCliWords& _Words) {
     const std::vector<const CLI::App*> chain = Chain(_Root);
     for (std::size_t i = 0; i < chain.size(); ++i) {
-        const auto stray = chain[i]->remaining();
+        // CLI11 keeps the "--" that ends the options among the words it leaves.
+        std::vector<std::string> stray = chain[i]->remaining();
+        stray.erase(std::remove(stray.begin(), stray.end(), "--"), stray.end());
         if (!stray.empty()) {
             const std::string path =
                 Path({chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(i) + 1});

@@ -140,23 +140,8 @@ void CheckOutput(const TCliOptions& _Options) {
                     " files; the extension says which");
 }
 
-void CheckCommand(const TCliOptions& _Options) {
-    if (_Options.Connection == ccTCP && _Options.SimIdentifier.empty()) {
-        throw ECliUsage("--tcp needs --sim ID, the module's SIM identifier");
-    }
-    if (_Options.To && _Options.Days) {
-        throw ECliUsage("--to and --days cannot be given together");
-    }
-    if (_Options.Quiet && _Options.Verbose) {
-        throw ECliUsage("--quiet and --verbose cannot be given together");
-    }
-    if (_Options.From && _Options.To && *_Options.From > *_Options.To) {
-        throw ECliUsage("--from " + *_Options.From + " is after --to " + *_Options.To);
-    }
-    CheckOutput(_Options);
-}
-
-TCliOptions Judge(const TCliWords& _Words) {
+// The connection and output options, whose help is the program's.
+TCliOptions JudgeGlobal(const TCliWords& _Words) {
     TCliOptions options;
     options.Connection = _Words.Connection;
     options.SocketPath = _Words.SocketPath;
@@ -164,6 +149,9 @@ TCliOptions Judge(const TCliWords& _Words) {
         SetHost(options, *_Words.Tcp);
     }
     options.SimIdentifier = _Words.SimIdentifier;
+    if (options.Connection == ccTCP && options.SimIdentifier.empty()) {
+        throw ECliUsage("--tcp needs --sim ID, the module's SIM identifier");
+    }
     if (_Words.ConnectTimeout) {
         options.ConnectTimeoutSeconds = Number("--connect-timeout", *_Words.ConnectTimeout, 1);
     }
@@ -175,33 +163,45 @@ TCliOptions Judge(const TCliWords& _Words) {
     options.Json = _Words.Json;
     options.Quiet = _Words.Quiet;
     options.Verbose = _Words.Verbose;
-    options.Output = _Words.Output;
-    options.NoBackup = _Words.NoBackup;
-    options.DryRun = _Words.DryRun;
-    options.Force = _Words.Force;
-    options.AllowEmpty = _Words.AllowEmpty;
-    options.Command = _Words.Command;
-    options.Arguments = _Words.Arguments;
-    options.User.Master = Choice(_Words.Master, _Words.NoMaster, "master");
-    options.User.AllTime = Choice(_Words.AllTime, _Words.NoAllTime, "all-time");
+    if (options.Quiet && options.Verbose) {
+        throw ECliUsage("--quiet and --verbose cannot be given together");
+    }
+    return options;
+}
+
+void JudgeCommand(const TCliWords& _Words, TCliOptions& _Options) {
+    _Options.Command = _Words.Command;
+    _Options.Arguments = _Words.Arguments;
+    _Options.Output = _Words.Output;
+    _Options.NoBackup = _Words.NoBackup;
+    _Options.DryRun = _Words.DryRun;
+    _Options.Force = _Words.Force;
+    _Options.AllowEmpty = _Words.AllowEmpty;
+    _Options.User.Master = Choice(_Words.Master, _Words.NoMaster, "master");
+    _Options.User.AllTime = Choice(_Words.AllTime, _Words.NoAllTime, "all-time");
     if (_Words.Gate && *_Words.Gate != "A" && *_Words.Gate != "B" && *_Words.Gate != "A+B") {
         throw ECliUsage("--gate takes A, B or A+B, not '" + *_Words.Gate + "'");
     }
-    options.User.Gate = _Words.Gate;
-    options.User.Recorder = _Words.Recorder;
-    options.User.PhoneNumber = _Words.Phone;
-    options.User.Name = _Words.Name;
+    _Options.User.Gate = _Words.Gate;
+    _Options.User.Recorder = _Words.Recorder;
+    _Options.User.PhoneNumber = _Words.Phone;
+    _Options.User.Name = _Words.Name;
     if (_Words.From) {
-        options.From = Date("--from", *_Words.From);
+        _Options.From = Date("--from", *_Words.From);
     }
     if (_Words.To) {
-        options.To = Date("--to", *_Words.To);
+        _Options.To = Date("--to", *_Words.To);
     }
     if (_Words.Days) {
-        options.Days = Number("--days", *_Words.Days, 0);
+        _Options.Days = Number("--days", *_Words.Days, 0);
     }
-    CheckCommand(options);
-    return options;
+    if (_Options.To && _Options.Days) {
+        throw ECliUsage("--to and --days cannot be given together");
+    }
+    if (_Options.From && _Options.To && *_Options.From > *_Options.To) {
+        throw ECliUsage("--from " + *_Options.From + " is after --to " + *_Options.To);
+    }
+    CheckOutput(_Options);
 }
 
 std::string Joined(const std::vector<std::string>& _Words) {
@@ -221,11 +221,13 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& _Arguments) {
         options.Help = words.Help;
         return options;
     }
+    TCliOptions options = JudgeGlobal(words);
     try {
-        return Judge(words);
+        JudgeCommand(words, options);
     } catch (const ECliUsage& error) {
         throw ECliUsage(error.what(), Joined(words.Command));
     }
+    return options;
 }
 
 // --days N makes the last day N days after the first, as the event page's "last N days" does: alone it

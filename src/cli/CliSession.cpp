@@ -202,10 +202,10 @@ void TCliSession::ShowConnectionSteps() {
     if (!m_Options.Verbose) {
         return;
     }
-    ShowStep(StepOf(manager.ProgressbarText()));
     if (manager.Connected()) {
         ShowStep("link open");
     }
+    ShowStep(StepOf(manager.ProgressbarText()));
     if (manager.IsIdentifiedModuleType() == miYes) {
         ShowStep("the module's type is served");
     }
