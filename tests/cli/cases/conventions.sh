@@ -141,9 +141,7 @@ cli main -q info > /dev/null 2> "$work/err"
 check "-q: no connection steps" test ! -s "$work/err"
 
 # A signal during a slow operation (each answer a second late) cancels it and ends with 128 + the
-# signal's number. Job control puts the command in a process group of its own, where SIGINT is not
-# ignored as in a background job.
-set -m
+# signal's number.
 for signal in INT:130 TERM:143; do
   "$bin/remoter-cli" --usb-socket "$work/slow.sock" -v users get > /dev/null 2> "$work/err" &
   pid=$!
@@ -161,7 +159,6 @@ for signal in INT:130 TERM:143; do
     sed 's/^/    /' "$work/err"
   fi
 done
-set +m
 cli slow --quiet info > /dev/null 2>&1
 got=$?
 check "the module serves the next command after the signals" test "$got" -eq 0
