@@ -16,3 +16,6 @@ target_compile_definitions(remoter_deps INTERFACE ASIO_STANDALONE ASIO_NO_DEPREC
 target_link_libraries(remoter_deps INTERFACE
   Threads::Threads OpenSSL::Crypto nlohmann_json::nlohmann_json ICU::uc
   PkgConfig::SIMPLEINI PkgConfig::HIDAPI PkgConfig::XLSXWRITER)
+
+# The command line's option parser, header-only.
+find_package(CLI11 2 REQUIRED CONFIG)

@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "cli/CliCommandLine.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -7,20 +9,6 @@
 #include <map>
 
 namespace {
-
-struct TCommandShape {
-    std::vector<std::string> Words;
-    std::size_t Arguments;      // how many words follow
-    bool MoreArguments = false; // or at least that many
-};
-
-const std::vector<TCommandShape> Commands = {{{"about"}, 0},           {{"info"}, 0},
-                                             {{"status"}, 0},          {{"settings", "get"}, 0},
-                                             {{"settings", "set"}, 1}, {{"settings", "put"}, 1, true},
-                                             {{"users", "get"}, 0},    {{"users", "set"}, 1},
-                                             {{"users", "add"}, 2},    {{"users", "modify"}, 1},
-                                             {{"users", "delete"}, 1}, {{"events"}, 0},
-                                             {{"password"}, 0},        {{"clock"}, 0}};
 
 int Number(const std::string& _Option, const std::string& _Text, int _Lowest) {
     int value = 0;
@@ -32,15 +20,35 @@ int Number(const std::string& _Option, const std::string& _Text, int _Lowest) {
     return value;
 }
 
+// HOST, HOST:PORT, an IPv6 address alone or one in brackets with a port: [::1]:2016.
 void SetHost(TCliOptions& _Options, const std::string& _Text) {
     _Options.Connection = ccTCP;
-    const auto colon = _Text.rfind(':');
-    _Options.Host = _Text.substr(0, colon);
-    if (colon != std::string::npos) {
-        _Options.Port = static_cast<unsigned>(Number("--tcp", _Text.substr(colon + 1), 1));
+    const auto bad = [&] { return ECliUsage("--tcp needs HOST or HOST:PORT, not '" + _Text + "'"); };
+    std::string port;
+    if (_Text.starts_with("[")) {
+        const auto close = _Text.find(']');
+        if (close == std::string::npos || (close + 1 < _Text.size() && _Text[close + 1] != ':')) {
+            throw bad();
+        }
+        _Options.Host = _Text.substr(1, close - 1);
+        port = close + 1 < _Text.size() ? _Text.substr(close + 2) : std::string();
+        if (close + 2 == _Text.size()) {
+            throw bad();
+        }
+    } else if (std::count(_Text.begin(), _Text.end(), ':') > 1) {
+        _Options.Host = _Text;
+    } else {
+        const auto colon = _Text.find(':');
+        _Options.Host = _Text.substr(0, colon);
+        if (colon != std::string::npos) {
+            _Options.Port = static_cast<unsigned>(Number("--tcp", _Text.substr(colon + 1), 1));
+        }
+    }
+    if (!port.empty()) {
+        _Options.Port = static_cast<unsigned>(Number("--tcp", port, 1));
     }
     if (_Options.Host.empty() || _Options.Port > 65535) {
-        throw ECliUsage("--tcp needs HOST or HOST:PORT, not '" + _Text + "'");
+        throw bad();
     }
 }
 
@@ -90,13 +98,11 @@ std::string Date(const std::string& _Option, const std::string& _Text) {
 }
 
 // --master or --no-master (the same for --all-time): one of the two, as often as wished.
-void SetFlag(std::optional<bool>& _Flag, const std::string& _Option) {
-    const bool value = !_Option.starts_with("--no-");
-    if (_Flag && *_Flag != value) {
-        throw ECliUsage("--" + _Option.substr(value ? 2 : 5) + " and --no-" + _Option.substr(value ? 2 : 5) +
-                        " cannot be given together");
+std::optional<bool> Choice(bool _Yes, bool _No, const std::string& _Name) {
+    if (_Yes && _No) {
+        throw ECliUsage("--" + _Name + " and --no-" + _Name + " cannot be given together");
     }
-    _Flag = value;
+    return _Yes || _No ? std::optional<bool>(_Yes) : std::nullopt;
 }
 
 std::string Lowercase(std::string _Text) {
@@ -134,37 +140,63 @@ void CheckOutput(const TCliOptions& _Options) {
                     " files; the extension says which");
 }
 
-// Splits the plain words into the command and its arguments.
-void SplitCommand(TCliOptions& _Options, const std::vector<std::string>& _Words) {
-    for (const TCommandShape& shape : Commands) {
-        if (_Words.size() < shape.Words.size() ||
-            !std::equal(shape.Words.begin(), shape.Words.end(), _Words.begin())) {
-            continue;
-        }
-        _Options.Command = shape.Words;
-        _Options.Arguments.assign(_Words.begin() + static_cast<std::ptrdiff_t>(shape.Words.size()),
-                                  _Words.end());
-        const std::size_t count = _Options.Arguments.size();
-        if (count < shape.Arguments || (!shape.MoreArguments && count > shape.Arguments)) {
-            throw ECliUsage("'" + shape.Words.front() + (shape.Words.size() > 1 ? " " + shape.Words[1] : "") +
-                            "' takes " + std::to_string(shape.Arguments) +
-                            (shape.MoreArguments ? " or more" : "") + " argument(s)");
-        }
-        return;
+// The connection and output options, whose help is the program's.
+TCliOptions JudgeGlobal(const TCliWords& _Words) {
+    TCliOptions options;
+    options.Connection = _Words.Connection;
+    options.SocketPath = _Words.SocketPath;
+    if (_Words.Tcp) {
+        SetHost(options, *_Words.Tcp);
     }
-    throw ECliUsage(_Words.empty() ? "no command given" : "unknown command '" + _Words.front() + "'");
+    options.SimIdentifier = _Words.SimIdentifier;
+    if (options.Connection == ccTCP && options.SimIdentifier.empty()) {
+        throw ECliUsage("--tcp needs --sim ID, the module's SIM identifier");
+    }
+    if (_Words.ConnectTimeout) {
+        options.ConnectTimeoutSeconds = Number("--connect-timeout", *_Words.ConnectTimeout, 1);
+    }
+    if (_Words.Timeout) {
+        options.TimeoutSeconds = Number("--timeout", *_Words.Timeout, 1);
+    }
+    options.Language = _Words.Language;
+    options.PasswordFile = _Words.PasswordFile;
+    options.Json = _Words.Json;
+    options.Quiet = _Words.Quiet;
+    options.Verbose = _Words.Verbose;
+    if (options.Quiet && options.Verbose) {
+        throw ECliUsage("--quiet and --verbose cannot be given together");
+    }
+    return options;
 }
 
-void CheckCommand(const TCliOptions& _Options) {
-    if (_Options.Connection == ccTCP && _Options.SimIdentifier.empty()) {
-        throw ECliUsage("--tcp needs --sim ID, the module's SIM identifier");
+void JudgeCommand(const TCliWords& _Words, TCliOptions& _Options) {
+    _Options.Command = _Words.Command;
+    _Options.Arguments = _Words.Arguments;
+    _Options.Output = _Words.Output;
+    _Options.NoBackup = _Words.NoBackup;
+    _Options.DryRun = _Words.DryRun;
+    _Options.Force = _Words.Force;
+    _Options.AllowEmpty = _Words.AllowEmpty;
+    _Options.User.Master = Choice(_Words.Master, _Words.NoMaster, "master");
+    _Options.User.AllTime = Choice(_Words.AllTime, _Words.NoAllTime, "all-time");
+    if (_Words.Gate && *_Words.Gate != "A" && *_Words.Gate != "B" && *_Words.Gate != "A+B") {
+        throw ECliUsage("--gate takes A, B or A+B, not '" + *_Words.Gate + "'");
+    }
+    _Options.User.Gate = _Words.Gate;
+    _Options.User.Recorder = _Words.Recorder;
+    _Options.User.PhoneNumber = _Words.Phone;
+    _Options.User.Name = _Words.Name;
+    if (_Words.From) {
+        _Options.From = Date("--from", *_Words.From);
+    }
+    if (_Words.To) {
+        _Options.To = Date("--to", *_Words.To);
+    }
+    if (_Words.Days) {
+        _Options.Days = Number("--days", *_Words.Days, 0);
     }
     if (_Options.To && _Options.Days) {
         throw ECliUsage("--to and --days cannot be given together");
-    }
-    const bool modify = _Options.Command == std::vector<std::string>{"users", "modify"};
-    if (!modify && (_Options.User.Name || _Options.User.PhoneNumber)) {
-        throw ECliUsage("--name and --phone go with users modify");
     }
     if (_Options.From && _Options.To && *_Options.From > *_Options.To) {
         throw ECliUsage("--from " + *_Options.From + " is after --to " + *_Options.To);
@@ -172,81 +204,29 @@ void CheckCommand(const TCliOptions& _Options) {
     CheckOutput(_Options);
 }
 
+std::string Joined(const std::vector<std::string>& _Words) {
+    std::string text;
+    for (const std::string& word : _Words) {
+        text += (text.empty() ? "" : " ") + word;
+    }
+    return text;
+}
+
 } // namespace
 
 TCliOptions ParseCliOptions(const std::vector<std::string>& _Arguments) {
-    TCliOptions options;
-    std::vector<std::string> words;
-    for (std::size_t i = 0; i < _Arguments.size(); ++i) {
-        const std::string& argument = _Arguments[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 == _Arguments.size()) {
-                throw ECliUsage(argument + " needs a value");
-            }
-            return _Arguments[++i];
-        };
-        if (argument == "--usb") {
-            options.Connection = ccUSB;
-        } else if (argument == "--usb-socket") {
-            options.Connection = ccUSBSocket;
-            options.SocketPath = value();
-        } else if (argument == "--demo") {
-            options.Connection = ccDemo;
-        } else if (argument == "--tcp") {
-            SetHost(options, value());
-        } else if (argument == "--sim") {
-            options.SimIdentifier = value();
-        } else if (argument == "--connect-timeout") {
-            options.ConnectTimeoutSeconds = Number(argument, value(), 1);
-        } else if (argument == "--timeout") {
-            options.TimeoutSeconds = Number(argument, value(), 1);
-        } else if (argument == "--no-backup") {
-            options.NoBackup = true;
-        } else if (argument == "--language") {
-            options.Language = value();
-        } else if (argument == "--json") {
-            options.Json = true;
-        } else if (argument == "--quiet") {
-            options.Quiet = true;
-        } else if (argument == "--password-file") {
-            options.PasswordFile = value();
-        } else if (argument == "-o") {
-            options.Output = value();
-        } else if (argument == "--from") {
-            options.From = Date(argument, value());
-        } else if (argument == "--to") {
-            options.To = Date(argument, value());
-        } else if (argument == "--days") {
-            options.Days = Number(argument, value(), 0);
-        } else if (argument == "--dry-run") {
-            options.DryRun = true;
-        } else if (argument == "--force") {
-            options.Force = true;
-        } else if (argument == "--allow-empty") {
-            options.AllowEmpty = true;
-        } else if (argument == "--master" || argument == "--no-master") {
-            SetFlag(options.User.Master, argument);
-        } else if (argument == "--all-time" || argument == "--no-all-time") {
-            SetFlag(options.User.AllTime, argument);
-        } else if (argument == "--gate") {
-            options.User.Gate = value();
-            if (*options.User.Gate != "A" && *options.User.Gate != "B" && *options.User.Gate != "A+B") {
-                throw ECliUsage("--gate takes A, B or A+B, not '" + *options.User.Gate + "'");
-            }
-        } else if (argument == "--recorder") {
-            options.User.Recorder = value();
-        } else if (argument == "--phone") {
-            options.User.PhoneNumber = value();
-        } else if (argument == "--name") {
-            options.User.Name = value();
-        } else if (argument.starts_with("-") && argument.size() > 1) {
-            throw ECliUsage("unknown option '" + argument + "'");
-        } else {
-            words.push_back(argument);
-        }
+    const TCliWords words = ReadCommandLine(_Arguments);
+    if (!words.Help.empty()) {
+        TCliOptions options;
+        options.Help = words.Help;
+        return options;
     }
-    SplitCommand(options, words);
-    CheckCommand(options);
+    TCliOptions options = JudgeGlobal(words);
+    try {
+        JudgeCommand(words, options);
+    } catch (const ECliUsage& error) {
+        throw ECliUsage(error.what(), Joined(words.Command));
+    }
     return options;
 }
 
@@ -267,42 +247,4 @@ TEventRange CliEventRange(const TCliOptions& _Options, std::chrono::year_month_d
                         " reaches outside the years " + EventYears() + " that the module's events can have");
     }
     return range;
-}
-
-std::string CliUsage() {
-    return "Usage: remoter-cli [connection] [--json] [--quiet] COMMAND ...\n"
-           "connection (one of):\n"
-           "  --usb                 the module on USB (default)\n"
-           "  --usb-socket PATH     a module on a report socket (a simulator)\n"
-           "  --demo                the built-in simulated module on the USB path\n"
-           "  --tcp HOST[:PORT]     through the relay server (PORT default 2016), with --sim ID\n"
-           "  --connect-timeout S   give up connecting after S seconds (default 30)\n"
-           "  --timeout S           cancel an operation that makes no progress for S seconds (default 60)\n"
-           "  --password-file FILE  the connection password (else REMOTER_PASSWORD, else a prompt)\n"
-           "  --language ID|NAME    the language of the module's messages (default English)\n"
-           "commands:\n"
-           "  about                 version, folders, configuration file and languages\n"
-           "  info                  module type, firmware generation, UID, user capacity, verdict\n"
-           "  status                inputs, outputs, signal, firmware, SIM, clock\n"
-           "  settings get [-o FILE.BRBS]   the settings and the access period\n"
-           "  users get [-o FILE]   the users; -o saves .BRBU or .CSV by the extension\n"
-           "  events [--from YYYY-MM-DD] [--to YYYY-MM-DD | --days N] [-o FILE.csv|.txt|.xlsx]\n"
-           "                        --days N: the last N days up to today (0: today), or from --from on\n"
-           "  settings set FILE              write a .BRBS file, or a .TVD file over the module's settings\n"
-           "  settings put KEY=VALUE ...     change these keys (SHEMA.BEGIN/SHEMA.END: the period)\n"
-           "  users set FILE [--allow-empty] replace the module's users by a .BRBU, .CSV or .BPD file (a "
-           "file\n"
-           "                                 without users only with --allow-empty)\n"
-           "  users add NAME PHONE [--master] [--all-time] [--gate A|B|A+B] [--recorder TEXT]\n"
-           "  users modify NAME [--phone P] [--name NEW] [--master | --no-master] [--all-time | "
-           "--no-all-time]\n"
-           "                    [--gate A|B|A+B] [--recorder TEXT]   change only what is given\n"
-           "  users delete NAME\n"
-           "  password                       change the connection password (REMOTER_NEW_PASSWORD or a "
-           "prompt)\n"
-           "  clock                          set the module's clock to now\n"
-           "  --dry-run (set, put, add, modify, delete): print what would be written and write nothing\n"
-           "  --force (set): write a file even when some of its lines could not be read, or a .BRBS that\n"
-           "                 lacks keys (they keep the module's values)\n"
-           "  --no-backup (set, put, add, modify, delete): write without saving the module's data first\n";
 }

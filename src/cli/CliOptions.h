@@ -6,18 +6,30 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A command line that cannot be understood; the text says what is wrong.
 class ECliUsage : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // _Command: the command whose help tells more, empty for the program's. _Help: a help to show in
+    // place of the pointer to it.
+    explicit ECliUsage(const std::string& _What, std::string _Command = {}, std::string _Help = {})
+        : std::runtime_error(_What), m_Command(std::move(_Command)), m_Help(std::move(_Help)) {}
+
+    const std::string& Command() const { return m_Command; }
+    const std::string& Help() const { return m_Help; }
+
+private:
+    std::string m_Command;
+    std::string m_Help;
 };
 
 enum TCliConnection { ccUSB, ccUSBSocket, ccDemo, ccTCP };
 
 // What the command line asks for.
 struct TCliOptions {
+    std::string Help; // the help or the version asked for: printed on standard output, nothing else done
     TCliConnection Connection = ccUSB;
     std::string SocketPath;
     std::string Host;
@@ -28,7 +40,8 @@ struct TCliOptions {
     bool NoBackup = false;
     std::string Language; // an id or a name of the language manager; English when empty
     bool Json = false;
-    bool Quiet = false;
+    bool Quiet = false;   // no progress, no informational lines
+    bool Verbose = false; // the connection's steps on standard error
     std::string PasswordFile;
     std::string Output; // -o FILE
     bool DryRun = false;
@@ -53,4 +66,3 @@ struct TEventRange {
 TCliOptions ParseCliOptions(const std::vector<std::string>& _Arguments);
 // The days of the events command on _Today; ECliUsage when they leave the years the module holds.
 TEventRange CliEventRange(const TCliOptions& _Options, std::chrono::year_month_day _Today);
-std::string CliUsage();

@@ -12,6 +12,7 @@
 #include "connection/ConnectionManager.h"
 #include "connection/Connector.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,41 @@ std::string WhyNoModule(const TCliOptions& _Options) {
         return ": " + _Options.SocketPath + " is not a socket";
     }
     return {};
+}
+
+// Where the connection goes, for --verbose.
+std::string Destination(const TCliOptions& _Options) {
+    switch (_Options.Connection) {
+    case ccUSBSocket:
+        return "the module on the report socket " + _Options.SocketPath;
+    case ccDemo:
+        return "the built-in simulated module";
+    case ccTCP:
+        return "the module of SIM " + _Options.SimIdentifier + " through the relay server " + _Options.Host +
+               ":" + std::to_string(_Options.Port);
+    case ccUSB:
+        break;
+    }
+    return "the module on USB";
+}
+
+// The connection manager's progress line, said in words.
+std::string StepOf(const std::string& _Progress) {
+    const auto line = _Progress.find("\r\n");
+    const std::string key = line == std::string::npos ? std::string() : _Progress.substr(line + 2);
+    if (key == "ConnectingConnectToServer") {
+        return "reaching the relay server";
+    }
+    if (key == "ConnectingToModule") {
+        return "reaching the module through the relay server";
+    }
+    if (key == "ConnectingGetModuleType") {
+        return "asking the module's type";
+    }
+    if (key == "ConnectingInitUID") {
+        return "reading the module's UID";
+    }
+    return key;
 }
 
 } // namespace
@@ -97,9 +133,11 @@ TCliExit TCliSession::Connect() {
     } else {
         manager.Connect();
     }
+    ShowStep("connecting to " + Destination(m_Options));
     std::string refusal;
     const bool connected = WaitFor(
         [&] {
+            ShowConnectionSteps();
             std::string event;
             if (manager.GetRemoterEvent(event)) {
                 refusal = event;
@@ -108,6 +146,8 @@ TCliExit TCliSession::Connect() {
         },
         std::chrono::seconds(m_Options.ConnectTimeoutSeconds));
     if (connected && refusal.empty()) {
+        ShowStep("connected: the module is ready, with room for " + std::to_string(manager.MaxUserCount()) +
+                 " users");
         return ceDone;
     }
     std::cerr << "remoter-cli: no connection: " << Refusal(refusal) << '\n';
@@ -147,6 +187,28 @@ std::string TCliSession::Refusal(std::string _Event) const {
         return "no answer from the module";
     }
     return "no module found" + WhyNoModule(m_Options);
+}
+
+void TCliSession::ShowStep(const std::string& _Step) {
+    if (m_Options.Verbose && !_Step.empty() &&
+        std::find(m_Steps.begin(), m_Steps.end(), _Step) == m_Steps.end()) {
+        std::cerr << "remoter-cli: " << _Step << '\n';
+        m_Steps.push_back(_Step);
+    }
+}
+
+void TCliSession::ShowConnectionSteps() {
+    const TConnectionManager& manager = CliConnection();
+    if (!m_Options.Verbose) {
+        return;
+    }
+    if (manager.Connected()) {
+        ShowStep("link open");
+    }
+    ShowStep(StepOf(manager.ProgressbarText()));
+    if (manager.IsIdentifiedModuleType() == miYes) {
+        ShowStep("the module's type is served");
+    }
 }
 
 void TCliSession::ShowProgress(const std::string& _What) const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TBusinessManager;
 class TConnectionManager;
@@ -43,6 +44,10 @@ private:
     std::optional<std::string> GivenPassword(const std::function<std::string()>& _Otherwise) const;
     std::string Refusal(std::string _Event) const;
     void ShowProgress(const std::string& _What) const;
+    void ShowStep(const std::string& _Step);
+    void ShowConnectionSteps();
+
+    std::vector<std::string> m_Steps; // the connection steps shown, each once, with --verbose
 
     const TCliOptions& m_Options;
     TQueueDispatcher& m_MainThread;

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <pthread.h>
 
-std::atomic<bool> TInterruptWatcher::s_Interrupted{false};
+std::atomic<int> TInterruptWatcher::s_Signal{0};
 
 namespace {
 
@@ -39,7 +39,8 @@ void TInterruptWatcher::Execute() {
         if (sigwait(&signals, &signal) != 0 || signal == SIGUSR2) {
             return;
         }
-        s_Interrupted = true;
+        int none = 0;
+        s_Signal.compare_exchange_strong(none, signal);
         WakeMainThread();
     }
 }

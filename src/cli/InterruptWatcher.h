@@ -13,11 +13,13 @@ public:
     TInterruptWatcher(const TInterruptWatcher&) = delete;
     TInterruptWatcher& operator=(const TInterruptWatcher&) = delete;
 
-    static bool Interrupted() { return s_Interrupted; }
+    static bool Interrupted() { return s_Signal != 0; }
+    // The first signal taken, 0 while none came.
+    static int Signal() { return s_Signal; }
 
 private:
     void Execute();
 
-    static std::atomic<bool> s_Interrupted;
+    static std::atomic<int> s_Signal;
     std::thread m_Thread;
 };

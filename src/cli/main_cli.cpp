@@ -36,6 +36,18 @@ namespace {
 
 constexpr int EnglishLanguageId = 1033;
 
+// One line that says what is wrong, then where the help is (or the help itself).
+int UsageError(const ECliUsage& _Error) {
+    std::cerr << "remoter-cli: " << _Error.what() << '\n';
+    if (!_Error.Help().empty()) {
+        std::cerr << '\n' << _Error.Help();
+    } else {
+        std::cerr << "see remoter-cli " << (_Error.Command().empty() ? "" : _Error.Command() + " ")
+                  << "--help\n";
+    }
+    return ceUsage;
+}
+
 void Print(const TCliOptions& _Options, const nlohmann::ordered_json& _Json, const std::string& _Text) {
     std::cout << (_Options.Json ? _Json.dump(2) + "\n" : _Text);
 }
@@ -203,8 +215,7 @@ int Events(const TCliOptions& _Options, TCliSession& _Session) {
     try {
         range = CliEventRange(_Options, year_month_day(floor<days>(system_clock::now())));
     } catch (const ECliUsage& error) {
-        std::cerr << "remoter-cli: events: " << error.what() << '\n';
-        return ceUsage;
+        return UsageError(ECliUsage(error.what(), "events"));
     }
     TBusinessManager& business = CliBusiness();
     if (const int exit =
@@ -447,9 +458,11 @@ int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
     if (StoredUser(user.Name)->Operation == oNone) {
         // The user list sends a user whose name, phone number, rights or gates differ; a recorder alone
         // is not sent.
-        std::cerr << "remoter-cli: users modify: nothing to send, the module holds these values already"
-                  << (_Options.User.Recorder ? " (a new recorder goes with another change only)" : "")
-                  << '\n';
+        if (!_Options.Quiet) {
+            std::cerr << "remoter-cli: users modify: nothing to send, the module holds these values already"
+                      << (_Options.User.Recorder ? " (a new recorder goes with another change only)" : "")
+                      << '\n';
+        }
         return ceDone;
     }
     return UploadUsers(_Options, _Session);
@@ -598,8 +611,11 @@ int main(int argc, char** argv) {
     try {
         options = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const ECliUsage& error) {
-        std::cerr << "remoter-cli: " << error.what() << "\n\n" << CliUsage();
-        return ceUsage;
+        return UsageError(error);
+    }
+    if (!options.Help.empty()) {
+        std::cout << options.Help;
+        return ceDone;
     }
     TQueueDispatcher mainThread; // outlives the interrupt watcher, which wakes it
     const TInterruptWatcher
@@ -612,7 +628,7 @@ int main(int argc, char** argv) {
     }
     // The command line shares the windows program's configuration file and logs.
     TStartupSequence sequence("remoter", mainThread);
-    return sequence.Run([&] {
+    const int exit = sequence.Run([&] {
         sequence.Configuration().CheckIniFile();
         if (const std::string problem = sequence.Configuration().ReadProblem(); !problem.empty()) {
             std::cerr << "remoter-cli: " << problem << "; the program goes on without its settings\n";
@@ -623,4 +639,6 @@ int main(int argc, char** argv) {
         }
         return options.Command[0] == "about" ? About(sequence) : RunCommand(options, mainThread);
     });
+    // A signal's cancellation ends as the shell reports a process the signal ended.
+    return TInterruptWatcher::Signal() != 0 ? 128 + TInterruptWatcher::Signal() : exit;
 }

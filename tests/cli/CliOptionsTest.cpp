@@ -85,6 +85,53 @@ INSTANTIATE_TEST_SUITE_P(
                                   _O.SimIdentifier = "7";
                                   _O.Command = {"status"};
                               }},
+                    TGoodCase{"RelayOnAnIPv6Address",
+                              {"--tcp", "::1", "--sim", "7", "info"},
+                              [](TCliOptions& _O) {
+                                  _O.Connection = ccTCP;
+                                  _O.Host = "::1";
+                                  _O.SimIdentifier = "7";
+                                  _O.Command = {"info"};
+                              }},
+                    TGoodCase{"RelayOnAnIPv6AddressWithItsPort",
+                              {"--tcp=[::1]:4000", "--sim=7", "info"},
+                              [](TCliOptions& _O) {
+                                  _O.Connection = ccTCP;
+                                  _O.Host = "::1";
+                                  _O.Port = 4000;
+                                  _O.SimIdentifier = "7";
+                                  _O.Command = {"info"};
+                              }},
+                    TGoodCase{"ValuesAfterAnEqualsSign",
+                              {"users", "modify", "Anna", "--phone=+3612", "--name=Anna=K", "--gate=A+B"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"users", "modify"};
+                                  _O.Arguments = {"Anna"};
+                                  _O.User.PhoneNumber = "+3612";
+                                  _O.User.Name = "Anna=K";
+                                  _O.User.Gate = "A+B";
+                              }},
+                    TGoodCase{"ArgumentsThatLookLikeOptionsAfterTheEnd",
+                              {"users", "add", "--master", "--", "--dry-run", "-5"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"users", "add"};
+                                  _O.Arguments = {"--dry-run", "-5"};
+                                  _O.User.Master = true;
+                              }},
+                    TGoodCase{"ACommandsOptionsBeforeIt",
+                              {"--no-backup", "--master", "users", "add", "A", "1"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"users", "add"};
+                                  _O.Arguments = {"A", "1"};
+                                  _O.NoBackup = true;
+                                  _O.User.Master = true;
+                              }},
+                    TGoodCase{"AnOutputBeforeTheCommand",
+                              {"-o", "u.CSV", "users", "get"},
+                              [](TCliOptions& _O) {
+                                  _O.Command = {"users", "get"};
+                                  _O.Output = "u.CSV";
+                              }},
                     TGoodCase{"TimeoutAndLanguage",
                               {"--connect-timeout", "007", "--language", "Hungarian", "info"},
                               [](TCliOptions& _O) {
@@ -207,8 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"OnlyOptions", {"--json", "--demo"}, "no command given"},
         TBadCase{"UnknownCommand", {"teleport"}, "unknown command 'teleport'"},
         TBadCase{"UnknownSubcommand", {"settings", "teleport"}, "unknown command 'settings"},
-        TBadCase{"CommandWithoutItsSubcommand", {"users"}, "unknown command 'users"},
-        TBadCase{"UnknownOption", {"info", "--verbose"}, "unknown option '--verbose'"},
+        TBadCase{"CommandWithoutItsSubcommand", {"users"}, "'users' needs a sub-command"},
+        TBadCase{"UnknownOption", {"info", "--loud"}, "unknown option '--loud'"},
         TBadCase{"ValueMissingAtTheEnd", {"info", "--usb-socket"}, "--usb-socket needs a value"},
         TBadCase{"ArgumentToACommandWithout", {"info", "extra"}, "'info' takes 0 argument(s)"},
         TBadCase{"SecondFileForSettingsSet",
@@ -252,6 +299,20 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"RelayPortBeyondTheLast",
                  {"--tcp", "relay:65536", "--sim", "1", "info"},
                  "--tcp needs HOST or HOST:PORT, not 'relay:65536'"},
+        TBadCase{"RelayIPv6WithoutItsBracket",
+                 {"--tcp", "[::1:2016", "--sim", "1", "info"},
+                 "--tcp needs HOST or HOST:PORT, not '[::1:2016'"},
+        TBadCase{"RelayIPv6PortWithoutAColon",
+                 {"--tcp", "[::1]2016", "--sim", "1", "info"},
+                 "--tcp needs HOST or HOST:PORT, not '[::1]2016'"},
+        TBadCase{"RelayIPv6WithAnEmptyPort", {"--tcp", "[::1]:", "--sim", "1", "info"}, "not '[::1]:'"},
+        TBadCase{"OptionOfAnotherCommand",
+                 {"status", "--allow-empty"},
+                 "--allow-empty does not go with 'status': it can only go with users set"},
+        TBadCase{"OptionOfAnotherCommandBeforeTheCommand",
+                 {"--force", "settings", "put", "A=1"},
+                 "--force does not go with 'settings put': it can only go with settings set, users set"},
+        TBadCase{"HelpOfAnUnknownCommand", {"help", "users", "teleport"}, "unknown command 'users teleport'"},
         TBadCase{"RelayPortNotANumber", {"--tcp", "relay:http", "--sim", "1", "info"}, "not 'http'"},
         TBadCase{"RelayPortEmpty", {"--tcp", "relay:", "--sim", "1", "info"}, "--tcp needs a whole number"},
         TBadCase{
@@ -275,6 +336,33 @@ INSTANTIATE_TEST_SUITE_P(
                  {"events", "--to", "2024-01-31", "--days", "2"},
                  "--to and --days cannot be given together"}),
     [](const auto& _Info) { return std::string(_Info.param.Name); });
+
+// The help names the command it is asked for; nothing else is read.
+TEST(CliOptionsHelp, IsTheHelpOfTheCommandAskedFor) {
+    EXPECT_THAT(ParseCliOptions({"users", "modify", "--help", "--loud"}).Help,
+                testing::HasSubstr("Usage: remoter-cli users modify [OPTIONS] NAME"));
+    EXPECT_EQ(ParseCliOptions({"help", "users", "modify"}).Help,
+              ParseCliOptions({"users", "modify", "-h"}).Help);
+    EXPECT_THAT(ParseCliOptions({"help"}).Help, testing::HasSubstr("Usage: remoter-cli [OPTIONS] [COMMAND]"));
+    EXPECT_THAT(ParseCliOptions({"--version"}).Help, testing::StartsWith("remoter-cli "));
+}
+
+// A usage error names the command whose help explains it, or none for the program's own options.
+TEST(CliOptionsRefused, PointToTheHelpThatExplains) {
+    const auto command = [](const std::vector<std::string>& _Arguments) {
+        try {
+            ParseCliOptions(_Arguments);
+        } catch (const ECliUsage& error) {
+            return error.Command();
+        }
+        return std::string("accepted");
+    };
+    EXPECT_EQ(command({"users", "add", "A", "1", "--gate", "C"}), "users add");
+    EXPECT_EQ(command({"events", "--days", "x"}), "events");
+    EXPECT_EQ(command({"--timeout", "0", "events"}), "");
+    EXPECT_EQ(command({"settings", "teleport"}), "settings");
+    EXPECT_EQ(command({"teleport"}), "");
+}
 
 struct TRangeCase {
     const char* Name;

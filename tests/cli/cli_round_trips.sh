@@ -176,9 +176,9 @@ interrupted() {
   sleep 2
   kill -INT $cli
   wait $cli
-  [[ $? -eq 1 ]] && grep -q cancelled "$work/int.err"
+  [[ $? -eq 130 ]] && grep -q cancelled "$work/int.err"
 }
-check "Ctrl-C cancels the download and disconnects: exit 1" interrupted
+check "Ctrl-C cancels the download and disconnects: exit 130" interrupted
 
 start_sim silent --hw 'BRM1L*#5' --silent-from 1
 silent_module() { # a module that never answers: the program ends within the time-out, every time
