@@ -186,6 +186,7 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"EVENT_CLOSING_PAUSED", "Zárás felfüggesztve"},
     {"EVENT_CLOSING_RESUMED", "Zárás folytatva"},
     // The user list page (read by code, unlike the keys from TXT_DIALING to here).
+    {"TXT_ACC_CLEAR_FILTER", "Szűrő törlése"},
     {"TXT_USER_FILTER", "Szűrés névre vagy telefonszámra"},
     {"TXT_ACC_USER_FILTER", "Felhasználók szűrése"},
     {"TXT_ACC_USER_LIST", "Felhasználó lista"},

@@ -4,6 +4,7 @@
 #include "business/ModuleFiles.h"
 #include "ui/EventListModel.h"
 #include "ui/FileDialog.h"
+#include "ui/FilterBox.h"
 #include "ui/FormLOGDownload.h"
 #include "ui/FormMain.h"
 #include "ui/MainTexts.h"
@@ -52,8 +53,7 @@ QString WithExtension(const QString& _FileName, const QString& _Extension) {
 TEventLogPage::TEventLogPage(TFormMain& _Main, TBusinessManager& _Business)
     : m_Main(_Main), m_Business(_Business), m_Events(new TEventListModel(this)) {
     setObjectName("PanLOG");
-    edLogFilter = Named<QLineEdit>("edLogFilter");
-    edLogFilter->setClearButtonEnabled(true);
+    edLogFilter = FilterBox::Create("edLogFilter");
     sbtLogDownload = Named<QPushButton>("sbtLogDownload", "Beolvasás a modulból");
     sbtLOGSave = Named<QPushButton>("sbtLOGSave", "Mentés fájlba");
     sbtLogDownload->setEnabled(false);
@@ -108,8 +108,8 @@ void TEventLogPage::Retext() {
         titles[i] = MainTexts::Container(TitleKeys[i]);
     }
     m_Events->SetTitles(titles);
-    edLogFilter->setPlaceholderText(MainTexts::Container("TXT_LOG_FILTER_HINT"));
-    edLogFilter->setAccessibleName(MainTexts::Container("TXT_ACC_LOG_FILTER"));
+    FilterBox::Retext(edLogFilter, MainTexts::Container("TXT_LOG_FILTER_HINT"),
+                      MainTexts::Container("TXT_ACC_LOG_FILTER"));
     acgLOG->setAccessibleName(MainTexts::Container("TXT_ACC_LOG_GRID"));
 }
 

@@ -17,6 +17,7 @@ TLoadingIndicator::TLoadingIndicator(QWidget* _Parent) : QFrame(_Parent) {
     BetoltGauge->setRange(0, 100);
     BetoltGauge->setTextVisible(false);
     BetoltGauge->setStyleSheet("QProgressBar::chunk { background: rgb(0, 0, 255); }");
+    lbBetolt->setBuddy(BetoltGauge);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lbBetolt);
     layout->addWidget(BetoltGauge);

@@ -6,6 +6,7 @@
 #include "storage/CsvUsers.h"
 #include "storage/PhoneData.h"
 #include "ui/FileDialog.h"
+#include "ui/FilterBox.h"
 #include "ui/FormMain.h"
 #include "ui/LoadingIndicator.h"
 #include "ui/MainTexts.h"
@@ -74,9 +75,7 @@ TUserPage::TUserPage(TFormMain& _Main, TBusinessManager& _Business)
     : m_Main(_Main), m_Business(_Business), m_Rows(new TUserListModel(this)),
       m_Filter(new TUserListFilter(*m_Rows, this)) {
     setObjectName("PanPhone");
-    edUserFilter = new QLineEdit;
-    edUserFilter->setObjectName("edUserFilter");
-    edUserFilter->setClearButtonEnabled(true);
+    edUserFilter = FilterBox::Create("edUserFilter");
     CreateList();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(edUserFilter);
@@ -123,6 +122,7 @@ QWidget* TUserPage::CreateButtons() {
     for (QPushButton* button : {sbtTelLoad, sbtTelSave, sbtTelDownload, sbtTelUpload}) {
         layout->addWidget(button);
     }
+    layout->addStretch(1); // as on the other pages
     return row;
 }
 
@@ -137,8 +137,8 @@ void TUserPage::ConnectControls() {
 }
 
 void TUserPage::Retext() {
-    edUserFilter->setPlaceholderText(MainTexts::Container("TXT_USER_FILTER"));
-    edUserFilter->setAccessibleName(MainTexts::Container("TXT_ACC_USER_FILTER"));
+    FilterBox::Retext(edUserFilter, MainTexts::Container("TXT_USER_FILTER"),
+                      MainTexts::Container("TXT_ACC_USER_FILTER"));
     VPA_TelefonPanel->setAccessibleName(MainTexts::Container("TXT_ACC_USER_LIST"));
     Header1->SetGroupText(MainTexts::Container("HEADER_PERMITS"));
     m_Rows->Retext();
