@@ -27,6 +27,8 @@ TUserListFilter::TUserListFilter(TUserListModel& _Rows, QObject* _Parent)
     : QSortFilterProxyModel(_Parent), m_Rows(_Rows) {
     setSourceModel(&_Rows);
     setSortRole(TUserListModel::SortRole);
+    // A row being edited stays where it is; the order and the filter are applied anew when asked for.
+    setDynamicSortFilter(false);
 }
 
 void TUserListFilter::SetFilterText(const QString& _Text) {

@@ -11,6 +11,7 @@
 #include "ui/LoadingIndicator.h"
 #include "ui/MainTexts.h"
 #include "ui/MessageDialog.h"
+#include "ui/NumberGrid.h"
 #include "ui/SettingsPage.h"
 #include "ui/UserListDelegate.h"
 #include "ui/UserListFilter.h"
@@ -101,9 +102,12 @@ void TUserPage::CreateList() {
     VPA_TelefonPanel->setWordWrap(false);
     VPA_TelefonPanel->setSortingEnabled(true);
     VPA_TelefonPanel->sortByColumn(TUserListModel::colIndex, Qt::AscendingOrder);
-    const std::pair<int, int> widths[] = {{TUserListModel::colIndex, 84},   {TUserListModel::colPhone, 200},
-                                          {TUserListModel::colName, 200},   {TUserListModel::colMaster, 80},
-                                          {TUserListModel::colAllTime, 64}, {TUserListModel::colGate, 64}};
+    // The phone cell's editor, the 16-cell grid, must fit into it at every font and scale.
+    const int phoneWidth = std::max(200, TNumberGrid("acgTel").sizeHint().width() + 2);
+    const std::pair<int, int> widths[] = {
+        {TUserListModel::colIndex, 84},   {TUserListModel::colPhone, phoneWidth},
+        {TUserListModel::colName, 200},   {TUserListModel::colMaster, 80},
+        {TUserListModel::colAllTime, 64}, {TUserListModel::colGate, 64}};
     for (const auto& [column, width] : widths) {
         Header1->resizeSection(column, width);
     }
