@@ -35,8 +35,9 @@ for _ in $(seq 100); do [[ -S $work/module.sock ]] && break; sleep 0.05; done
 REMOTER_HID_SOCKET=$work/module.sock QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$bin/remoter" >"$work/gui.out" 2>&1 &
 gui_pid=$!
 
-downloads() { grep -c "Settings downloaded." "$folder"/Logs/*_remoter.log 2>/dev/null || echo 0; }
-connections() { grep -c "| ReConnected" "$folder"/Logs/*_remoter.log 2>/dev/null || echo 0; }
+# One count over every log file; grep -c prints 0 itself when nothing matches.
+downloads() { cat "$folder"/Logs/*_remoter.log 2>/dev/null | grep -c "Settings downloaded." || true; }
+connections() { cat "$folder"/Logs/*_remoter.log 2>/dev/null | grep -c "| ReConnected" || true; }
 wait_for() { # what, count, seconds
   for _ in $(seq $(($3 * 20))); do
     [[ $($1) -ge $2 ]] && return 0
