@@ -19,6 +19,7 @@ expect() { # description, test...
 expect "remoter-cli is installed" test -x "$prefix/bin/remoter-cli"
 completion=$prefix/share/bash-completion/completions/remoter-cli
 expect "the completion is installed where bash-completion loads it by the command's name" test -f "$completion"
+# shellcheck disable=SC2016
 expect "the installed completion registers itself" \
   bash --norc -c 'source "$1" && complete -p remoter-cli > /dev/null' _ "$completion"
 if [[ $man_pages == ON ]]; then
