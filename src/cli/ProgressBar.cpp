@@ -2,6 +2,7 @@
 
 #include "cli/ProgressLine.h"
 
+#include <algorithm>
 #include <cmath>
 
 TProgressBar::TProgressBar(std::string _What) : m_What(std::move(_What)) {}
@@ -52,7 +53,8 @@ std::string TProgressBar::Line(int _Index, TClock::time_point _Now, int _Width) 
     if (seconds >= RateSpan.count() && _Index > m_StartIndex) {
         const double perSecond = (_Index - m_StartIndex) / seconds;
         line.PerSecond = perSecond;
-        line.SecondsLeft = static_cast<int>(std::ceil((m_Total - _Index) / perSecond));
+        // Bounded so that a stalled crawl's estimate stays an int.
+        line.SecondsLeft = static_cast<int>(std::min(std::ceil((m_Total - _Index) / perSecond), 1e9));
     }
     return FormatProgressLine(line, _Width);
 }
