@@ -6,7 +6,9 @@
 #include "cli/FailureText.h"
 #include "cli/InterruptWatcher.h"
 #include "cli/PasswordFile.h"
+#include "cli/ProgressBar.h"
 #include "cli/TerminalPrompt.h"
+#include "cli/TerminalWidth.h"
 #include "cli/WriteReport.h"
 #include "common/QueueDispatcher.h"
 #include "connection/ConnectionManager.h"
@@ -211,26 +213,39 @@ void TCliSession::ShowConnectionSteps() {
     }
 }
 
-void TCliSession::ShowProgress(const std::string& _What) const {
-    if (m_Options.Quiet || !isatty(STDERR_FILENO)) {
-        return;
-    }
-    const TOperationProgress progress = CliBusiness().Progress();
-    const int width = 30;
-    const int filled = progress.Total > 0 ? std::min(width, progress.Index * width / progress.Total) : 0;
-    std::fprintf(stderr, "\r%s [%s%s] %d/%d", _What.c_str(), std::string(filled, '#').c_str(),
-                 std::string(width - filled, '.').c_str(), progress.Index, progress.Total);
+bool TCliSession::ShowsProgress() const {
+    return !m_Options.Quiet && isatty(STDERR_FILENO);
 }
 
-TCliSession::TFollowEnd TCliSession::Follow(const std::string& _What) {
+// Overwrites the line on standard error; blanks to the width's end wipe a longer line drawn before.
+void TCliSession::DrawLine(const std::string& _Line) const {
+    const auto room = static_cast<std::size_t>(std::max(TerminalWidth(STDERR_FILENO) - 1, 0));
+    std::fprintf(stderr, "\r%s%s", _Line.c_str(),
+                 std::string(room > _Line.size() ? room - _Line.size() : 0, ' ').c_str());
+    std::fflush(stderr);
+}
+
+void TCliSession::ShowProgress(TProgressBar& _Bar) const {
+    if (const auto line = _Bar.Update(CliBusiness().Progress(), TProgressBar::TClock::now(),
+                                      TerminalWidth(STDERR_FILENO))) {
+        DrawLine(*line);
+    }
+}
+
+TCliSession::TFollowEnd TCliSession::Follow(TProgressBar* _Bar) {
     const TBusinessManager& business = CliBusiness();
     using TClock = TStallWatch::TClock;
     TStallWatch watch(std::chrono::seconds(m_Options.TimeoutSeconds), TClock::now());
     for (;;) {
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(watch.Deadline() - TClock::now());
+        // A progress held back by the redraw interval is drawn when the interval ends.
+        const std::optional<TClock::time_point> redraw = _Bar ? _Bar->Pending() : std::nullopt;
+        const TClock::time_point until = redraw ? std::min(*redraw, watch.Deadline()) : watch.Deadline();
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - TClock::now());
         m_MainThread.ServeUntil(
             [&] {
-                ShowProgress(_What);
+                if (_Bar) {
+                    ShowProgress(*_Bar);
+                }
                 watch.Note(business.Progress(), TClock::now());
                 return TInterruptWatcher::Interrupted() || business.OperationStatus() != osInProgress ||
                        !CliConnection().Connected() || watch.Stalled(TClock::now());
@@ -251,17 +266,33 @@ TCliSession::TFollowEnd TCliSession::Follow(const std::string& _What) {
     }
 }
 
+// A finished operation's line stays at 100 %; a failed one's is wiped for the message that follows.
+void TCliSession::EndProgress(const TProgressBar& _Bar, bool _Succeeded) const {
+    if (!_Bar.Drawn()) {
+        return;
+    }
+    const std::optional<std::string> last =
+        _Succeeded ? _Bar.Finish(TProgressBar::TClock::now(), TerminalWidth(STDERR_FILENO)) : std::nullopt;
+    DrawLine(last.value_or(""));
+    std::fprintf(stderr, last ? "\n" : "\r");
+    std::fflush(stderr);
+}
+
 TCliExit TCliSession::RunOperation(const std::function<void()>& _Start, const std::string& _What) {
     TBusinessManager& business = CliBusiness();
-    _Start();
-    const TFollowEnd end = Follow(_What);
-    if (!m_Options.Quiet && isatty(STDERR_FILENO)) {
-        std::fprintf(stderr, "\r%80s\r", "");
+    std::optional<TProgressBar> bar;
+    if (ShowsProgress()) {
+        bar.emplace(_What);
     }
+    _Start();
+    const TFollowEnd end = Follow(bar ? &*bar : nullptr);
     if (end != feEnded) {
         business.Cancel();
     }
     const TOperationOutcome outcome = business.LastOutcome();
+    if (bar) {
+        EndProgress(*bar, end == feEnded && outcome.Status == osSuccess);
+    }
     if (!outcome.Written.BackupPath.empty()) {
         std::cerr << "remoter-cli: backup of the module's "
                   << (outcome.DataType == dtUsers ? "users" : "settings") << ": "

@@ -9,6 +9,7 @@
 #include <vector>
 
 class TBusinessManager;
+class TProgressBar;
 class TConnectionManager;
 class TQueueDispatcher;
 
@@ -40,10 +41,13 @@ public:
 private:
     enum TFollowEnd { feEnded, feInterrupted, feStalled, feLinkLost };
 
-    TFollowEnd Follow(const std::string& _What);
+    TFollowEnd Follow(TProgressBar* _Bar);
     std::optional<std::string> GivenPassword(const std::function<std::string()>& _Otherwise) const;
     std::string Refusal(std::string _Event) const;
-    void ShowProgress(const std::string& _What) const;
+    bool ShowsProgress() const;
+    void DrawLine(const std::string& _Line) const;
+    void ShowProgress(TProgressBar& _Bar) const;
+    void EndProgress(const TProgressBar& _Bar, bool _Succeeded) const;
     void ShowStep(const std::string& _Step);
     void ShowConnectionSteps();
 
