@@ -45,6 +45,7 @@ private:
     std::string Refusal(std::string _Event) const;
     void ShowProgress(const std::string& _What) const;
     void ShowStep(const std::string& _Step);
+    void ShowWaiting() const;
     void ShowConnectionSteps();
 
     std::vector<std::string> m_Steps; // the connection steps shown, each once, with --verbose
