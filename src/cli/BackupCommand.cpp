@@ -98,8 +98,8 @@ int BackupModule(const TCliOptions& _Options, TCliSession& _Session) {
     if (const int exit = SaveEvents(_Session, range, stem + ".xlsx")) {
         return exit;
     }
-    std::cout << "backed up module " << uid << ": " << CliBusiness().UsersSnapshot().size() << " users, "
-              << CliBusiness().GetEvents().size() << " events of " << *lastDays.Days
-              << " days, the settings: " << stem << ".{BRBS,BRBU,xlsx}\n";
+    std::cout << "backed up module " << uid << " to " << stem << ".{BRBS,BRBU,xlsx}: the settings, "
+              << CliBusiness().UsersSnapshot().size() << " users and " << CliBusiness().GetEvents().size()
+              << " events of the last " << *lastDays.Days << " days\n";
     return ceDone;
 }
