@@ -16,6 +16,7 @@ struct TCliWords {
     std::string SocketPath;
     std::optional<std::string> Tcp;
     std::string SimIdentifier;
+    std::string Profile;
     std::optional<std::string> ConnectTimeout;
     std::optional<std::string> Timeout;
     std::string Language;
@@ -28,6 +29,8 @@ struct TCliWords {
     bool DryRun = false;
     bool Force = false;
     bool AllowEmpty = false;
+    bool Watch = false;
+    bool Yes = false;
     bool Master = false;
     bool NoMaster = false;
     bool AllTime = false;

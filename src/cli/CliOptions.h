@@ -35,6 +35,7 @@ struct TCliOptions {
     std::string Host;
     unsigned Port = 2016;
     std::string SimIdentifier;
+    std::string Profile; // a remembered relay connection, by its name: the connection to use
     int ConnectTimeoutSeconds = 30;
     int TimeoutSeconds = 60; // an operation without progress for so long is cancelled
     bool NoBackup = false;
@@ -50,7 +51,9 @@ struct TCliOptions {
     std::vector<std::string> Arguments; // the words after them
     // users add and users modify: the values given (the name and phone number only with modify)
     TUserChange User;
-    bool AllowEmpty = false;         // users set
+    bool AllowEmpty = false;         // users set, restore
+    bool Watch = false;              // status
+    bool Yes = false;                // restore: no question asked
     std::optional<std::string> From; // events
     std::optional<std::string> To;
     std::optional<int> Days;

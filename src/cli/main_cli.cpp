@@ -7,10 +7,16 @@
 #include "business/UserEntry.h"
 #include "business/UserRules.h"
 #include "business/UserUploadCheck.h"
+#include "cli/BackupCommand.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
 #include "cli/InterruptWatcher.h"
+#include "cli/LoadCheck.h"
+#include "cli/ModuleListCommand.h"
 #include "cli/NewPassword.h"
+#include "cli/ProfileCommand.h"
+#include "cli/RestoreCommand.h"
+#include "cli/StatusWatch.h"
 #include "common/CommonMethods.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
@@ -256,25 +262,6 @@ void PrintItems(const std::string& _Title, const std::string& _Items, char _Sepa
         std::cout << "  " << item << '\n';
         start = end + 1;
     }
-}
-
-// A file whose lines could not all be read is written only with --force; nothing is written after a
-// failure.
-int CheckLoad(const TCliOptions& _Options, const TFileReport& _Report, const std::string& _FileName) {
-    for (const TSkippedLine& line : _Report.SkippedLines) {
-        std::cerr << "remoter-cli: " << _FileName << ": line " << line.Line << " skipped: " << line.Reason
-                  << '\n';
-    }
-    if (!_Report.Success) {
-        std::cerr << "remoter-cli: " << _FileName << ": " << _Report.Error << '\n';
-        return ceBadFile;
-    }
-    if (_Report.SkippedCount > 0 && !_Options.Force) {
-        std::cerr << "remoter-cli: " << _FileName << ": " << _Report.SkippedCount
-                  << " line(s) could not be read; nothing written (--force writes the rest)\n";
-        return ceBadFile;
-    }
-    return ceDone;
 }
 
 int WriteSettings(const TCliOptions& _Options, TCliSession& _Session) {
@@ -569,7 +556,13 @@ int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
         return Info(_Options, session);
     }
     if (command == "status") {
-        return Status(_Options, session);
+        return _Options.Watch ? TStatusWatch(_Options, session).Run() : Status(_Options, session);
+    }
+    if (command == "backup") {
+        return BackupModule(_Options, session);
+    }
+    if (command == "restore") {
+        return RestoreModule(_Options, session);
     }
     if (command == "settings get") {
         return SettingsGet(_Options, session);
@@ -637,7 +630,21 @@ int main(int argc, char** argv) {
             std::cerr << "remoter-cli: no language '" << options.Language << "' (see remoter-cli about)\n";
             return static_cast<int>(ceUsage);
         }
-        return options.Command[0] == "about" ? About(sequence) : RunCommand(options, mainThread);
+        if (options.Command[0] == "about") {
+            return About(sequence);
+        }
+        if (options.Command[0] == "list") {
+            return ListModules(options);
+        }
+        if (options.Command[0] == "profile") {
+            return ProfileCommand(options, sequence.Configuration());
+        }
+        if (!options.Profile.empty()) {
+            if (const int exit = UseProfile(options, sequence.Configuration())) {
+                return exit;
+            }
+        }
+        return RunCommand(options, mainThread);
     });
     // A signal's cancellation ends as the shell reports a process the signal ended.
     return TInterruptWatcher::Signal() != 0 ? 128 + TInterruptWatcher::Signal() : exit;
