@@ -6,6 +6,7 @@
 #include "cli/CliSession.h"
 #include "cli/ModuleUID.h"
 #include "common/LanguageManager.h"
+#include "common/PrivateFiles.h"
 
 #include <chrono>
 #include <filesystem>
@@ -77,11 +78,9 @@ int BackupModule(const TCliOptions& _Options, TCliSession& _Session) {
         std::cerr << "remoter-cli: backup: " << error.what() << "\nsee remoter-cli backup --help\n";
         return ceUsage;
     }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder, error)) {
-        std::cerr << "remoter-cli: backup: " << folder << " cannot be made a folder"
-                  << (error ? ": " + error.message() : std::string()) << '\n';
+    // The backup holds the users' phone numbers: a folder made for it is the owner's only.
+    if (!CreatePrivateFolders(folder)) {
+        std::cerr << "remoter-cli: backup: " << folder << " cannot be made a folder\n";
         return ceBadFile;
     }
     const std::string uid = QueryModuleUID(_Session);

@@ -28,7 +28,7 @@ usb_session() {
     grep -q 'GPRS:APN1.PW=Secret123' "$work/run.out" && quietly cli module settings get -o "$out/usb.BRBS" &&
     quietly cli module users get -o "$out/users.BRBU" && quietly cli module users get -o "$out/users.CSV" &&
     quietly cli module events --days 3 -o "$out/events.csv" && quietly cli module events --days 3 -o "$out/events.txt" &&
-    quietly cli module events --days 3 -o "$out/events.xlsx"
+    quietly cli module events --days 3 -o "$out/events.xlsx" && quietly cli module backup "$out/backup/new"
 }
 relay_session() {
   quietly relay settings put GPRS:APN1.PW=Secret123 && quietly relay settings get &&
@@ -62,9 +62,9 @@ check "the traffic log shows the password field masked" password_field_logged_ma
 owner_only() {
   local loose
   loose=$(find "$XDG_DATA_HOME" "$out" -type f ! -perm 600 -printf '    %m %p\n'
-    find "$XDG_DATA_HOME" -type d ! -perm 700 -printf '    %m %p\n')
+    find "$XDG_DATA_HOME" "$out/backup" -type d ! -perm 700 -printf '    %m %p\n')
   [[ -z $loose ]] || { echo "    not owner-only:"; echo "$loose"; return 1; }
-  [[ $(find "$out" -type f | wc -l) -eq 7 && -n $(ls "$data"/Logs/*_remoter.log) ]]
+  [[ $(find "$out" -type f | wc -l) -eq 10 && -n $(ls "$data"/Logs/*_remoter.log) ]]
 }
 check "every file the program wrote is 0600, every folder it made 0700" owner_only
 old_logs_deleted() {
