@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::size_t Gap = 2;
+constexpr std::size_t MinWidth = 3; // two characters and "…"
 
 // Characters on the screen: every byte that does not continue a UTF-8 sequence.
 std::size_t Columns(const std::string& _Text) {
@@ -63,11 +64,11 @@ std::vector<std::size_t> TTextTable::Widths(std::size_t _Width) const {
     while (total() > _Width) {
         std::size_t widest = 0;
         for (std::size_t column = 1; column < widths.size(); ++column) {
-            if (widths[column] - Columns(m_Header[column]) > widths[widest] - Columns(m_Header[widest])) {
+            if (widths[column] > widths[widest]) {
                 widest = column;
             }
         }
-        if (widths[widest] <= std::max<std::size_t>(Columns(m_Header[widest]), 1)) {
+        if (widths[widest] <= MinWidth) {
             break; // nothing left to give: the lines stay wider
         }
         --widths[widest];

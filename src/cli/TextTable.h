@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// Rows under a header, in columns aligned to their widest cell. Given a width, the widest columns give
-// up characters (their cells end in "…") until a line fits, each keeping at least its header's width.
+// Rows under a header, in columns aligned to their widest cell. Given a width, the widest column gives up
+// a character at a time (its cut cells end in "…") until a line fits or no column is wider than three.
 class TTextTable {
 public:
     explicit TTextTable(std::vector<std::string> _Header);
