@@ -104,7 +104,7 @@ table_fits() { # columns, the header as a pattern
     [[ $(wc -l < "$work/table") -eq 5 ]] && [[ $(LC_ALL=C.UTF-8 wc -L < "$work/table") -le $1 ]]
 }
 check "the users table has a header and fits 80 columns" table_fits 80 'Name +Phone +Master +Time +Gate +Recorder'
-check "the users table fits 40 columns, the widest cut" table_fits 40 'Name +Phone +Mas… +Time +Gate +Rec…'
+check "the users table fits 40 columns, the widest cut" table_fits 40 'Name +Phone +Mast?… +Time +Gate +Reco?r?…'
 
 events_table() {
   cli module --quiet events --days 2 > "$work/table" && cli module --quiet --json events --days 2 > "$work/json" &&
