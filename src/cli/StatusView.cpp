@@ -34,6 +34,19 @@ std::string Bars(int _Signal) {
     return bars;
 }
 
+TInput InputOf(const std::map<std::string, std::string>& _Records, int _Number) {
+    const std::string in = "IN" + std::to_string(_Number);
+    const auto level = _Records.find(in + "V");
+    const auto contact = _Records.find(in + "S");
+    return {level == _Records.end() || level->second.empty() ? std::nullopt
+                                                             : std::optional<bool>(level->second == "0"),
+            contact == _Records.end() ? std::string() : contact->second};
+}
+
+std::string ContactWords(const std::string& _Contact) {
+    return _Contact == "NC" ? "normally closed" : _Contact == "NO" ? "normally open" : "";
+}
+
 const char* const SignalWords[] = {"unusable", "not good", "okay", "very good", "amazing"};
 
 } // namespace
@@ -48,14 +61,9 @@ std::string TStatusView::Record(const std::string& _Key) const {
 std::string TStatusView::Text() const {
     std::string text;
     for (int i = 1; i <= 4; ++i) {
-        const std::string in = "IN" + std::to_string(i);
-        const std::string level = Record(in + "V");
-        const TInput input{level.empty() ? std::nullopt : std::optional<bool>(level == "0"),
-                           Record(in + "S")};
-        const std::string contact = input.Contact == "NC"   ? "normally closed"
-                                    : input.Contact == "NO" ? "normally open"
-                                                            : "contact unknown";
-        text += in + ":       " +
+        const TInput input = InputOf(m_Records, i);
+        const std::string contact = input.Contact.empty() ? "contact unknown" : ContactWords(input.Contact);
+        text += "IN" + std::to_string(i) + ":       " +
                 (!input.Closed   ? "unknown"
                  : *input.Closed ? "closed"
                                  : "open") +
@@ -86,16 +94,11 @@ nlohmann::ordered_json TStatusView::Json() const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["inputs"] = nlohmann::ordered_json::array();
     for (int i = 1; i <= 4; ++i) {
-        const std::string in = "IN" + std::to_string(i);
-        const std::string level = Record(in + "V");
-        const TInput input{level.empty() ? std::nullopt : std::optional<bool>(level == "0"),
-                           Record(in + "S")};
+        const TInput input = InputOf(m_Records, i);
         json["inputs"].push_back(
             {{"input", i},
              {"closed", input.Closed ? nlohmann::ordered_json(*input.Closed) : nlohmann::ordered_json()},
-             {"contact", input.Contact == "NC"   ? "normally closed"
-                         : input.Contact == "NO" ? "normally open"
-                                                 : ""},
+             {"contact", ContactWords(input.Contact)},
              {"active", input.Active()}});
     }
     json["relays"] = nlohmann::ordered_json::array();

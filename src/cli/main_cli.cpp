@@ -84,8 +84,26 @@ std::string Counted(std::size_t _Count, const std::string& _Thing) {
     return std::to_string(_Count) + " " + _Thing + (_Count == 1 ? "" : "s");
 }
 
-int About(TStartupSequence& _Sequence) {
+int About(const TCliOptions& _Options, TStartupSequence& _Sequence) {
     TConfigurationFile& configuration = _Sequence.Configuration();
+    const auto languages = SelectableLanguages(*g_LanguageManager, configuration);
+    if (_Options.Json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const auto& language : languages) {
+            list.push_back({{"id", language.Id}, {"name", language.Name}});
+        }
+        Print(_Options,
+              {{"version", GetFileVersion("")},
+               {"dataFolder", GetAppdataPath()},
+               {"logFolder", TStartupSequence::LogFolder()},
+               {"configurationFile", configuration.FileName()},
+               {"configurationFileExists", configuration.Exists()},
+               {"installedSeedFile", configuration.CommonFileName()},
+               {"languageFolder", TStartupSequence::LanguageFolder()},
+               {"languages", list}},
+              {});
+        return ceDone;
+    }
     std::printf("Brenlo Remoter v%s\n", GetFileVersion("").c_str());
     std::printf("Data folder:          %s\n", GetAppdataPath().c_str());
     std::printf("Log folder:           %s\n", TStartupSequence::LogFolder().c_str());
@@ -93,7 +111,6 @@ int About(TStartupSequence& _Sequence) {
                 configuration.Exists() ? "" : " (none yet: settings are not kept)");
     std::printf("Installed seed file:  %s\n", configuration.CommonFileName().c_str());
     std::printf("Language folder:      %s\n", TStartupSequence::LanguageFolder().c_str());
-    const auto languages = SelectableLanguages(*g_LanguageManager, configuration);
     std::printf("Languages found:      %zu\n", languages.size());
     for (const auto& language : languages) {
         std::printf("  %5d  %s\n", language.Id, language.Name.c_str());
@@ -781,7 +798,7 @@ int main(int argc, char** argv) {
             std::cerr << "remoter-cli: no language '" << options.Language << "' (see remoter-cli about)\n";
             return static_cast<int>(ceUsage);
         }
-        return options.Command[0] == "about" ? About(sequence) : RunCommand(options, mainThread);
+        return options.Command[0] == "about" ? About(options, sequence) : RunCommand(options, mainThread);
     });
     // A signal's cancellation ends as the shell reports a process the signal ended.
     const int code = TInterruptWatcher::Signal() != 0 ? 128 + TInterruptWatcher::Signal() : exit;

@@ -18,6 +18,7 @@ jq_true() {
     sed 's/^/    /' "$work/json" "$work/err" | head -30
   fi
 }
+jq_true "about: the folders and the languages" '.schema == 1 and (.configurationFileExists | type) == "boolean" and (.languages | length) > 0' about
 jq_true "info: numbers as numbers" \
   '.schema == 1 and (.firmwareGeneration | type) == "number" and (.userCapacity | type) == "number"' info
 jq_true "status: booleans, a number and an ISO time" \
