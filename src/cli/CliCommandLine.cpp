@@ -75,8 +75,9 @@ void AddGlobalOptions(CLI::App& _App, TCliWords& _Words, bool _Listed) {
                     "the language of the module's messages (default English; 'about' lists them)")
         ->type_name("ID|NAME")
         ->group(connection);
-    _App.add_flag("--json", _Words.Json,
-                  "machine-readable results (info, status, settings get, users get, events)")
+    _App.add_flag("--json", _Words.Json, "machine-readable results and failures on standard output")
+        ->group(output);
+    _App.add_flag("--raw", _Words.Raw, "the module's own key=value forms and protocol text, for scripts")
         ->group(output);
     _App.add_flag("-q,--quiet", _Words.Quiet, "no progress and no informational lines on standard error")
         ->group(output);

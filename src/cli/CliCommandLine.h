@@ -22,6 +22,7 @@ struct TCliWords {
     std::string Language;
     std::string PasswordFile;
     bool Json = false;
+    bool Raw = false;
     bool Quiet = false;
     bool Verbose = false;
     std::string Output;

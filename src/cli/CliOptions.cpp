@@ -166,6 +166,7 @@ TCliOptions JudgeGlobal(const TCliWords& _Words) {
     options.Language = _Words.Language;
     options.PasswordFile = _Words.PasswordFile;
     options.Json = _Words.Json;
+    options.Raw = _Words.Raw;
     options.Quiet = _Words.Quiet;
     options.Verbose = _Words.Verbose;
     if (options.Quiet && options.Verbose) {

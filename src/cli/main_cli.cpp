@@ -5,18 +5,24 @@
 #include "business/SettingKeys.h"
 #include "business/SettingRules.h"
 #include "business/UserEntry.h"
+#include "business/UserReplacement.h"
 #include "business/UserRules.h"
 #include "business/UserUploadCheck.h"
 #include "cli/BackupCommand.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
 #include "cli/InterruptWatcher.h"
+#include "cli/IsoTime.h"
+#include "cli/JsonFailure.h"
 #include "cli/LoadCheck.h"
 #include "cli/ModuleListCommand.h"
 #include "cli/NewPassword.h"
 #include "cli/ProfileCommand.h"
 #include "cli/RestoreCommand.h"
+#include "cli/SettingsView.h"
+#include "cli/StatusView.h"
 #include "cli/StatusWatch.h"
+#include "cli/TextTable.h"
 #include "common/CommonMethods.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
@@ -54,12 +60,56 @@ int UsageError(const ECliUsage& _Error) {
     return ceUsage;
 }
 
-void Print(const TCliOptions& _Options, const nlohmann::ordered_json& _Json, const std::string& _Text) {
-    std::cout << (_Options.Json ? _Json.dump(2) + "\n" : _Text);
+// Every JSON result is an object that starts with its schema; a list goes under _ListName.
+void Print(const TCliOptions& _Options, const nlohmann::ordered_json& _Json, const std::string& _Text,
+           const std::string& _ListName = {}) {
+    if (!_Options.Json) {
+        std::cout << _Text;
+        return;
+    }
+    nlohmann::ordered_json json = {{"schema", 1}};
+    if (_ListName.empty()) {
+        json.update(_Json);
+    } else {
+        json[_ListName] = _Json;
+    }
+    std::cout << json.dump(2) << '\n';
 }
 
-int About(TStartupSequence& _Sequence) {
+// The one line a successful write ends with.
+int Done(const TCliOptions& _Options, const std::string& _What) {
+    if (_Options.Json) {
+        Print(_Options, {{"done", _What}}, {});
+    } else if (!_Options.Quiet) {
+        std::cout << _What << '\n';
+    }
+    return ceDone;
+}
+
+std::string Counted(std::size_t _Count, const std::string& _Thing) {
+    return std::to_string(_Count) + " " + _Thing + (_Count == 1 ? "" : "s");
+}
+
+int About(const TCliOptions& _Options, TStartupSequence& _Sequence) {
     TConfigurationFile& configuration = _Sequence.Configuration();
+    const auto languages = SelectableLanguages(*g_LanguageManager, configuration);
+    if (_Options.Json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const auto& language : languages) {
+            list.push_back({{"id", language.Id}, {"name", language.Name}});
+        }
+        Print(_Options,
+              {{"version", GetFileVersion("")},
+               {"dataFolder", GetAppdataPath()},
+               {"logFolder", TStartupSequence::LogFolder()},
+               {"configurationFile", configuration.FileName()},
+               {"configurationFileExists", configuration.Exists()},
+               {"installedSeedFile", configuration.CommonFileName()},
+               {"languageFolder", TStartupSequence::LanguageFolder()},
+               {"languages", list}},
+              {});
+        return ceDone;
+    }
     std::printf("Brenlo Remoter v%s\n", GetFileVersion("").c_str());
     std::printf("Data folder:          %s\n", GetAppdataPath().c_str());
     std::printf("Log folder:           %s\n", TStartupSequence::LogFolder().c_str());
@@ -67,7 +117,6 @@ int About(TStartupSequence& _Sequence) {
                 configuration.Exists() ? "" : " (none yet: settings are not kept)");
     std::printf("Installed seed file:  %s\n", configuration.CommonFileName().c_str());
     std::printf("Language folder:      %s\n", TStartupSequence::LanguageFolder().c_str());
-    const auto languages = SelectableLanguages(*g_LanguageManager, configuration);
     std::printf("Languages found:      %zu\n", languages.size());
     for (const auto& language : languages) {
         std::printf("  %5d  %s\n", language.Id, language.Name.c_str());
@@ -98,7 +147,7 @@ int Info(const TCliOptions& _Options, TCliSession& _Session) {
     const int capacity = CliConnection().MaxUserCount();
     nlohmann::ordered_json json = {{"type", type},
                                    {"name", name},
-                                   {"firmwareGeneration", generation},
+                                   {"firmwareGeneration", std::stoi("0" + generation)},
                                    {"uid", uid},
                                    {"userCapacity", capacity},
                                    {"verdict", "accepted"}};
@@ -114,6 +163,7 @@ int Status(const TCliOptions& _Options, TCliSession& _Session) {
     for (std::string record; business.GetModuleStatus(record);) {
     }
     business.GetStatus();
+    std::map<std::string, std::string> records;
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     std::string text;
     // The module answers with a series of records; the clock comes last.
@@ -122,18 +172,24 @@ int Status(const TCliOptions& _Options, TCliSession& _Session) {
             for (std::string record; business.GetModuleStatus(record);) {
                 const auto equals = record.find('=');
                 if (equals != std::string::npos) {
+                    records[record.substr(0, equals)] = record.substr(equals + 1);
                     json[record.substr(0, equals)] = record.substr(equals + 1);
                     text += record + "\n";
                 }
             }
-            return json.contains("DTS");
+            return records.count("DTS") != 0;
         },
         std::chrono::seconds(40));
-    if (!json.contains("DTS")) {
+    if (records.count("DTS") == 0) {
         std::cerr << "remoter-cli: status: no status records came\n";
         return ceFailed;
     }
-    Print(_Options, json, text);
+    if (_Options.Raw) {
+        Print(_Options, json, text);
+    } else {
+        const TStatusView view(records);
+        Print(_Options, view.Json(), view.Text());
+    }
     return ceDone;
 }
 
@@ -154,6 +210,11 @@ int SettingsGet(const TCliOptions& _Options, TCliSession& _Session) {
         return FileResult(business.Save(dtProperties, _Options.Output), _Options.Output);
     }
     const TSettingsSnapshot settings = business.SettingsSnapshot();
+    if (!_Options.Raw) {
+        const TSettingsView view(settings);
+        Print(_Options, view.Json(), view.Text());
+        return ceDone;
+    }
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     std::string text;
     const auto add = [&](const std::string& _Key, const std::string& _Value) {
@@ -201,7 +262,10 @@ int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
     }
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     std::string text;
+    TTextTable table({"Name", "Phone", "Master", "Time", "Gate", "Recorder"});
     for (const TUserData& user : business.UsersSnapshot()) {
+        table.Add({user.Name, user.PhoneNumber, user.Master ? "master" : "-",
+                   user.AllTime ? "0-24" : "period", GateOf(user), user.Recorder});
         json.push_back({{"name", user.Name},
                         {"phone", user.PhoneNumber},
                         {"master", user.Master},
@@ -211,7 +275,7 @@ int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
         text += user.Name + ";" + user.PhoneNumber + ";" + (user.Master ? "master" : "-") + ";" +
                 (user.AllTime ? "0-24" : "period") + ";" + GateOf(user) + ";" + user.Recorder + "\n";
     }
-    Print(_Options, json, text);
+    Print(_Options, json, _Options.Raw ? text : table.Text(TerminalWidth()), "users");
     return ceDone;
 }
 
@@ -238,8 +302,11 @@ int Events(const TCliOptions& _Options, TCliSession& _Session) {
     }
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     std::string text;
+    TTextTable table({"Time", "Phone", "Name", "Event"});
     for (const TEvent& event : events) {
-        json.push_back({{"time", event.Time},
+        table.Add({ReadableTime(event.Time), event.Phone, event.Name,
+                   event.Classification + ": " + event.Description});
+        json.push_back({{"time", _Options.Raw ? event.Time : IsoTime(event.Time)},
                         {"phone", event.Phone},
                         {"name", event.Name},
                         {"classification", event.Classification},
@@ -247,7 +314,7 @@ int Events(const TCliOptions& _Options, TCliSession& _Session) {
         text += event.Time + "  " + event.Phone + "  " + event.Name + "  " + event.Classification + ": " +
                 event.Description + "\n";
     }
-    Print(_Options, json, text);
+    Print(_Options, json, _Options.Raw ? text : table.Text(TerminalWidth()), "events");
     return ceDone;
 }
 
@@ -264,8 +331,38 @@ void PrintItems(const std::string& _Title, const std::string& _Items, char _Sepa
     }
 }
 
-int WriteSettings(const TCliOptions& _Options, TCliSession& _Session) {
+int PrintSettingsDiff(const TCliOptions& _Options, const std::vector<TSettingsView::TChange>& _Changes) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::array();
+    std::string text = _Changes.empty() ? "no setting would change\n" : "settings to change:\n";
+    for (const TSettingsView::TChange& change : _Changes) {
+        json.push_back(
+            {{"key", change.Key}, {"name", change.Label}, {"old", change.OldJson}, {"new", change.NewJson}});
+        text += "  " + change.Label + ": " + change.Old + " → " + change.New + "\n";
+    }
+    Print(_Options, {{"dryRun", true}, {"settings", json}}, text);
+    return ceDone;
+}
+
+std::string SettingsWritten(const std::vector<TSettingsView::TChange>& _Changes) {
+    const auto hours =
+        static_cast<std::size_t>(std::count_if(_Changes.begin(), _Changes.end(), [](const auto& _Change) {
+            return _Change.Key.rfind("SHEMA.", 0) == 0;
+        }));
+    const std::size_t settings = _Changes.size() - hours;
+    if (_Changes.empty()) {
+        return "wrote the settings; none of their values changed";
+    }
+    return "wrote " + (settings > 0 ? Counted(settings, "setting") : std::string()) +
+           (settings > 0 && hours > 0 ? " and " : "") + (hours > 0 ? "the access period" : "");
+}
+
+// _Module: the settings as the module holds them, read before the changes.
+int WriteSettings(const TCliOptions& _Options, TCliSession& _Session, const TSettingsView& _Module) {
     TBusinessManager& business = CliBusiness();
+    const auto changes = TSettingsView(business.SettingsSnapshot()).ChangesFrom(_Module);
+    if (_Options.DryRun && !_Options.Raw) {
+        return PrintSettingsDiff(_Options, changes);
+    }
     if (_Options.DryRun) {
         PrintItems("property assignments", business.PropertyTodo(false));
         PrintItems("schedule", business.ScheduleTodo());
@@ -273,7 +370,10 @@ int WriteSettings(const TCliOptions& _Options, TCliSession& _Session) {
                    business.PropertiesImported() ? std::string() : business.PropertyTodo(true));
         return ceDone;
     }
-    return _Session.RunOperation([&] { business.WriteSettings(); }, "settings write");
+    if (const int exit = _Session.RunOperation([&] { business.WriteSettings(); }, "settings write")) {
+        return exit;
+    }
+    return Done(_Options, SettingsWritten(changes));
 }
 
 int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
@@ -283,6 +383,7 @@ int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
+    const TSettingsView module(business.SettingsSnapshot());
     if (SettingsFileKind(file) == sfkTovik) {
         std::vector<std::string> notes;
         const TFileReport report = business.ApplyTovikFile(file, notes);
@@ -292,7 +393,7 @@ int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
         if (const int exit = CheckLoad(_Options, report, file)) {
             return exit;
         }
-        return WriteSettings(_Options, _Session);
+        return WriteSettings(_Options, _Session, module);
     }
     std::vector<std::string> missing;
     const TFileReport report = business.LoadSettingsFile(file, _Options.Force, missing);
@@ -303,7 +404,7 @@ int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
         }
         return exit;
     }
-    return WriteSettings(_Options, _Session);
+    return WriteSettings(_Options, _Session, module);
 }
 
 // "KEY=VALUE" with the key in any letter case; empty and a message on stderr when it is no such
@@ -345,22 +446,46 @@ int SettingsPut(const TCliOptions& _Options, TCliSession& _Session) {
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
+    const TSettingsView module(business.SettingsSnapshot());
     for (const auto& [key, value] : assignments) {
         if (!business.SetProperty(key, value)) {
             std::cerr << "remoter-cli: settings put: a value cannot hold a line break: " << key << '\n';
             return ceUsage;
         }
     }
-    return WriteSettings(_Options, _Session);
+    return WriteSettings(_Options, _Session, module);
 }
 
-int UploadUsers(const TCliOptions& _Options, TCliSession& _Session) {
+int PrintUserDiff(const TCliOptions& _Options, const TUserChanges& _Changes) {
+    std::string text = _Changes.Empty() ? "no user would change\n" : "";
+    for (const auto& [what, names] :
+         {std::pair{"add", &_Changes.Added}, std::pair{"change", &_Changes.Changed},
+          std::pair{"delete", &_Changes.Deleted}}) {
+        for (const std::string& name : *names) {
+            text += std::string(what) + ": " + std::string(6 - std::string(what).size(), ' ') + name + "\n";
+        }
+    }
+    Print(_Options,
+          {{"dryRun", true},
+           {"users", {{"add", _Changes.Added}, {"change", _Changes.Changed}, {"delete", _Changes.Deleted}}}},
+          text);
+    return ceDone;
+}
+
+// _Done: what the write did, said when it is done.
+int UploadUsers(const TCliOptions& _Options, TCliSession& _Session, const std::string& _Done) {
     TBusinessManager& business = CliBusiness();
+    if (_Options.DryRun && !_Options.Raw) {
+        return PrintUserDiff(_Options, business.PendingUserChanges());
+    }
     if (_Options.DryRun) {
         PrintItems("user batch", business.GetUserTodo());
         return ceDone;
     }
-    return _Session.RunOperation([&] { business.Write(dtUsers); }, "users write");
+    if (const int exit = _Session.RunOperation([&] { business.Write(dtUsers); }, "users write")) {
+        return exit;
+    }
+    return Done(_Options, _Done);
 }
 
 // A user's entry refused by the business rules: bad input, nothing written.
@@ -416,7 +541,7 @@ int UsersAdd(const TCliOptions& _Options, TCliSession& _Session) {
         std::cerr << "remoter-cli: users add: the user list is full: " << user.Name << '\n';
         return ceFailed;
     }
-    return UploadUsers(_Options, _Session);
+    return UploadUsers(_Options, _Session, "added user " + user.Name);
 }
 
 int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
@@ -452,7 +577,8 @@ int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
         }
         return ceDone;
     }
-    return UploadUsers(_Options, _Session);
+    return UploadUsers(_Options, _Session,
+                       "changed user " + *name + (user.Name == *name ? "" : ", now named " + user.Name));
 }
 
 int UsersDelete(const TCliOptions& _Options, TCliSession& _Session) {
@@ -466,7 +592,7 @@ int UsersDelete(const TCliOptions& _Options, TCliSession& _Session) {
     if (!name || !CliBusiness().DeleteUser(*name)) {
         return ceFailed;
     }
-    return UploadUsers(_Options, _Session);
+    return UploadUsers(_Options, _Session, "deleted user " + *name);
 }
 
 // Every user of the file is checked before the module's table is emptied: a refused file writes
@@ -491,6 +617,12 @@ int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
     for (TFileUser& fileUser : fileUsers) {
         users.push_back(std::move(fileUser.User));
     }
+    if (_Options.DryRun && !_Options.Raw) {
+        if (const int exit = ReadUsers(_Session)) {
+            return exit;
+        }
+        return PrintUserDiff(_Options, ReplacementChanges(business.UsersSnapshot(), users));
+    }
     if (_Options.DryRun) {
         std::cout << "the module's user table would be emptied but for REMOTER, then:\n";
         PrintItems("user batch", TBusinessManager::ReplacementTodo(users));
@@ -501,14 +633,21 @@ int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
     for (const std::string& name : refused) {
         std::cerr << "remoter-cli: users set: user refused: " << name << '\n';
     }
-    return exit;
+    if (exit != ceDone) {
+        return exit;
+    }
+    return Done(_Options, "replaced the module's users by the " +
+                              Counted(users.size() - refused.size(), "user") + " of " + file);
 }
 
-int Password(const std::string& _NewPassword, TCliSession& _Session) {
+int Password(const TCliOptions& _Options, const std::string& _NewPassword, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
-    return _Session.RunOperation(
-        [&] { business.ChangeCurrentPassword("REMOTER", _Session.CurrentPassword(), _NewPassword); },
-        "password");
+    if (const int exit = _Session.RunOperation(
+            [&] { business.ChangeCurrentPassword("REMOTER", _Session.CurrentPassword(), _NewPassword); },
+            "password")) {
+        return exit;
+    }
+    return Done(_Options, "password changed");
 }
 
 // English unless another language is asked for by its id or its name.
@@ -527,15 +666,20 @@ bool SelectLanguage(const std::string& _Language, TStartupSequence& _Sequence) {
     return false;
 }
 
-int Clock(const TCliOptions&, TCliSession& _Session) {
+int Clock(const TCliOptions& _Options, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
     if (const int exit = _Session.RunOperation(
             [&] { business.SetModuleClock(std::chrono::system_clock::now()); }, "clock")) {
         return exit;
     }
     const std::string clock = QueryProperty(_Session, "DateTime:NowStr");
-    std::cout << "Module clock: " << (clock.empty() ? "(no answer)" : clock) << " (set to UTC now)\n";
-    return clock.empty() ? ceFailed : ceDone;
+    if (clock.empty()) {
+        std::cerr << "remoter-cli: clock: the module did not say its clock\n";
+        return ceFailed;
+    }
+    Print(_Options, {{"clock", _Options.Raw ? clock : IsoTime(clock)}},
+          "Module clock: " + (_Options.Raw ? clock : ReadableTime(clock)) + " (set to UTC now)\n");
+    return ceDone;
 }
 
 int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
@@ -589,7 +733,7 @@ int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
         return UsersDelete(_Options, session);
     }
     if (command == "password") {
-        return Password(newPassword, session);
+        return Password(_Options, newPassword, session);
     }
     if (command == "clock") {
         return Clock(_Options, session);
@@ -599,16 +743,33 @@ int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
 
 } // namespace
 
+// --json among the options, for a command line that cannot be read as a whole.
+bool AsksForJson(const std::vector<std::string>& _Arguments) {
+    const auto end = std::find(_Arguments.begin(), _Arguments.end(), "--");
+    return std::find(_Arguments.begin(), end, "--json") != end;
+}
+
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     TCliOptions options;
     try {
-        options = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+        options = ParseCliOptions(arguments);
     } catch (const ECliUsage& error) {
+        if (AsksForJson(arguments)) {
+            const TJsonFailure failure(std::cerr);
+            const int exit = UsageError(error);
+            std::cout << failure.Json(exit);
+            return exit;
+        }
         return UsageError(error);
     }
     if (!options.Help.empty()) {
         std::cout << options.Help;
         return ceDone;
+    }
+    std::optional<TJsonFailure> failure;
+    if (options.Json) {
+        failure.emplace(std::cerr);
     }
     TQueueDispatcher mainThread; // outlives the interrupt watcher, which wakes it
     const TInterruptWatcher
@@ -631,7 +792,7 @@ int main(int argc, char** argv) {
             return static_cast<int>(ceUsage);
         }
         if (options.Command[0] == "about") {
-            return About(sequence);
+            return About(options, sequence);
         }
         if (options.Command[0] == "list") {
             return ListModules(options);
@@ -647,5 +808,9 @@ int main(int argc, char** argv) {
         return RunCommand(options, mainThread);
     });
     // A signal's cancellation ends as the shell reports a process the signal ended.
-    return TInterruptWatcher::Signal() != 0 ? 128 + TInterruptWatcher::Signal() : exit;
+    const int code = TInterruptWatcher::Signal() != 0 ? 128 + TInterruptWatcher::Signal() : exit;
+    if (failure && code != ceDone) {
+        std::cout << failure->Json(code);
+    }
+    return code;
 }

@@ -24,14 +24,14 @@ touch "$data/Logs/20000101_remoter.log" "$data/Logs/20000101_module.log" "$data/
 chmod 600 "$data/Logs/20000101_notes.txt" # not the program's: it stays
 
 usb_session() {
-  quietly cli module settings put GPRS:APN1.PW=Secret123 && quietly cli module settings get &&
+  quietly cli module settings put GPRS:APN1.PW=Secret123 && quietly cli module --raw settings get &&
     grep -q 'GPRS:APN1.PW=Secret123' "$work/run.out" && quietly cli module settings get -o "$out/usb.BRBS" &&
     quietly cli module users get -o "$out/users.BRBU" && quietly cli module users get -o "$out/users.CSV" &&
     quietly cli module events --days 3 -o "$out/events.csv" && quietly cli module events --days 3 -o "$out/events.txt" &&
     quietly cli module events --days 3 -o "$out/events.xlsx" && quietly cli module backup "$out/backup/new"
 }
 relay_session() {
-  quietly relay settings put GPRS:APN1.PW=Secret123 && quietly relay settings get &&
+  quietly relay settings put GPRS:APN1.PW=Secret123 && quietly relay --raw settings get &&
     grep -q 'GPRS:APN1.PW=Secret123' "$work/run.out" && quietly relay settings get -o "$out/relay.BRBS"
 }
 check "settings read and written over USB, files exported" usb_session
