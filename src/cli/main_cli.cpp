@@ -158,6 +158,12 @@ int Info(const TCliOptions& _Options, TCliSession& _Session) {
     return ceDone;
 }
 
+// Every key of the module's status.
+constexpr const char* StatusKeys[] = {"IN1S", "IN1V", "IN2S", "IN2V", "IN3S", "IN3V", "IN4S",
+                                      "IN4V", "RE1",  "RE2",  "FWv",  "RFP",  "DID",  "DTS"};
+// How long the records may take to complete a series after its clock came.
+constexpr std::chrono::seconds StatusGatherTime(2);
+
 int Status(const TCliOptions& _Options, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
     for (std::string record; business.GetModuleStatus(record);) {
@@ -166,7 +172,10 @@ int Status(const TCliOptions& _Options, TCliSession& _Session) {
     std::map<std::string, std::string> records;
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     std::string text;
-    // The module answers with a series of records; the clock comes last.
+    // The module answers with a series of records, the clock last. The series sent at connection time
+    // may still be arriving while the queue is emptied above, so its clock can come before the rest of
+    // the answer: the records gather until every key has come, or for a moment after a clock.
+    std::optional<std::chrono::steady_clock::time_point> clockSeen;
     _Session.WaitFor(
         [&] {
             for (std::string record; business.GetModuleStatus(record);) {
@@ -177,7 +186,13 @@ int Status(const TCliOptions& _Options, TCliSession& _Session) {
                     text += record + "\n";
                 }
             }
-            return records.count("DTS") != 0;
+            if (std::ranges::all_of(StatusKeys, [&](const char* _Key) { return records.count(_Key) != 0; })) {
+                return true;
+            }
+            if (records.count("DTS") != 0 && !clockSeen) {
+                clockSeen = std::chrono::steady_clock::now();
+            }
+            return clockSeen && std::chrono::steady_clock::now() - *clockSeen > StatusGatherTime;
         },
         std::chrono::seconds(40));
     if (records.count("DTS") == 0) {
