@@ -3,11 +3,13 @@
 #include "business/BusinessManager.h"
 #include "cli/CliSession.h"
 #include "cli/InterruptWatcher.h"
+#include "cli/StatusView.h"
 #include "connection/ConnectionManager.h"
 
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -92,18 +94,21 @@ void TStatusWatch::LogLine(const std::string& _Line) {
 
 // The records, then as many of the latest log lines as the screen has rows for.
 void TStatusWatch::Redraw() const {
-    std::string screen = "\x1b[H\x1b[2J";
-    for (const auto& [key, value] : m_Records) {
-        screen += key + "=" + value + "\n";
-    }
+    std::string status;
     if (m_Records.empty()) {
-        screen += "(waiting for the module's status)\n";
+        status = "(waiting for the module's status)\n";
+    } else if (m_Options.Raw) {
+        for (const auto& [key, value] : m_Records) {
+            status += key + "=" + value + "\n";
+        }
+    } else {
+        status = TStatusView(std::map<std::string, std::string>(m_Records.begin(), m_Records.end())).Text();
     }
-    screen += "\nModule log (Ctrl-C to stop):\n";
-    const int used = static_cast<int>(std::max<std::size_t>(m_Records.size(), 1)) + 3;
+    const int used = static_cast<int>(std::count(status.begin(), status.end(), '\n')) + 3;
     const auto shown = static_cast<std::size_t>(std::max(TerminalRows() - used, 0));
+    std::string text = "\x1b[H\x1b[2J" + status + "\nModule log (Ctrl-C to stop):\n";
     for (std::size_t i = m_Log.size() - std::min(shown, m_Log.size()); i < m_Log.size(); ++i) {
-        screen += m_Log[i] + "\n";
+        text += m_Log[i] + "\n";
     }
-    std::cout << screen << std::flush;
+    std::cout << text << std::flush;
 }
