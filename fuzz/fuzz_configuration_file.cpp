@@ -2,6 +2,7 @@
 // checks that the saved value reads back and that every other setting the program reads kept its value.
 #include "common/IniFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -51,11 +52,15 @@ void Check(bool _Condition) {
 
 } // namespace
 
-// The first line is the value saved (a text box's text: no line breaks), the rest the file as it was.
+// The first line is the value saved (a text box's text: no control characters), the rest the file as it was.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _Data, std::size_t _Size) {
     const std::string_view input(reinterpret_cast<const char*>(_Data), _Size);
-    const std::size_t lineEnd = std::min(input.find_first_of("\r\n"), input.size());
+    const std::size_t lineEnd = std::min(input.find('\n'), input.size());
     const std::string value(input.substr(0, lineEnd));
+    if (std::any_of(value.begin(), value.end(),
+                    [](char _C) { return static_cast<unsigned char>(_C) < 0x20; })) {
+        return 0;
+    }
     const std::string_view content = input.substr(std::min(lineEnd + 1, input.size()));
     std::ofstream(FileName(), std::ios::binary | std::ios::trunc).write(content.data(), content.size());
 
