@@ -3,6 +3,7 @@
 #include "business/BackupFolder.h"
 #include "business/BusinessManager.h"
 #include "business/ModuleFiles.h"
+#include "cli/CliPrint.h"
 #include "cli/CliSession.h"
 #include "cli/ModuleUID.h"
 #include "common/LanguageManager.h"
@@ -97,8 +98,8 @@ int BackupModule(const TCliOptions& _Options, TCliSession& _Session) {
     if (const int exit = SaveEvents(_Session, range, stem + ".xlsx")) {
         return exit;
     }
-    std::cout << "backed up module " << uid << " to " << stem << ".{BRBS,BRBU,xlsx}: the settings, "
-              << CliBusiness().UsersSnapshot().size() << " users and " << CliBusiness().GetEvents().size()
-              << " events of the last " << *lastDays.Days << " days\n";
-    return ceDone;
+    return Done(_Options, "backed up module " + uid + " to " + stem + ".{BRBS,BRBU,xlsx}: the settings, " +
+                              std::to_string(CliBusiness().UsersSnapshot().size()) + " users and " +
+                              std::to_string(CliBusiness().GetEvents().size()) + " events of the last " +
+                              std::to_string(*lastDays.Days) + " days");
 }

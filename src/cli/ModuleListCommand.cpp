@@ -1,5 +1,6 @@
 #include "cli/ModuleListCommand.h"
 
+#include "cli/CliPrint.h"
 #include "cli/CliSession.h"
 #include "transport/HIDBackend.h"
 #include "transport/HIDConnector.h"
@@ -36,7 +37,7 @@ int ListModules(const TCliOptions& _Options) {
                             {"mayOpen", may},
                             {"hint", may ? "" : UdevHint}});
         }
-        std::cout << json.dump(2) << '\n';
+        Print(_Options, json, {}, "modules");
     } else if (!devices.empty()) {
         std::size_t width = 4;
         for (const THIDDeviceInfo& device : devices) {

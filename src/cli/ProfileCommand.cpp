@@ -2,6 +2,7 @@
 
 #include "app/ConfigurationFile.h"
 #include "app/RecentRelays.h"
+#include "cli/CliPrint.h"
 #include "cli/CliSession.h"
 
 #include <algorithm>
@@ -58,8 +59,7 @@ int Add(const TCliOptions& _Options, const TConfigurationFile& _Configuration) {
     }
     const TRecentRelay relay{_Options.Host, std::to_string(_Options.Port), _Options.SimIdentifier, name};
     const std::optional<TRecentRelay> dropped = relays.Remember(relay);
-    std::cout << "added profile " << name << ": SIM " << relay.SimIdentifier << " through " << Address(relay)
-              << '\n';
+    Done(_Options, "added profile " + name + ": SIM " + relay.SimIdentifier + " through " + Address(relay));
     if (dropped) {
         std::cerr << "remoter-cli: profile add: " << TRecentRelays::Limit
                   << " connections are kept; the oldest went: "
@@ -81,7 +81,7 @@ int List(const TCliOptions& _Options, const TConfigurationFile& _Configuration) 
                             {"port", port},
                             {"sim", relay.SimIdentifier}});
         }
-        std::cout << json.dump(2) << '\n';
+        Print(_Options, json, {}, "profiles");
         return ceDone;
     }
     std::size_t width = 4;
@@ -116,8 +116,7 @@ int Delete(const TCliOptions& _Options, const TConfigurationFile& _Configuration
                   << " (see remoter-cli profile list)\n";
         return ceUsage;
     }
-    std::cout << "deleted profile " << name << '\n';
-    return ceDone;
+    return Done(_Options, "deleted profile " + name);
 }
 
 } // namespace

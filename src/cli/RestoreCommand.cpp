@@ -5,6 +5,7 @@
 #include "business/ModuleFiles.h"
 #include "business/SnapshotDiff.h"
 #include "business/UserUploadCheck.h"
+#include "cli/CliPrint.h"
 #include "cli/CliSession.h"
 #include "cli/LoadCheck.h"
 #include "cli/ModuleUID.h"
@@ -76,28 +77,43 @@ int PlanUsers(const TCliOptions& _Options, TCliSession& _Session, const std::str
     return ceDone;
 }
 
-void PrintNames(const char* _Mark, const std::vector<std::string>& _Names) {
+std::string NameLines(const char* _Mark, const std::vector<std::string>& _Names) {
+    std::string text;
     for (const std::string& name : _Names) {
-        std::cout << "  " << _Mark << ' ' << name << '\n';
+        text += "  " + std::string(_Mark) + " " + name + "\n";
     }
+    return text;
 }
 
-void PrintPlan(const TRestorePlan& _Plan, const TBackupSet& _Backup, const std::string& _UID) {
-    std::cout << "restore " << _Backup.Stem << " onto module " << _UID << ":\n";
+std::string PlanText(const TRestorePlan& _Plan, const TBackupSet& _Backup, const std::string& _UID) {
+    std::string text = "restore " + _Backup.Stem + " onto module " + _UID + ":\n";
     if (!_Plan.Settings.empty()) {
-        std::cout << "settings:\n";
+        text += "settings:\n";
         for (const TSettingChange& change : _Plan.Settings) {
-            std::cout << "  " << change.Key << ": " << change.Old << " \u2192 " << change.New << '\n';
+            text += "  " + change.Key + ": " + change.Old + " \u2192 " + change.New + "\n";
         }
     }
     const TUserChanges& users = _Plan.UserChanges;
     if (!users.Empty()) {
-        std::cout << "users: " << users.Added.size() << " to add, " << users.Changed.size() << " to change, "
-                  << users.Deleted.size() << " to delete\n";
-        PrintNames("+", users.Added);
-        PrintNames("~", users.Changed);
-        PrintNames("-", users.Deleted);
+        text += "users: " + std::to_string(users.Added.size()) + " to add, " +
+                std::to_string(users.Changed.size()) + " to change, " + std::to_string(users.Deleted.size()) +
+                " to delete\n" + NameLines("+", users.Added) + NameLines("~", users.Changed) +
+                NameLines("-", users.Deleted);
     }
+    return text;
+}
+
+nlohmann::ordered_json PlanJson(const TRestorePlan& _Plan, const TBackupSet& _Backup,
+                                const std::string& _UID) {
+    nlohmann::ordered_json settings = nlohmann::ordered_json::array();
+    for (const TSettingChange& change : _Plan.Settings) {
+        settings.push_back({{"key", change.Key}, {"old", change.Old}, {"new", change.New}});
+    }
+    const TUserChanges& users = _Plan.UserChanges;
+    return {{"backup", _Backup.Stem},
+            {"uid", _UID},
+            {"settings", settings},
+            {"users", {{"added", users.Added}, {"changed", users.Changed}, {"deleted", users.Deleted}}}};
 }
 
 // --yes, else a "y" typed on the terminal; without one nothing is written.
@@ -168,13 +184,17 @@ int RestoreModule(const TCliOptions& _Options, TCliSession& _Session) {
         }
     }
     if (plan.Settings.empty() && plan.UserChanges.Empty()) {
-        std::cout << "module " << uid << " holds the settings and users of " << backup->Stem
-                  << " already: nothing to write\n";
+        return Done(_Options, "module " + uid + " holds the settings and users of " + backup->Stem +
+                                  " already: nothing to write");
+    }
+    nlohmann::ordered_json json = PlanJson(plan, *backup, uid);
+    if (_Options.DryRun) {
+        json["dryRun"] = true;
+        Print(_Options, json, PlanText(plan, *backup, uid));
         return ceDone;
     }
-    PrintPlan(plan, *backup, uid);
-    if (_Options.DryRun) {
-        return ceDone;
+    if (!_Options.Json) {
+        std::cout << PlanText(plan, *backup, uid);
     }
     if (const int exit = Confirmed(_Options)) {
         return exit;
@@ -182,8 +202,11 @@ int RestoreModule(const TCliOptions& _Options, TCliSession& _Session) {
     if (const int exit = Write(plan, _Session)) {
         return exit;
     }
-    std::cout << "restored " << plan.Settings.size() << " setting(s) and " << plan.UserChanges.Added.size()
-              << " user(s) added, " << plan.UserChanges.Changed.size() << " changed, "
-              << plan.UserChanges.Deleted.size() << " deleted\n";
+    const std::string done = "restored " + std::to_string(plan.Settings.size()) + " setting(s) and " +
+                             std::to_string(plan.UserChanges.Added.size()) + " user(s) added, " +
+                             std::to_string(plan.UserChanges.Changed.size()) + " changed, " +
+                             std::to_string(plan.UserChanges.Deleted.size()) + " deleted";
+    json["done"] = done;
+    Print(_Options, json, _Options.Quiet ? std::string() : done + "\n");
     return ceDone;
 }

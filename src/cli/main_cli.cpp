@@ -10,6 +10,7 @@
 #include "business/UserUploadCheck.h"
 #include "cli/BackupCommand.h"
 #include "cli/CliOptions.h"
+#include "cli/CliPrint.h"
 #include "cli/CliSession.h"
 #include "cli/InterruptWatcher.h"
 #include "cli/IsoTime.h"
@@ -58,32 +59,6 @@ int UsageError(const ECliUsage& _Error) {
                   << "--help\n";
     }
     return ceUsage;
-}
-
-// Every JSON result is an object that starts with its schema; a list goes under _ListName.
-void Print(const TCliOptions& _Options, const nlohmann::ordered_json& _Json, const std::string& _Text,
-           const std::string& _ListName = {}) {
-    if (!_Options.Json) {
-        std::cout << _Text;
-        return;
-    }
-    nlohmann::ordered_json json = {{"schema", 1}};
-    if (_ListName.empty()) {
-        json.update(_Json);
-    } else {
-        json[_ListName] = _Json;
-    }
-    std::cout << json.dump(2) << '\n';
-}
-
-// The one line a successful write ends with.
-int Done(const TCliOptions& _Options, const std::string& _What) {
-    if (_Options.Json) {
-        Print(_Options, {{"done", _What}}, {});
-    } else if (!_Options.Quiet) {
-        std::cout << _What << '\n';
-    }
-    return ceDone;
 }
 
 std::string Counted(std::size_t _Count, const std::string& _Thing) {

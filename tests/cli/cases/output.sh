@@ -33,6 +33,11 @@ jq_true "users get: the users under their name, flags as booleans" \
 jq_true "events: every time in ISO 8601 with its offset" \
   '.schema == 1 and (.events | length) > 0 and all(.events[]; .time | test($iso))' events --days 2
 jq_true "clock: the module's clock as an ISO time" '.schema == 1 and (.clock | test($iso))' clock
+jq_true "list: the modules, may-open as a boolean" \
+  '.schema == 1 and all(.modules[]; (.mayOpen | type) == "boolean")' list
+jq_true "backup: one done line" '.schema == 1 and (.done | test("^backed up module "))' backup "$work/backup"
+jq_true "restore --dry-run: the plan, with nothing to change" \
+  '.schema == 1 and (.done | test("nothing to write$"))' --dry-run restore "$work/backup"
 jq_true "a dry run as JSON: old and new typed" \
   '.dryRun == true and .settings == [{"key": "GATE:CMOD.Y", "name": "Mode parameter Y", "old": 30, "new": 44}]' \
   --dry-run settings put GATE:CMOD.Y=44

@@ -26,7 +26,7 @@ mkdir -p "$(dirname "$ini")" && : > "$ini"
 added_and_listed() {
   run profile add home --tcp "127.0.0.1:$port" --sim $sim_id && grep -q "added profile home" "$work/out" &&
     run profile list && grep -qE "^home +$sim_id +127.0.0.1:$port$" "$work/out" &&
-    run --json profile list && jq -e ".[0] | .name == \"home\" and .port == $port and .sim == \"$sim_id\"" "$work/out" > /dev/null
+    run --json profile list && jq -e ".profiles[0] | .name == \"home\" and .port == $port and .sim == \"$sim_id\"" "$work/out" > /dev/null
 }
 check "a profile is added and listed" added_and_listed
 used_for_the_relay() {

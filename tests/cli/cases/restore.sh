@@ -10,7 +10,7 @@ start_sim main --users 15 --events 20 --days 3
 cli main --quiet settings put GATE:CMOD.Y=41 > /dev/null 2>&1
 
 backup_names_by_uid_and_date() {
-  cli main --quiet backup "$bk" > "$work/out" 2>&1 &&
+  cli main backup "$bk" > "$work/out" 2>&1 &&
     [[ -s $bk/${uid}_$today.BRBS && -s $bk/${uid}_$today.BRBU && -s $bk/${uid}_$today.xlsx ]] &&
     grep -q "15 users and 20 events" "$work/out"
 }
@@ -18,13 +18,13 @@ check "backup writes the settings, users and events named by the UID and the dat
 
 start_sim empty
 restore_onto_an_emptied_module() {
-  module_state main "$work/main-state" && cli empty --quiet restore --yes "$bk" > "$work/out" 2>&1 &&
+  module_state main "$work/main-state" && cli empty restore --yes "$bk" > "$work/out" 2>&1 &&
     module_state empty "$work/empty-state" && cmp -s "$work/main-state" "$work/empty-state" &&
     grep -q "restored 1 setting(s) and 15 user(s) added" "$work/out" || { cat "$work/out"; diff "$work/main-state" "$work/empty-state"; false; }
 }
 check "restore onto an emptied module gives back the same settings and users" restore_onto_an_emptied_module
 nothing_left_to_restore() {
-  cli empty --quiet restore "$bk" 2>&1 | grep -q "already: nothing to write"
+  cli empty restore "$bk" 2>&1 | grep -q "already: nothing to write"
 }
 check "a second restore finds nothing to write and asks nothing" nothing_left_to_restore
 
