@@ -640,6 +640,8 @@ void TBusinessManager::WriteSchedule() {
             Done();
         }
     };
+    // The schedule's modify posts no failure key of its own; the write still ends with one.
+    job.CallbackProcedureCaseOfFailure = [this](const std::string&) { Fail("WritingFailure"); };
     OfferJob(std::move(job));
 }
 
