@@ -354,8 +354,8 @@ protected:
         case opPassword: {
             const auto rows = m_Module->Rows("APPIDS");
             const auto remoter = std::count_if(rows.begin(), rows.end(), [](const auto& _Row) {
-                return _Row.Record.Value("appid").value_or("").find(HashPassword(std::string("REMOTER:") + NewPassword,
-                                                                    true)) != std::string::npos;
+                return _Row.Record.Value("appid").value_or("").find(
+                           HashPassword(std::string("REMOTER:") + NewPassword, true)) != std::string::npos;
             });
             EXPECT_EQ(remoter, 1);
             break;
