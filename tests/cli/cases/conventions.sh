@@ -145,7 +145,8 @@ check "-q: no connection steps" test ! -s "$work/err"
 for signal in INT:130 TERM:143; do
   "$bin/remoter-cli" --usb-socket "$work/slow.sock" -v users get > /dev/null 2> "$work/err" &
   pid=$!
-  for _ in $(seq 100); do
+  # Connecting takes some of those late answers; on a loaded machine it may take a while.
+  for _ in $(seq 600); do
     grep -q "connected:" "$work/err" && break
     sleep 0.1
   done
