@@ -739,11 +739,12 @@ void TBusinessManager::UploadUsersFailure(const std::string& _Result) {
             m_UploadedNames.begin(),
             m_UploadedNames.begin() + static_cast<std::ptrdiff_t>(std::min(count, m_UploadedNames.size())));
         m_Users->ResetStatuses(done);
-        // A request that failed because the link went may have been carried out all the same.
-        const TDataSlot* slot = DataSlot();
+        // An add that failed may have been carried out all the same: its answer may have been lost with
+        // the link, which by the time this runs may be back. The next upload deletes the name first; for
+        // an add the module refused, that delete matches no row.
         TUserData user;
-        if (slot && slot->LinkLost() && count < m_UploadedNames.size() &&
-            m_Users->Get(m_UploadedNames[count], user) && user.Operation == oAdd) {
+        if (count < m_UploadedNames.size() && m_Users->Get(m_UploadedNames[count], user) &&
+            user.Operation == oAdd) {
             m_UncertainAdds.insert(m_UploadedNames[count]);
         }
     }

@@ -256,9 +256,12 @@ TEST_F(BusinessManagerTest, ABatchFailingPartWayClearsTheMarksOfTheDoneUsersOnly
     m_Manager_->Write(dtUsers);
     ASSERT_TRUE(Finish());
     const auto commands = Commands();
-    ASSERT_EQ(commands.size(), 2u) << "A1 and A2 are in the module already";
-    EXPECT_NE(commands[0].find("<name=A3>"), std::string::npos);
-    EXPECT_NE(commands[1].find("<name=A4>"), std::string::npos);
+    ASSERT_EQ(commands.size(), 3u) << "A1 and A2 are in the module already";
+    // The failed add may have reached the module: its name is deleted before it is added again.
+    EXPECT_NE(commands[0].find("<name=A3>::[*]::{<DEL>}"), std::string::npos) << commands[0];
+    EXPECT_NE(commands[1].find("ADD"), std::string::npos);
+    EXPECT_NE(commands[1].find("<name=A3>"), std::string::npos);
+    EXPECT_NE(commands[2].find("<name=A4>"), std::string::npos);
     EXPECT_EQ(m_Module->Rows("USER").size(), 5u);
 }
 
