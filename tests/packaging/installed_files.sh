@@ -36,7 +36,11 @@ done
 expect "the PNG icon is 256 px square" \
   test "$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/256x256/apps/remoter.png" | tr -d ' ')" = 0000010000000100
 seed=$(sed -n 's/^REMOTER_COMMON_DATA_DIR:PATH=//p' "$build/CMakeCache.txt")/remoter.ini
-expect "the seed configuration is installed below the staging folder" test -f "$stage$seed"
+if [[ $seed == /* ]]; then
+  expect "the seed configuration is installed below the staging folder" test -f "$stage$seed"
+else
+  expect "the seed configuration is installed below the prefix" test -f "$prefix/$seed"
+fi
 completion=$prefix/share/bash-completion/completions/remoter-cli
 expect "the completion is installed where bash-completion loads it by the command's name" test -f "$completion"
 # shellcheck disable=SC2016
