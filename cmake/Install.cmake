@@ -25,11 +25,12 @@ include(cmake/ManPages.cmake)
 
 # The program reads the seed from the first folder of XDG_CONFIG_DIRS (default /etc/xdg). It goes below
 # the prefix, so that --prefix and DESTDIR hold it, except that a /usr installation keeps it in /etc.
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-  set(_configuration_folder ${CMAKE_INSTALL_FULL_SYSCONFDIR})
-else()
-  set(_configuration_folder ${CMAKE_INSTALL_SYSCONFDIR})
+# -DREMOTER_COMMON_DATA_DIR=FOLDER (relative: below the prefix) puts it elsewhere.
+if(NOT DEFINED REMOTER_COMMON_DATA_DIR)
+  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(REMOTER_COMMON_DATA_DIR "${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/ORVA/Brenlo BASE")
+  else()
+    set(REMOTER_COMMON_DATA_DIR "${CMAKE_INSTALL_SYSCONFDIR}/xdg/ORVA/Brenlo BASE")
+  endif()
 endif()
-set(REMOTER_COMMON_DATA_DIR "${_configuration_folder}/xdg/ORVA/Brenlo BASE" CACHE PATH
-    "All-users data folder into which the installation seeds the configuration files (relative: below the prefix)")
 install(FILES packaging/remoter.ini DESTINATION "${REMOTER_COMMON_DATA_DIR}" COMPONENT remoter)

@@ -3,10 +3,12 @@
 # installed programs find them, the udev rule, the desktop entry and its icons, the seed configuration
 # below the prefix, the bash completion of remoter-cli in the folder bash-completion loads from, and,
 # when help2man made them, the manual pages.
-# Arguments: the build folder, whether manual pages are made (ON or OFF).
+# Arguments: the build folder, whether manual pages are made (ON or OFF), the seed's folder (relative:
+# below the prefix).
 set -u
 build=$1
 man_pages=$2
+seed=$3/remoter.ini
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 DESTDIR=$stage cmake --install "$build" > "$stage.log" 2>&1 || { cat "$stage.log"; rm -f "$stage.log"; exit 1; }
@@ -35,7 +37,6 @@ for icon in scalable/apps/remoter.svg 256x256/apps/remoter.png; do
 done
 expect "the PNG icon is 256 px square" \
   test "$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/256x256/apps/remoter.png" | tr -d ' ')" = 0000010000000100
-seed=$(sed -n 's/^REMOTER_COMMON_DATA_DIR:PATH=//p' "$build/CMakeCache.txt")/remoter.ini
 if [[ $seed == /* ]]; then
   expect "the seed configuration is installed below the staging folder" test -f "$stage$seed"
 else
