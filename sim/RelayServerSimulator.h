@@ -34,6 +34,9 @@ public:
     void AddModule(std::string _SimId, TModuleSimulator& _Module);
     // Serves _Module under the SIM identifier of the options it was made with.
     void AddModule(const TModuleSimOptions& _ModuleOptions, TModuleSimulator& _Module);
+    // The _Count-th command-stream line from now on reaches the module; its answer is never sent, the
+    // connection ends instead. Callable from any thread.
+    void DropAfterCommandLineFromNow(std::uint64_t _Count) { m_Hub.DropAfterCommandLineFromNow(_Count); }
     // Closes every connection and the listening socket; callable from any thread but the server's own.
     void Stop();
 

@@ -154,7 +154,7 @@ TSimRelayReply TSimRelayConversation::CommandLine(std::string_view _Line) {
     const std::uint64_t number = m_Hub.NextCommandLine();
     TSimRelayReply reply = m_CommandStreamOpen ? ModuleAnswer(_Line) : TSimRelayReply{{Status(scOutOfOrder)}};
     const TRelaySimOptions& options = m_Hub.Options();
-    if (number == options.DropAfterCommandLine) {
+    if (m_Hub.DropsAfter(number)) {
         return {{}, true};
     }
     if (number == options.FailureAfterCommandLine) {

@@ -41,6 +41,13 @@ public:
     TSimRelaySeeds NextSeeds();
     std::uint64_t NextConnection() { return ++m_Connections; }
     std::uint64_t NextCommandLine() { return ++m_CommandLines; }
+    // From now on the _Count-th command-stream line still reaches the module, but the connection ends
+    // instead of its answer, as DropAfterCommandLine does for a number fixed in advance.
+    void DropAfterCommandLineFromNow(std::uint64_t _Count) { m_DropAt = m_CommandLines + _Count; }
+    // Whether the answer to command-stream line _Number is dropped with the connection.
+    bool DropsAfter(std::uint64_t _Number) const {
+        return _Number == m_Options.DropAfterCommandLine || _Number == m_DropAt;
+    }
 
 private:
     std::string MakeSeed();
@@ -54,4 +61,5 @@ private:
     std::mt19937 m_Random;
     std::atomic<std::uint64_t> m_Connections{0};
     std::atomic<std::uint64_t> m_CommandLines{0};
+    std::atomic<std::uint64_t> m_DropAt{0};
 };

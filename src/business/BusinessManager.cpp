@@ -274,6 +274,7 @@ void TBusinessManager::Read(TDataType _DataType) {
         {
             std::scoped_lock lock(m_DataMutex);
             m_Users->Clear();
+            m_UncertainAdds.clear();
         }
         m_UsersImported = false;
         Begin(okRead, _DataType, odRead, 5);
@@ -352,6 +353,7 @@ bool TBusinessManager::Clear(TDataType _DataType) {
         std::scoped_lock lock(m_DataMutex);
         m_Users = std::make_unique<TUsers>();
         m_ReplacementUsers.clear();
+        m_UncertainAdds.clear();
     }
     BeginWrite(okClearUsers, dtUsers, 11);
     return true;
@@ -373,6 +375,7 @@ std::vector<std::string> TBusinessManager::ReplaceUsers(const std::vector<TUserD
         std::scoped_lock lock(m_DataMutex);
         m_Users = std::make_unique<TUsers>();
         m_ReplacementUsers = std::move(users);
+        m_UncertainAdds.clear();
     }
     m_UsersImported = true;
     BeginWrite(okReplaceUsers, dtUsers, 11);
@@ -414,6 +417,7 @@ void TBusinessManager::Clear() {
     std::scoped_lock lock(m_DataMutex);
     m_Properties = std::make_unique<TProperties>();
     m_Users = std::make_unique<TUsers>();
+    m_UncertainAdds.clear();
     m_Events.clear();
     m_ShemaBegin = "00";
     m_ShemaEnd = "00";
@@ -640,13 +644,15 @@ void TBusinessManager::WriteSchedule() {
             Done();
         }
     };
+    // The schedule's modify posts no failure key of its own; the write still ends with one.
+    job.CallbackProcedureCaseOfFailure = [this](const std::string&) { Fail("WritingFailure"); };
     OfferJob(std::move(job));
 }
 
 std::string TBusinessManager::GetUserTodo() {
     std::scoped_lock lock(m_DataMutex);
     m_UploadedNames.clear();
-    return UserTodo(*m_Users, &m_UploadedNames);
+    return UserTodo(*m_Users, &m_UploadedNames, m_UncertainAdds);
 }
 
 std::string TBusinessManager::ReplacementTodo(const std::vector<TUserData>& _Users) {
@@ -657,7 +663,8 @@ std::string TBusinessManager::ReplacementTodo(const std::vector<TUserData>& _Use
     return UserTodo(users, nullptr);
 }
 
-std::string TBusinessManager::UserTodo(const TUsers& _Users, std::vector<std::string>* _Names) {
+std::string TBusinessManager::UserTodo(const TUsers& _Users, std::vector<std::string>* _Names,
+                                       const std::set<std::string>& _Uncertain) {
     std::string todo;
     for (const std::string& name : _Users.Names()) {
         TUserData user;
@@ -666,6 +673,13 @@ std::string TBusinessManager::UserTodo(const TUsers& _Users, std::vector<std::st
         }
         std::string item;
         const std::string filter = "<name=" + name + ">";
+        if (user.Operation == oAdd && _Uncertain.contains(name)) {
+            // A second add would leave the user twice in the module; the delete item stands for no user.
+            todo += (todo.empty() ? "" : "\r") + std::string("DEL") + FieldSeparator + filter;
+            if (_Names) {
+                _Names->emplace_back();
+            }
+        }
         if (user.Operation == oAdd) {
             item = std::string("ADD") + FieldSeparator + UserRecord(user);
             AppLog(ltDebug, "GetUserTodo (BusinessManager)", "ADD " + name);
@@ -700,6 +714,10 @@ void TBusinessManager::UploadUsers() {
 
 void TBusinessManager::UploadUsersSuccess(const std::string&) {
     {
+        std::scoped_lock lock(m_DataMutex);
+        m_UncertainAdds.clear();
+    }
+    {
         std::scoped_lock lock(m_OutcomeMutex);
         m_Written.UserItemsDone = m_Written.UserItems;
     }
@@ -721,6 +739,13 @@ void TBusinessManager::UploadUsersFailure(const std::string& _Result) {
             m_UploadedNames.begin(),
             m_UploadedNames.begin() + static_cast<std::ptrdiff_t>(std::min(count, m_UploadedNames.size())));
         m_Users->ResetStatuses(done);
+        // A request that failed because the link went may have been carried out all the same.
+        const TDataSlot* slot = DataSlot();
+        TUserData user;
+        if (slot && slot->LinkLost() && count < m_UploadedNames.size() &&
+            m_Users->Get(m_UploadedNames[count], user) && user.Operation == oAdd) {
+            m_UncertainAdds.insert(m_UploadedNames[count]);
+        }
     }
     {
         std::scoped_lock lock(m_OutcomeMutex);

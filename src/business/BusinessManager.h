@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -205,7 +206,9 @@ private:
     void QueryProperty();
     void SetClock();
     std::string EventFilter() const;
-    static std::string UserTodo(const TUsers& _Users, std::vector<std::string>* _Names);
+    // _Uncertain: users whose add may have reached the module; each is deleted by name before its add.
+    static std::string UserTodo(const TUsers& _Users, std::vector<std::string>* _Names,
+                                const std::set<std::string>& _Uncertain = {});
 
     std::atomic<bool> m_DoTerminate{false};
     std::atomic<bool> m_Terminated{false};
@@ -227,6 +230,8 @@ private:
     TDate m_EventsEnd{};
     std::vector<std::string> m_UploadedNames;  // the users of the batch being uploaded, in item order
     std::vector<TUserData> m_ReplacementUsers; // added once the table is emptied
+    // Users whose add was under way when the link went: the module may hold them already.
+    std::set<std::string> m_UncertainAdds;
     std::string m_QueryKey, m_QueryAnswer;
     std::string m_ClockStamp;
     // What the module holds, as last read from it or written to it in full; none when unknown. The

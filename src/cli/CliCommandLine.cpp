@@ -54,6 +54,9 @@ void AddGlobalOptions(CLI::App& _App, TCliWords& _Words, bool _Listed) {
     _App.add_option("--sim", _Words.SimIdentifier, "the module's SIM identifier, for --tcp")
         ->type_name("ID")
         ->group(connection);
+    _App.add_option("--profile", _Words.Profile, "a relay connection remembered under NAME ('profile list')")
+        ->type_name("NAME")
+        ->group(connection);
     _App.add_option_function<std::string>(
             "--connect-timeout", [&](const std::string& _Text) { _Words.ConnectTimeout = _Text; },
             "give up connecting after S seconds (default 30)")
@@ -72,8 +75,9 @@ void AddGlobalOptions(CLI::App& _App, TCliWords& _Words, bool _Listed) {
                     "the language of the module's messages (default English; 'about' lists them)")
         ->type_name("ID|NAME")
         ->group(connection);
-    _App.add_flag("--json", _Words.Json,
-                  "machine-readable results (info, status, settings get, users get, events)")
+    _App.add_flag("--json", _Words.Json, "machine-readable results and failures on standard output")
+        ->group(output);
+    _App.add_flag("--raw", _Words.Raw, "the module's own key=value forms and protocol text, for scripts")
         ->group(output);
     _App.add_flag("-q,--quiet", _Words.Quiet, "no progress and no informational lines on standard error")
         ->group(output);
@@ -154,7 +158,10 @@ void AddCommands(CLI::App& _Root, TCliWords& _Words) {
     std::vector<std::string>& arguments = _Words.Arguments;
     Command(_Root, "about", "version, folders, configuration file and languages");
     Command(_Root, "info", "module type, firmware generation, UID, user capacity, verdict");
-    Command(_Root, "status", "inputs, outputs, signal, firmware, SIM, clock");
+    CLI::App& status = Command(_Root, "status", "inputs, outputs, signal, firmware, SIM, clock");
+    Flag(_Root, status, "--watch", _Words.Watch,
+         "keep showing the status as it changes, with the module's log lines, until Ctrl-C");
+    Command(_Root, "list", "the modules on USB and whether you may open them (connects to none)");
     Command(_Root, "password", "change the connection password (REMOTER_NEW_PASSWORD or a prompt)");
     Command(_Root, "clock", "set the module's clock to now (UTC)");
 
@@ -208,6 +215,27 @@ void AddCommands(CLI::App& _Root, TCliWords& _Words) {
     CLI::App& remove = Command(users, "delete", "delete a user");
     Positional(remove, "NAME", arguments, "the user's name");
     Writes(_Root, remove, _Words);
+
+    CLI::App& backup =
+        Command(_Root, "backup", "save the settings, the users and the recent events into a folder");
+    Positional(backup, "DIR", arguments, "the folder (created when missing)");
+    Value(_Root, backup, "--days", _Words.Days, "N", "the events of the last N days (default 30)");
+    CLI::App& restore =
+        Command(_Root, "restore", "write the settings and the users of a backup folder to the module");
+    Positional(restore, "DIR", arguments, "the folder that 'backup' wrote");
+    Flag(_Root, restore, "--yes", _Words.Yes, "write without asking");
+    Flag(_Root, restore, "--allow-empty", _Words.AllowEmpty, "a backup without users empties the user table");
+    Writes(_Root, restore, _Words);
+    Force(_Root, restore, _Words,
+          "write files even when some of their lines could not be read, or a .BRBS that lacks keys");
+
+    CLI::App& profile =
+        Command(_Root, "profile", "the relay connections remembered by name (never a password)");
+    CLI::App& profileAdd = Command(profile, "add", "remember --tcp HOST[:PORT] --sim ID under NAME");
+    Positional(profileAdd, "NAME", arguments, "the profile's name");
+    Command(profile, "list", "the remembered relay connections, most recent first");
+    CLI::App& profileDelete = Command(profile, "delete", "forget a profile");
+    Positional(profileDelete, "NAME", arguments, "the profile's name");
 
     Command(_Root, "help", "this help, or a command's: help COMMAND [SUB-COMMAND]")
         .add_option("COMMAND", _Words.Command, "the command");

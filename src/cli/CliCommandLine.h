@@ -16,11 +16,13 @@ struct TCliWords {
     std::string SocketPath;
     std::optional<std::string> Tcp;
     std::string SimIdentifier;
+    std::string Profile;
     std::optional<std::string> ConnectTimeout;
     std::optional<std::string> Timeout;
     std::string Language;
     std::string PasswordFile;
     bool Json = false;
+    bool Raw = false;
     bool Quiet = false;
     bool Verbose = false;
     std::string Output;
@@ -28,6 +30,8 @@ struct TCliWords {
     bool DryRun = false;
     bool Force = false;
     bool AllowEmpty = false;
+    bool Watch = false;
+    bool Yes = false;
     bool Master = false;
     bool NoMaster = false;
     bool AllTime = false;

@@ -149,6 +149,11 @@ TCliOptions JudgeGlobal(const TCliWords& _Words) {
         SetHost(options, *_Words.Tcp);
     }
     options.SimIdentifier = _Words.SimIdentifier;
+    options.Profile = _Words.Profile;
+    if (!options.Profile.empty() && (options.Connection != ccUSB || !options.SimIdentifier.empty())) {
+        throw ECliUsage("--profile gives the connection: it does not go with --tcp, --sim, --usb-socket or "
+                        "--demo");
+    }
     if (options.Connection == ccTCP && options.SimIdentifier.empty()) {
         throw ECliUsage("--tcp needs --sim ID, the module's SIM identifier");
     }
@@ -161,6 +166,7 @@ TCliOptions JudgeGlobal(const TCliWords& _Words) {
     options.Language = _Words.Language;
     options.PasswordFile = _Words.PasswordFile;
     options.Json = _Words.Json;
+    options.Raw = _Words.Raw;
     options.Quiet = _Words.Quiet;
     options.Verbose = _Words.Verbose;
     if (options.Quiet && options.Verbose) {
@@ -177,6 +183,8 @@ void JudgeCommand(const TCliWords& _Words, TCliOptions& _Options) {
     _Options.DryRun = _Words.DryRun;
     _Options.Force = _Words.Force;
     _Options.AllowEmpty = _Words.AllowEmpty;
+    _Options.Watch = _Words.Watch;
+    _Options.Yes = _Words.Yes;
     _Options.User.Master = Choice(_Words.Master, _Words.NoMaster, "master");
     _Options.User.AllTime = Choice(_Words.AllTime, _Words.NoAllTime, "all-time");
     if (_Words.Gate && *_Words.Gate != "A" && *_Words.Gate != "B" && *_Words.Gate != "A+B") {

@@ -35,11 +35,13 @@ struct TCliOptions {
     std::string Host;
     unsigned Port = 2016;
     std::string SimIdentifier;
+    std::string Profile; // a remembered relay connection, by its name: the connection to use
     int ConnectTimeoutSeconds = 30;
     int TimeoutSeconds = 60; // an operation without progress for so long is cancelled
     bool NoBackup = false;
     std::string Language; // an id or a name of the language manager; English when empty
     bool Json = false;
+    bool Raw = false;     // the module's key=value forms instead of words
     bool Quiet = false;   // no progress, no informational lines
     bool Verbose = false; // the connection's steps on standard error
     std::string PasswordFile;
@@ -50,7 +52,9 @@ struct TCliOptions {
     std::vector<std::string> Arguments; // the words after them
     // users add and users modify: the values given (the name and phone number only with modify)
     TUserChange User;
-    bool AllowEmpty = false;         // users set
+    bool AllowEmpty = false;         // users set, restore
+    bool Watch = false;              // status
+    bool Yes = false;                // restore: no question asked
     std::optional<std::string> From; // events
     std::optional<std::string> To;
     std::optional<int> Days;

@@ -13,6 +13,7 @@
 #include "common/QueueDispatcher.h"
 #include "connection/ConnectionManager.h"
 #include "connection/Connector.h"
+#include "transport/HidapiBackend.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr int WaitingLineAfterMs = 1000;
 
 // What keeps a report socket from being a module's.
 std::string WhyNoModule(const TCliOptions& _Options) {
@@ -137,16 +140,22 @@ TCliExit TCliSession::Connect() {
     }
     ShowStep("connecting to " + Destination(m_Options));
     std::string refusal;
-    const bool connected = WaitFor(
-        [&] {
-            ShowConnectionSteps();
-            std::string event;
-            if (manager.GetRemoterEvent(event)) {
-                refusal = event;
-            }
-            return !refusal.empty() || business.ModuleReady();
-        },
-        std::chrono::seconds(m_Options.ConnectTimeoutSeconds));
+    const auto done = [&] {
+        ShowConnectionSteps();
+        std::string event;
+        if (manager.GetRemoterEvent(event)) {
+            refusal = event;
+        }
+        return !refusal.empty() || business.ModuleReady();
+    };
+    const std::chrono::milliseconds timeout = std::chrono::seconds(m_Options.ConnectTimeoutSeconds);
+    // A module that is there answers at once; the line is for one that is still to be plugged in.
+    const std::chrono::milliseconds quiet = std::min(timeout, std::chrono::milliseconds(WaitingLineAfterMs));
+    bool connected = WaitFor(done, quiet);
+    if (!connected && !TInterruptWatcher::Interrupted() && timeout > quiet) {
+        ShowWaiting();
+        connected = WaitFor(done, timeout - quiet);
+    }
     if (connected && refusal.empty()) {
         ShowStep("connected: the module is ready, with room for " + std::to_string(manager.MaxUserCount()) +
                  " users");
@@ -188,7 +197,20 @@ std::string TCliSession::Refusal(std::string _Event) const {
     if (m_Options.Connection == ccTCP) {
         return "no answer from the module";
     }
+    if (m_Options.Connection == ccUSB) {
+        return "no module found on USB: check the cable and the udev rule " +
+               std::string(THidapiBackend::UdevRule) + " (see the README), or try --demo";
+    }
     return "no module found" + WhyNoModule(m_Options);
+}
+
+void TCliSession::ShowWaiting() const {
+    if (m_Options.Quiet || !isatty(STDERR_FILENO) ||
+        (m_Options.Connection != ccUSB && m_Options.Connection != ccUSBSocket)) {
+        return;
+    }
+    const std::string path = m_Options.Connection == ccUSB ? "USB" : m_Options.SocketPath;
+    std::cerr << "remoter-cli: waiting for the module on " << path << "\u2026 (Ctrl-C to stop)\n";
 }
 
 void TCliSession::ShowStep(const std::string& _Step) {

@@ -49,6 +49,7 @@ private:
     void ShowProgress(TProgressBar& _Bar) const;
     void EndProgress(const TProgressBar& _Bar, bool _Succeeded) const;
     void ShowStep(const std::string& _Step);
+    void ShowWaiting() const;
     void ShowConnectionSteps();
 
     std::vector<std::string> m_Steps; // the connection steps shown, each once, with --verbose

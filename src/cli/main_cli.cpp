@@ -5,12 +5,25 @@
 #include "business/SettingKeys.h"
 #include "business/SettingRules.h"
 #include "business/UserEntry.h"
+#include "business/UserReplacement.h"
 #include "business/UserRules.h"
 #include "business/UserUploadCheck.h"
+#include "cli/BackupCommand.h"
 #include "cli/CliOptions.h"
+#include "cli/CliPrint.h"
 #include "cli/CliSession.h"
 #include "cli/InterruptWatcher.h"
+#include "cli/IsoTime.h"
+#include "cli/JsonFailure.h"
+#include "cli/LoadCheck.h"
+#include "cli/ModuleListCommand.h"
 #include "cli/NewPassword.h"
+#include "cli/ProfileCommand.h"
+#include "cli/RestoreCommand.h"
+#include "cli/SettingsView.h"
+#include "cli/StatusView.h"
+#include "cli/StatusWatch.h"
+#include "cli/TextTable.h"
 #include "common/CommonMethods.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
@@ -48,12 +61,30 @@ int UsageError(const ECliUsage& _Error) {
     return ceUsage;
 }
 
-void Print(const TCliOptions& _Options, const nlohmann::ordered_json& _Json, const std::string& _Text) {
-    std::cout << (_Options.Json ? _Json.dump(2) + "\n" : _Text);
+std::string Counted(std::size_t _Count, const std::string& _Thing) {
+    return std::to_string(_Count) + " " + _Thing + (_Count == 1 ? "" : "s");
 }
 
-int About(TStartupSequence& _Sequence) {
+int About(const TCliOptions& _Options, TStartupSequence& _Sequence) {
     TConfigurationFile& configuration = _Sequence.Configuration();
+    const auto languages = SelectableLanguages(*g_LanguageManager, configuration);
+    if (_Options.Json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const auto& language : languages) {
+            list.push_back({{"id", language.Id}, {"name", language.Name}});
+        }
+        Print(_Options,
+              {{"version", GetFileVersion("")},
+               {"dataFolder", GetAppdataPath()},
+               {"logFolder", TStartupSequence::LogFolder()},
+               {"configurationFile", configuration.FileName()},
+               {"configurationFileExists", configuration.Exists()},
+               {"installedSeedFile", configuration.CommonFileName()},
+               {"languageFolder", TStartupSequence::LanguageFolder()},
+               {"languages", list}},
+              {});
+        return ceDone;
+    }
     std::printf("Brenlo Remoter v%s\n", GetFileVersion("").c_str());
     std::printf("Data folder:          %s\n", GetAppdataPath().c_str());
     std::printf("Log folder:           %s\n", TStartupSequence::LogFolder().c_str());
@@ -61,7 +92,6 @@ int About(TStartupSequence& _Sequence) {
                 configuration.Exists() ? "" : " (none yet: settings are not kept)");
     std::printf("Installed seed file:  %s\n", configuration.CommonFileName().c_str());
     std::printf("Language folder:      %s\n", TStartupSequence::LanguageFolder().c_str());
-    const auto languages = SelectableLanguages(*g_LanguageManager, configuration);
     std::printf("Languages found:      %zu\n", languages.size());
     for (const auto& language : languages) {
         std::printf("  %5d  %s\n", language.Id, language.Name.c_str());
@@ -92,7 +122,7 @@ int Info(const TCliOptions& _Options, TCliSession& _Session) {
     const int capacity = CliConnection().MaxUserCount();
     nlohmann::ordered_json json = {{"type", type},
                                    {"name", name},
-                                   {"firmwareGeneration", generation},
+                                   {"firmwareGeneration", std::stoi("0" + generation)},
                                    {"uid", uid},
                                    {"userCapacity", capacity},
                                    {"verdict", "accepted"}};
@@ -103,31 +133,53 @@ int Info(const TCliOptions& _Options, TCliSession& _Session) {
     return ceDone;
 }
 
+// Every key of the module's status.
+constexpr const char* StatusKeys[] = {"IN1S", "IN1V", "IN2S", "IN2V", "IN3S", "IN3V", "IN4S",
+                                      "IN4V", "RE1",  "RE2",  "FWv",  "RFP",  "DID",  "DTS"};
+// How long the records may take to complete a series after its clock came.
+constexpr std::chrono::seconds StatusGatherTime(2);
+
 int Status(const TCliOptions& _Options, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
     for (std::string record; business.GetModuleStatus(record);) {
     }
     business.GetStatus();
+    std::map<std::string, std::string> records;
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     std::string text;
-    // The module answers with a series of records; the clock comes last.
+    // The module answers with a series of records, the clock last. The series sent at connection time
+    // may still be arriving while the queue is emptied above, so its clock can come before the rest of
+    // the answer: the records gather until every key has come, or for a moment after a clock.
+    std::optional<std::chrono::steady_clock::time_point> clockSeen;
     _Session.WaitFor(
         [&] {
             for (std::string record; business.GetModuleStatus(record);) {
                 const auto equals = record.find('=');
                 if (equals != std::string::npos) {
+                    records[record.substr(0, equals)] = record.substr(equals + 1);
                     json[record.substr(0, equals)] = record.substr(equals + 1);
                     text += record + "\n";
                 }
             }
-            return json.contains("DTS");
+            if (std::ranges::all_of(StatusKeys, [&](const char* _Key) { return records.count(_Key) != 0; })) {
+                return true;
+            }
+            if (records.count("DTS") != 0 && !clockSeen) {
+                clockSeen = std::chrono::steady_clock::now();
+            }
+            return clockSeen && std::chrono::steady_clock::now() - *clockSeen > StatusGatherTime;
         },
         std::chrono::seconds(40));
-    if (!json.contains("DTS")) {
+    if (records.count("DTS") == 0) {
         std::cerr << "remoter-cli: status: no status records came\n";
         return ceFailed;
     }
-    Print(_Options, json, text);
+    if (_Options.Raw) {
+        Print(_Options, json, text);
+    } else {
+        const TStatusView view(records);
+        Print(_Options, view.Json(), view.Text());
+    }
     return ceDone;
 }
 
@@ -148,6 +200,11 @@ int SettingsGet(const TCliOptions& _Options, TCliSession& _Session) {
         return FileResult(business.Save(dtProperties, _Options.Output), _Options.Output);
     }
     const TSettingsSnapshot settings = business.SettingsSnapshot();
+    if (!_Options.Raw) {
+        const TSettingsView view(settings);
+        Print(_Options, view.Json(), view.Text());
+        return ceDone;
+    }
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     std::string text;
     const auto add = [&](const std::string& _Key, const std::string& _Value) {
@@ -195,7 +252,10 @@ int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
     }
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     std::string text;
+    TTextTable table({"Name", "Phone", "Master", "Time", "Gate", "Recorder"});
     for (const TUserData& user : business.UsersSnapshot()) {
+        table.Add({user.Name, user.PhoneNumber, user.Master ? "master" : "-",
+                   user.AllTime ? "0-24" : "period", GateOf(user), user.Recorder});
         json.push_back({{"name", user.Name},
                         {"phone", user.PhoneNumber},
                         {"master", user.Master},
@@ -205,7 +265,7 @@ int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
         text += user.Name + ";" + user.PhoneNumber + ";" + (user.Master ? "master" : "-") + ";" +
                 (user.AllTime ? "0-24" : "period") + ";" + GateOf(user) + ";" + user.Recorder + "\n";
     }
-    Print(_Options, json, text);
+    Print(_Options, json, _Options.Raw ? text : table.Text(TerminalWidth()), "users");
     return ceDone;
 }
 
@@ -232,8 +292,11 @@ int Events(const TCliOptions& _Options, TCliSession& _Session) {
     }
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     std::string text;
+    TTextTable table({"Time", "Phone", "Name", "Event"});
     for (const TEvent& event : events) {
-        json.push_back({{"time", event.Time},
+        table.Add({ReadableTime(event.Time), event.Phone, event.Name,
+                   event.Classification + ": " + event.Description});
+        json.push_back({{"time", _Options.Raw ? event.Time : IsoTime(event.Time)},
                         {"phone", event.Phone},
                         {"name", event.Name},
                         {"classification", event.Classification},
@@ -241,7 +304,7 @@ int Events(const TCliOptions& _Options, TCliSession& _Session) {
         text += event.Time + "  " + event.Phone + "  " + event.Name + "  " + event.Classification + ": " +
                 event.Description + "\n";
     }
-    Print(_Options, json, text);
+    Print(_Options, json, _Options.Raw ? text : table.Text(TerminalWidth()), "events");
     return ceDone;
 }
 
@@ -258,27 +321,38 @@ void PrintItems(const std::string& _Title, const std::string& _Items, char _Sepa
     }
 }
 
-// A file whose lines could not all be read is written only with --force; nothing is written after a
-// failure.
-int CheckLoad(const TCliOptions& _Options, const TFileReport& _Report, const std::string& _FileName) {
-    for (const TSkippedLine& line : _Report.SkippedLines) {
-        std::cerr << "remoter-cli: " << _FileName << ": line " << line.Line << " skipped: " << line.Reason
-                  << '\n';
+int PrintSettingsDiff(const TCliOptions& _Options, const std::vector<TSettingsView::TChange>& _Changes) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::array();
+    std::string text = _Changes.empty() ? "no setting would change\n" : "settings to change:\n";
+    for (const TSettingsView::TChange& change : _Changes) {
+        json.push_back(
+            {{"key", change.Key}, {"name", change.Label}, {"old", change.OldJson}, {"new", change.NewJson}});
+        text += "  " + change.Label + ": " + change.Old + " → " + change.New + "\n";
     }
-    if (!_Report.Success) {
-        std::cerr << "remoter-cli: " << _FileName << ": " << _Report.Error << '\n';
-        return ceBadFile;
-    }
-    if (_Report.SkippedCount > 0 && !_Options.Force) {
-        std::cerr << "remoter-cli: " << _FileName << ": " << _Report.SkippedCount
-                  << " line(s) could not be read; nothing written (--force writes the rest)\n";
-        return ceBadFile;
-    }
+    Print(_Options, {{"dryRun", true}, {"settings", json}}, text);
     return ceDone;
 }
 
-int WriteSettings(const TCliOptions& _Options, TCliSession& _Session) {
+std::string SettingsWritten(const std::vector<TSettingsView::TChange>& _Changes) {
+    const auto hours =
+        static_cast<std::size_t>(std::count_if(_Changes.begin(), _Changes.end(), [](const auto& _Change) {
+            return _Change.Key.rfind("SHEMA.", 0) == 0;
+        }));
+    const std::size_t settings = _Changes.size() - hours;
+    if (_Changes.empty()) {
+        return "wrote the settings; none of their values changed";
+    }
+    return "wrote " + (settings > 0 ? Counted(settings, "setting") : std::string()) +
+           (settings > 0 && hours > 0 ? " and " : "") + (hours > 0 ? "the access period" : "");
+}
+
+// _Module: the settings as the module holds them, read before the changes.
+int WriteSettings(const TCliOptions& _Options, TCliSession& _Session, const TSettingsView& _Module) {
     TBusinessManager& business = CliBusiness();
+    const auto changes = TSettingsView(business.SettingsSnapshot()).ChangesFrom(_Module);
+    if (_Options.DryRun && !_Options.Raw) {
+        return PrintSettingsDiff(_Options, changes);
+    }
     if (_Options.DryRun) {
         PrintItems("property assignments", business.PropertyTodo(false));
         PrintItems("schedule", business.ScheduleTodo());
@@ -286,7 +360,10 @@ int WriteSettings(const TCliOptions& _Options, TCliSession& _Session) {
                    business.PropertiesImported() ? std::string() : business.PropertyTodo(true));
         return ceDone;
     }
-    return _Session.RunOperation([&] { business.WriteSettings(); }, "settings write");
+    if (const int exit = _Session.RunOperation([&] { business.WriteSettings(); }, "settings write")) {
+        return exit;
+    }
+    return Done(_Options, SettingsWritten(changes));
 }
 
 int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
@@ -296,6 +373,7 @@ int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
+    const TSettingsView module(business.SettingsSnapshot());
     if (SettingsFileKind(file) == sfkTovik) {
         std::vector<std::string> notes;
         const TFileReport report = business.ApplyTovikFile(file, notes);
@@ -305,7 +383,7 @@ int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
         if (const int exit = CheckLoad(_Options, report, file)) {
             return exit;
         }
-        return WriteSettings(_Options, _Session);
+        return WriteSettings(_Options, _Session, module);
     }
     std::vector<std::string> missing;
     const TFileReport report = business.LoadSettingsFile(file, _Options.Force, missing);
@@ -316,7 +394,7 @@ int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
         }
         return exit;
     }
-    return WriteSettings(_Options, _Session);
+    return WriteSettings(_Options, _Session, module);
 }
 
 // "KEY=VALUE" with the key in any letter case; empty and a message on stderr when it is no such
@@ -358,22 +436,46 @@ int SettingsPut(const TCliOptions& _Options, TCliSession& _Session) {
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
+    const TSettingsView module(business.SettingsSnapshot());
     for (const auto& [key, value] : assignments) {
         if (!business.SetProperty(key, value)) {
             std::cerr << "remoter-cli: settings put: a value cannot hold a line break: " << key << '\n';
             return ceUsage;
         }
     }
-    return WriteSettings(_Options, _Session);
+    return WriteSettings(_Options, _Session, module);
 }
 
-int UploadUsers(const TCliOptions& _Options, TCliSession& _Session) {
+int PrintUserDiff(const TCliOptions& _Options, const TUserChanges& _Changes) {
+    std::string text = _Changes.Empty() ? "no user would change\n" : "";
+    for (const auto& [what, names] :
+         {std::pair{"add", &_Changes.Added}, std::pair{"change", &_Changes.Changed},
+          std::pair{"delete", &_Changes.Deleted}}) {
+        for (const std::string& name : *names) {
+            text += std::string(what) + ": " + std::string(6 - std::string(what).size(), ' ') + name + "\n";
+        }
+    }
+    Print(_Options,
+          {{"dryRun", true},
+           {"users", {{"add", _Changes.Added}, {"change", _Changes.Changed}, {"delete", _Changes.Deleted}}}},
+          text);
+    return ceDone;
+}
+
+// _Done: what the write did, said when it is done.
+int UploadUsers(const TCliOptions& _Options, TCliSession& _Session, const std::string& _Done) {
     TBusinessManager& business = CliBusiness();
+    if (_Options.DryRun && !_Options.Raw) {
+        return PrintUserDiff(_Options, business.PendingUserChanges());
+    }
     if (_Options.DryRun) {
         PrintItems("user batch", business.GetUserTodo());
         return ceDone;
     }
-    return _Session.RunOperation([&] { business.Write(dtUsers); }, "users write");
+    if (const int exit = _Session.RunOperation([&] { business.Write(dtUsers); }, "users write")) {
+        return exit;
+    }
+    return Done(_Options, _Done);
 }
 
 // A user's entry refused by the business rules: bad input, nothing written.
@@ -429,7 +531,7 @@ int UsersAdd(const TCliOptions& _Options, TCliSession& _Session) {
         std::cerr << "remoter-cli: users add: the user list is full: " << user.Name << '\n';
         return ceFailed;
     }
-    return UploadUsers(_Options, _Session);
+    return UploadUsers(_Options, _Session, "added user " + user.Name);
 }
 
 int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
@@ -465,7 +567,8 @@ int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
         }
         return ceDone;
     }
-    return UploadUsers(_Options, _Session);
+    return UploadUsers(_Options, _Session,
+                       "changed user " + *name + (user.Name == *name ? "" : ", now named " + user.Name));
 }
 
 int UsersDelete(const TCliOptions& _Options, TCliSession& _Session) {
@@ -479,7 +582,7 @@ int UsersDelete(const TCliOptions& _Options, TCliSession& _Session) {
     if (!name || !CliBusiness().DeleteUser(*name)) {
         return ceFailed;
     }
-    return UploadUsers(_Options, _Session);
+    return UploadUsers(_Options, _Session, "deleted user " + *name);
 }
 
 // Every user of the file is checked before the module's table is emptied: a refused file writes
@@ -504,6 +607,12 @@ int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
     for (TFileUser& fileUser : fileUsers) {
         users.push_back(std::move(fileUser.User));
     }
+    if (_Options.DryRun && !_Options.Raw) {
+        if (const int exit = ReadUsers(_Session)) {
+            return exit;
+        }
+        return PrintUserDiff(_Options, ReplacementChanges(business.UsersSnapshot(), users));
+    }
     if (_Options.DryRun) {
         std::cout << "the module's user table would be emptied but for REMOTER, then:\n";
         PrintItems("user batch", TBusinessManager::ReplacementTodo(users));
@@ -514,14 +623,21 @@ int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
     for (const std::string& name : refused) {
         std::cerr << "remoter-cli: users set: user refused: " << name << '\n';
     }
-    return exit;
+    if (exit != ceDone) {
+        return exit;
+    }
+    return Done(_Options, "replaced the module's users by the " +
+                              Counted(users.size() - refused.size(), "user") + " of " + file);
 }
 
-int Password(const std::string& _NewPassword, TCliSession& _Session) {
+int Password(const TCliOptions& _Options, const std::string& _NewPassword, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
-    return _Session.RunOperation(
-        [&] { business.ChangeCurrentPassword("REMOTER", _Session.CurrentPassword(), _NewPassword); },
-        "password");
+    if (const int exit = _Session.RunOperation(
+            [&] { business.ChangeCurrentPassword("REMOTER", _Session.CurrentPassword(), _NewPassword); },
+            "password")) {
+        return exit;
+    }
+    return Done(_Options, "password changed");
 }
 
 // English unless another language is asked for by its id or its name.
@@ -540,15 +656,20 @@ bool SelectLanguage(const std::string& _Language, TStartupSequence& _Sequence) {
     return false;
 }
 
-int Clock(const TCliOptions&, TCliSession& _Session) {
+int Clock(const TCliOptions& _Options, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
     if (const int exit = _Session.RunOperation(
             [&] { business.SetModuleClock(std::chrono::system_clock::now()); }, "clock")) {
         return exit;
     }
     const std::string clock = QueryProperty(_Session, "DateTime:NowStr");
-    std::cout << "Module clock: " << (clock.empty() ? "(no answer)" : clock) << " (set to UTC now)\n";
-    return clock.empty() ? ceFailed : ceDone;
+    if (clock.empty()) {
+        std::cerr << "remoter-cli: clock: the module did not say its clock\n";
+        return ceFailed;
+    }
+    Print(_Options, {{"clock", _Options.Raw ? clock : IsoTime(clock)}},
+          "Module clock: " + (_Options.Raw ? clock : ReadableTime(clock)) + " (set to UTC now)\n");
+    return ceDone;
 }
 
 int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
@@ -569,7 +690,13 @@ int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
         return Info(_Options, session);
     }
     if (command == "status") {
-        return Status(_Options, session);
+        return _Options.Watch ? TStatusWatch(_Options, session).Run() : Status(_Options, session);
+    }
+    if (command == "backup") {
+        return BackupModule(_Options, session);
+    }
+    if (command == "restore") {
+        return RestoreModule(_Options, session);
     }
     if (command == "settings get") {
         return SettingsGet(_Options, session);
@@ -596,7 +723,7 @@ int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
         return UsersDelete(_Options, session);
     }
     if (command == "password") {
-        return Password(newPassword, session);
+        return Password(_Options, newPassword, session);
     }
     if (command == "clock") {
         return Clock(_Options, session);
@@ -606,16 +733,33 @@ int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
 
 } // namespace
 
+// --json among the options, for a command line that cannot be read as a whole.
+bool AsksForJson(const std::vector<std::string>& _Arguments) {
+    const auto end = std::find(_Arguments.begin(), _Arguments.end(), "--");
+    return std::find(_Arguments.begin(), end, "--json") != end;
+}
+
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     TCliOptions options;
     try {
-        options = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+        options = ParseCliOptions(arguments);
     } catch (const ECliUsage& error) {
+        if (AsksForJson(arguments)) {
+            const TJsonFailure failure(std::cerr);
+            const int exit = UsageError(error);
+            std::cout << failure.Json(exit);
+            return exit;
+        }
         return UsageError(error);
     }
     if (!options.Help.empty()) {
         std::cout << options.Help;
         return ceDone;
+    }
+    std::optional<TJsonFailure> failure;
+    if (options.Json) {
+        failure.emplace(std::cerr);
     }
     TQueueDispatcher mainThread; // outlives the interrupt watcher, which wakes it
     const TInterruptWatcher
@@ -637,8 +781,26 @@ int main(int argc, char** argv) {
             std::cerr << "remoter-cli: no language '" << options.Language << "' (see remoter-cli about)\n";
             return static_cast<int>(ceUsage);
         }
-        return options.Command[0] == "about" ? About(sequence) : RunCommand(options, mainThread);
+        if (options.Command[0] == "about") {
+            return About(options, sequence);
+        }
+        if (options.Command[0] == "list") {
+            return ListModules(options);
+        }
+        if (options.Command[0] == "profile") {
+            return ProfileCommand(options, sequence.Configuration());
+        }
+        if (!options.Profile.empty()) {
+            if (const int exit = UseProfile(options, sequence.Configuration())) {
+                return exit;
+            }
+        }
+        return RunCommand(options, mainThread);
     });
     // A signal's cancellation ends as the shell reports a process the signal ended.
-    return TInterruptWatcher::Signal() != 0 ? 128 + TInterruptWatcher::Signal() : exit;
+    const int code = TInterruptWatcher::Signal() != 0 ? 128 + TInterruptWatcher::Signal() : exit;
+    if (failure && code != ceDone) {
+        std::cout << failure->Json(code);
+    }
+    return code;
 }

@@ -4,18 +4,22 @@
 
 #define SI_CONVERT_ICU
 #include <SimpleIni.h>
+#include <array>
 #include <charconv>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 struct TIniFile::TState {
     TState() {
         Ini.SetUnicode(true);
         Ini.SetMultiKey(false);
         Ini.SetQuotes(true);
+        // A value beginning with "<<<" is the user's text, not the start of a block of lines.
+        Ini.SetMultiLine(false);
     }
     CSimpleIniA Ini;
 };
@@ -29,6 +33,26 @@ std::string Trimmed(const std::string& _Text) {
     }
     const auto last = _Text.find_last_not_of(" \t");
     return _Text.substr(first, last - first + 1);
+}
+
+// A value that begins and ends with a quote loses them when the file is read: it is saved inside one more
+// pair. Returns the values so wrapped, to be put back once the file is rendered.
+std::vector<std::array<std::string, 3>> WrapQuotedValues(CSimpleIniA& _Ini) {
+    std::vector<std::array<std::string, 3>> wrapped;
+    CSimpleIniA::TNamesDepend sections;
+    _Ini.GetAllSections(sections);
+    for (const auto& section : sections) {
+        CSimpleIniA::TNamesDepend keys;
+        _Ini.GetAllKeys(section.pItem, keys);
+        for (const auto& key : keys) {
+            const std::string value = _Ini.GetValue(section.pItem, key.pItem, "");
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+                wrapped.push_back({section.pItem, key.pItem, value});
+                _Ini.SetValue(section.pItem, key.pItem, ('"' + value + '"').c_str());
+            }
+        }
+    }
+    return wrapped;
 }
 
 // Writes _Data to _FileName, emptied or created owner-only.
@@ -75,7 +99,12 @@ bool TIniFile::Load(std::string* _Error) {
 
 bool TIniFile::Save(std::string* _Error) const {
     std::string data;
-    if (m_State->Ini.Save(data) < 0) {
+    const auto wrapped = WrapQuotedValues(m_State->Ini);
+    const bool rendered = m_State->Ini.Save(data) >= 0;
+    for (const auto& [section, key, value] : wrapped) {
+        m_State->Ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+    }
+    if (!rendered) {
         if (_Error) {
             *_Error = "cannot render " + m_FileName;
         }

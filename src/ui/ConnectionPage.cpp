@@ -1,6 +1,7 @@
 #include "ui/ConnectionPage.h"
 
 #include "BuildSettings.h"
+#include "ui/NamedWidget.h"
 #include "ui/TabOrder.h"
 
 #include <QButtonGroup>
@@ -16,13 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class TWidget, class... TArguments>
-TWidget* Named(const char* _Name, TArguments&&... _Arguments) {
-    auto* widget = new TWidget(std::forward<TArguments>(_Arguments)...);
-    widget->setObjectName(_Name);
-    return widget;
-}
 
 QLabel* Buddy(const char* _Name, const QString& _Text, QWidget* _Buddy) {
     auto* label = Named<QLabel>(_Name, _Text);

@@ -9,6 +9,7 @@
 #include "ui/FormMain.h"
 #include "ui/MainTexts.h"
 #include "ui/MessageDialog.h"
+#include "ui/NamedWidget.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -28,13 +29,6 @@ constexpr std::array<const char*, 3> SaveExtensions{"xlsx", "csv", "txt"};
 constexpr std::array<double, 4> ColumnShares{0.18, 0.18, 0.25, 0.375};
 constexpr std::array<const char*, 4> TitleKeys{"TXT_LOG_TIME", "TXT_LOG_TELEPHONE", "TXT_LOG_USER",
                                                "TXT_LOG_EVENT"};
-
-template <class TWidget, class... TArguments>
-TWidget* Named(const char* _Name, TArguments&&... _Arguments) {
-    auto* widget = new TWidget(std::forward<TArguments>(_Arguments)...);
-    widget->setObjectName(_Name);
-    return widget;
-}
 
 void ClearFocus() {
     if (QWidget* focused = QApplication::focusWidget()) {

@@ -2,6 +2,7 @@
 
 #include "ui/LanguageController.h"
 #include "ui/MainTexts.h"
+#include "ui/NamedWidget.h"
 #include "ui/Pictures.h"
 
 #include <QDate>
@@ -16,13 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class TWidget, class... TArguments>
-TWidget* Named(const char* _Name, TArguments&&... _Arguments) {
-    auto* widget = new TWidget(std::forward<TArguments>(_Arguments)...);
-    widget->setObjectName(_Name);
-    return widget;
-}
 
 QPushButton* PictureButton(const char* _Name, const QPixmap& _Picture, const QString& _Hint) {
     auto* button = Named<QPushButton>(_Name, QIcon(_Picture), QString());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/RecentRelays.h"
+#include "app/RecentRelays.h"
 
 #include <QString>
 #include <QTimer>

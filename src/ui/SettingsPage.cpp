@@ -10,6 +10,7 @@
 #include "ui/MessageDialog.h"
 #include "ui/MessageTextBox.h"
 #include "ui/ModeDiagrams.h"
+#include "ui/NamedWidget.h"
 #include "ui/NumberGrid.h"
 #include "ui/NumericBox.h"
 #include "ui/SpinButton.h"
@@ -31,13 +32,6 @@ constexpr int ModePanelHeight = 87;
 constexpr int ModeSpacing = TModeDiagrams::PanelGap;
 const QString SettingsFilter = "Brenlo Base beállítások (*.BRBS)";
 const QString OpenFilter = "Brenlo Base beállítások (*.BRBS);;Tovik Data (*.TVD)";
-
-template <class TWidget, class... TArguments>
-TWidget* Named(const char* _Name, TArguments&&... _Arguments) {
-    auto* widget = new TWidget(std::forward<TArguments>(_Arguments)...);
-    widget->setObjectName(_Name);
-    return widget;
-}
 
 QLabel* Buddy(const QString& _Name, const QString& _Text, QWidget* _Buddy) {
     auto* label = new QLabel(_Text);

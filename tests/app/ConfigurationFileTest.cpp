@@ -55,6 +55,23 @@ TEST_F(ConfigurationFileTest, ReadsAreCaseInsensitiveUtf8AndFallBackToTheDefault
     EXPECT_EQ(Load("USB", "Auto", "True"), "True");
 }
 
+// Texts typed into the connection page or the recent relays: each saved value reads back as typed, and
+// the settings after it are still there.
+TEST_F(ConfigurationFileTest, SavedTextsReadBackAsTypedAndKeepTheFollowingSettings) {
+    for (const std::string typed :
+         {"\"Kapu\"", "\"\"", "\"", " \"Nyugat\" ", "  padded  ", "<<<END", "a \"b\" c"}) {
+        WriteWholeFile(m_Configuration.FileName(),
+                       "[TCP]\nServer=old\nPort=2016\nSIM=123\n[UI]\nLanguage=1033\n");
+        m_Configuration.SaveSettingValue("TCP", "Server", typed);
+        EXPECT_EQ(Load("TCP", "Server"), typed);
+        EXPECT_EQ(Load("TCP", "Port"), "2016") << typed;
+        EXPECT_EQ(Load("TCP", "SIM"), "123") << typed;
+        EXPECT_EQ(Load("UI", "Language"), "1033") << typed;
+        m_Configuration.SaveSettingValue("TCP", "Port", "2017");
+        EXPECT_EQ(Load("TCP", "Server"), typed) << "a later save keeps it";
+    }
+}
+
 TEST_F(ConfigurationFileTest, TheFileIsLookedUpAfreshOnEveryAccess) {
     WriteWholeFile(m_Configuration.FileName(), "[UI]\nLanguage=1033\n");
     EXPECT_EQ(Load("UI", "Language"), "1033");

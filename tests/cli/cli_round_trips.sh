@@ -60,7 +60,7 @@ wrong_password() {
 malformed_file() {
   printf 'GATE:CMOD.Y=9\r\nnot a setting\r\n' > "$work/bad.BRBS"
   usb settings set "$work/bad.BRBS" > /dev/null 2> "$work/bad.err"
-  [[ $? -eq 4 ]] && grep -q 'line 2' "$work/bad.err" && usb settings get | grep -q 'GATE:CMOD.Y=30'
+  [[ $? -eq 4 ]] && grep -q 'line 2' "$work/bad.err" && usb --raw settings get | grep -q 'GATE:CMOD.Y=30'
 }
 
 check "settings get, set, get again give the same file" settings_round_trip
@@ -94,7 +94,7 @@ tovik_file() {
 tovik_import() {
   { tovik_file; head -c 768 /dev/zero; } | head -c 768 > "$work/old.TVD"
   usb settings put GATE:SMAIL.VAL=installer@example.com > /dev/null &&
-    usb settings set "$work/old.TVD" && usb settings get > "$work/tvd.out" &&
+    usb settings set "$work/old.TVD" && usb --raw settings get > "$work/tvd.out" &&
     for line in GATE:CMOD.MOD=3 GATE:CMOD.X=5 GATE:CMOD.Y=40 GATE:CMOD.Z=3 GATE:CMOD.S=1 SHEMA.BEGIN=06 \
       SHEMA.END=22 "GATE:IN2.SMS=Kapu zarva" GATE:ENR1.PN=+36301112222 GATE:ENR4.PN=06209998888 \
       GATE:ENR2.PN= GATE:SMAIL.VAL=installer@example.com; do
@@ -114,27 +114,27 @@ phone_data_import() {
     for _ in $(seq 1021); do phone_record ff 00 "" "" ""; done
   } > "$work/phones.plain"
   openssl enc -aes-128-ecb -nopad -K "$phone_key" -in "$work/phones.plain" -out "$work/phones.BPD" &&
-    usb users set "$work/phones.BPD" && usb users get > "$work/bpd.out" &&
+    usb users set "$work/phones.BPD" && usb --raw users get > "$work/bpd.out" &&
     [[ $(cat "$work/bpd.out") == "Kiss Anna;+36301234567;master;0-24;B;Szomszed
 Nagy Bela;06201112222;-;period;A;BR Remoter" ]]
 }
 check "a phone data file replaces the module's users" phone_data_import
-status_once() { usb status > "$work/status.out" && grep -q '^IN1S=' "$work/status.out" && grep -q '^DTS=' "$work/status.out"; }
+status_once() { usb --raw status > "$work/status.out" && grep -q '^IN1S=' "$work/status.out" && grep -q '^DTS=' "$work/status.out"; }
 check "status prints the module's status records" status_once
 settings_put() {
-  usb --dry-run settings put GATE:CMOD.Y=45 SHEMA.END=20 > "$work/put.dry" &&
+  usb --raw --dry-run settings put GATE:CMOD.Y=45 SHEMA.END=20 > "$work/put.dry" &&
     grep -qx '  GATE:CMOD.Y=45' "$work/put.dry" && grep -q 'sun=06:00-20:00' "$work/put.dry" &&
-    usb settings get | grep -qx 'GATE:CMOD.Y=40' &&
-    usb settings put GATE:CMOD.Y=45 SHEMA.END=20 && usb settings get > "$work/put.out" &&
+    usb --raw settings get | grep -qx 'GATE:CMOD.Y=40' &&
+    usb settings put GATE:CMOD.Y=45 SHEMA.END=20 && usb --raw settings get > "$work/put.out" &&
     grep -qx 'GATE:CMOD.Y=45' "$work/put.out" && grep -qx 'SHEMA.END=20' "$work/put.out"
 }
 check "settings put: the dry run writes nothing, the put writes the keys" settings_put
 users_add_delete() {
-  usb --dry-run users add "Teszt Elek" +36309990000 --master --gate B > "$work/add.dry" &&
-    grep -q 'ADD .*<name=Teszt Elek>' "$work/add.dry" && ! usb users get | grep -q '^Teszt Elek;' &&
+  usb --raw --dry-run users add "Teszt Elek" +36309990000 --master --gate B > "$work/add.dry" &&
+    grep -q 'ADD .*<name=Teszt Elek>' "$work/add.dry" && ! usb --raw users get | grep -q '^Teszt Elek;' &&
     usb users add "Teszt Elek" +36309990000 --master --gate B --recorder Gondnok &&
-    usb users get | grep -qx 'Teszt Elek;+36309990000;master;period;B;Gondnok' &&
-    usb users delete "Teszt Elek" && ! usb users get | grep -q '^Teszt Elek;'
+    usb --raw users get | grep -qx 'Teszt Elek;+36309990000;master;period;B;Gondnok' &&
+    usb users delete "Teszt Elek" && ! usb --raw users get | grep -q '^Teszt Elek;'
 }
 check "users add and delete, and an add's dry run" users_add_delete
 check "deleting a user who is not there: exit 1" expect_exit 1 usb users delete "Nobody Here"
@@ -144,14 +144,14 @@ password_change() {
 }
 check "the password changes over the relay, and back" password_change
 event_files() {
-  usb events --days 3 -o "$work/e.csv" && usb events --days 3 -o "$work/e.txt" && usb events --days 3 > "$work/e.out" &&
+  usb events --days 3 -o "$work/e.csv" && usb events --days 3 -o "$work/e.txt" && usb --raw events --days 3 > "$work/e.out" &&
     usb --json events --days 3 > "$work/e.json" && [[ -s "$work/e.out" ]] &&
     [[ $(grep -c "^[0-9]*;" "$work/e.csv") -eq $(wc -l < "$work/e.out") ]] &&
     [[ $(grep -c '"classification"' "$work/e.json") -eq $(wc -l < "$work/e.out") ]] && [[ -s "$work/e.txt" ]]
 }
 check "events as CSV, text, JSON and lines agree" event_files
 check "usage errors: exit 2" expect_exit 2 "$bin/remoter-cli" users add "Only Name"
-clock() { usb clock | grep -q "Module clock: $(date -u +%Y.%m.%d.)"; }
+clock() { usb clock | grep -q "Module clock: $(date -u +%Y-%m-%d) "; }
 check "the module's clock is set to now" clock
 
 start_sim old --hw BRM1

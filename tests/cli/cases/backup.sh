@@ -37,7 +37,7 @@ settings_file_backs_up_what_the_module_held() {
     sed 's/^GATE:CMOD.Y=.*/GATE:CMOD.Y=42\r/' "$work/settings-before.BRBS" > "$work/changed.BRBS" &&
     cli main --quiet settings set "$work/changed.BRBS" > "$work/out" 2>&1 &&
     local path && path=$(named_backup settings) && cmp -s "$path" "$work/settings-before.BRBS" &&
-    cli main settings get | grep -q '^GATE:CMOD.Y=42$'
+    cli main --raw settings get | grep -q '^GATE:CMOD.Y=42$'
 }
 users_set_backs_up() {
   cli main --quiet users get -o "$work/users-before.BRBU" && other_users "$work/users-before.BRBU" "$work/other.BRBU" &&

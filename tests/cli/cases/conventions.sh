@@ -86,7 +86,7 @@ usage_error "an unknown option" info "unknown option '--loud'" info --loud
 usage_error "an unknown option given a value" info "unknown option '--loud'" info --loud=3
 usage_error "an unknown command" "" "unknown command 'teleport'" teleport
 usage_error "an unknown sub-command" settings "unknown command 'settings teleport'" settings teleport
-usage_error "no command" "" "no command given" --json
+usage_error "no command" "" "no command given" --quiet
 usage_error "an argument too many" info "'info' takes 0 argument\(s\)" info extra
 usage_error "an argument too few" "users add" "'users add' takes 2 argument\(s\)" users add Anna
 usage_error "another command's option after the command" info \
@@ -119,14 +119,14 @@ done
 # --opt=value and "--" through a write and a read.
 "$bin/remoter-cli" --usb-socket="$work/main.sock" --quiet users add --gate=B --recorder=Test -- -Dash +3612 \
   > /dev/null 2>&1
-cli main --quiet users get > "$work/users" 2>&1
+cli main --quiet --raw users get > "$work/users" 2>&1
 check "--opt=value and '--' before a name that begins with a dash" grep -qx -- "-Dash;+3612;-;period;B;Test" \
   "$work/users"
 cli main --quiet users delete -- -Dash > /dev/null 2>&1
-cli main --quiet users get > "$work/users" 2>&1
+cli main --quiet --raw users get > "$work/users" 2>&1
 check "'--' before the name to delete" bash -c "! grep -q -- '^-Dash;' '$work/users'"
 cli main --quiet --json events --from=2000-01-01 --days=0 > "$work/events" 2>&1
-check "--from=DATE --days=N" grep -qx "\[\]" "$work/events"
+check "--from=DATE --days=N" grep -qx "  \"events\": \[\]" "$work/events"
 
 # Quiet leaves out the informational lines; verbose tells the connection's steps.
 cli main --quiet users add Quiet +3699 > /dev/null 2>&1
@@ -145,7 +145,8 @@ check "-q: no connection steps" test ! -s "$work/err"
 for signal in INT:130 TERM:143; do
   "$bin/remoter-cli" --usb-socket "$work/slow.sock" -v users get > /dev/null 2> "$work/err" &
   pid=$!
-  for _ in $(seq 100); do
+  # Connecting takes some of those late answers; on a loaded machine it may take a while.
+  for _ in $(seq 600); do
     grep -q "connected:" "$work/err" && break
     sleep 0.1
   done

@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 
 start_sim trips --hw 'BRM1L*#5' --users 3
 start_sim module --hw 'BRM1L*#5' --users 6
-users_of() { cli "$1" --quiet users get; }
+users_of() { cli "$1" --quiet --raw users get; }
 
 # A user list as Excel saves it on a Hungarian system: Windows-1250, "," and ";" mixed, quoted fields
 # holding separators, doubled quotes and line breaks (in the header and in an index, which are not read).

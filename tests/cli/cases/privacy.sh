@@ -24,14 +24,14 @@ touch "$data/Logs/20000101_remoter.log" "$data/Logs/20000101_module.log" "$data/
 chmod 600 "$data/Logs/20000101_notes.txt" # not the program's: it stays
 
 usb_session() {
-  quietly cli module settings put GPRS:APN1.PW=Secret123 && quietly cli module settings get &&
+  quietly cli module settings put GPRS:APN1.PW=Secret123 && quietly cli module --raw settings get &&
     grep -q 'GPRS:APN1.PW=Secret123' "$work/run.out" && quietly cli module settings get -o "$out/usb.BRBS" &&
     quietly cli module users get -o "$out/users.BRBU" && quietly cli module users get -o "$out/users.CSV" &&
     quietly cli module events --days 3 -o "$out/events.csv" && quietly cli module events --days 3 -o "$out/events.txt" &&
-    quietly cli module events --days 3 -o "$out/events.xlsx"
+    quietly cli module events --days 3 -o "$out/events.xlsx" && quietly cli module backup "$out/backup/new"
 }
 relay_session() {
-  quietly relay settings put GPRS:APN1.PW=Secret123 && quietly relay settings get &&
+  quietly relay settings put GPRS:APN1.PW=Secret123 && quietly relay --raw settings get &&
     grep -q 'GPRS:APN1.PW=Secret123' "$work/run.out" && quietly relay settings get -o "$out/relay.BRBS"
 }
 check "settings read and written over USB, files exported" usb_session
@@ -62,9 +62,9 @@ check "the traffic log shows the password field masked" password_field_logged_ma
 owner_only() {
   local loose
   loose=$(find "$XDG_DATA_HOME" "$out" -type f ! -perm 600 -printf '    %m %p\n'
-    find "$XDG_DATA_HOME" -type d ! -perm 700 -printf '    %m %p\n')
+    find "$XDG_DATA_HOME" "$out/backup" -type d ! -perm 700 -printf '    %m %p\n')
   [[ -z $loose ]] || { echo "    not owner-only:"; echo "$loose"; return 1; }
-  [[ $(find "$out" -type f | wc -l) -eq 7 && -n $(ls "$data"/Logs/*_remoter.log) ]]
+  [[ $(find "$out" -type f | wc -l) -eq 10 && -n $(ls "$data"/Logs/*_remoter.log) ]]
 }
 check "every file the program wrote is 0600, every folder it made 0700" owner_only
 old_logs_deleted() {

@@ -78,7 +78,7 @@ partial_with_force() {
   cli module --quiet settings put GATE:CMOD.Y=77 "gate:in1.sms=Kapu nyitva" SHEMA.BEGIN=05 &&
     printf '\xEF\xBB\xBFGATE:CMOD.X=9\r\nGATE:IN2.POL=NC\r\nSCH.END=20\r\n' > "$work/partial.BRBS" &&
     cli module --quiet --force settings set "$work/partial.BRBS" &&
-    cli module --quiet settings get > "$work/kept" || return 1
+    cli module --quiet --raw settings get > "$work/kept" || return 1
   for line in GATE:CMOD.Y=77 "GATE:IN1.SMS=Kapu nyitva" SHEMA.BEGIN=05 GATE:CMOD.X=9 GATE:IN2.POL=NC \
     SHEMA.END=20 GATE:CMOD.MOD=1 GATE:IN1.POL=NO; do
     grep -qxF "$line" "$work/kept" || { echo "    missing: $line"; return 1; }

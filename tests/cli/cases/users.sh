@@ -50,15 +50,15 @@ bad_input "users modify of no such user" big 1 'no such user: Nobody' users modi
 bad_input "users delete of REMOTER" big 4 "REMOTER is the program's own row" users delete REMOTER
 
 # What is to work.
-others() { cli "$1" --quiet users get | grep -v "^$2"; }
+others() { cli "$1" --quiet --raw users get | grep -v "^$2"; }
 modify_changes_only_what_is_given() {
   others big "Nagy Anna" > "$work/others.before"
   cli big --quiet users modify "Nagy Anna" --phone +36209998888 &&
-    [[ $(cli big --quiet users get | grep -F "Nagy Anna;") == "Nagy Anna;+36209998888;master;0-24;A+B;REMOTER" ]] &&
+    [[ $(cli big --quiet --raw users get | grep -F "Nagy Anna;") == "Nagy Anna;+36209998888;master;0-24;A+B;REMOTER" ]] &&
     cli big --quiet users modify "Nagy Anna" --no-master --gate A &&
-    [[ $(cli big --quiet users get | grep -F "Nagy Anna;") == "Nagy Anna;+36209998888;-;0-24;A;REMOTER" ]] &&
+    [[ $(cli big --quiet --raw users get | grep -F "Nagy Anna;") == "Nagy Anna;+36209998888;-;0-24;A;REMOTER" ]] &&
     cli big --quiet users modify "Nagy Anna" --name "Nagy Anna Kata" --no-all-time &&
-    [[ $(cli big --quiet users get | grep -F "Nagy Anna") == "Nagy Anna Kata;+36209998888;-;period;A;REMOTER" ]] &&
+    [[ $(cli big --quiet --raw users get | grep -F "Nagy Anna") == "Nagy Anna Kata;+36209998888;-;period;A;REMOTER" ]] &&
     others big "Nagy Anna" | cmp -s - "$work/others.before"
 }
 check "users modify changes only what is given, a new name included" modify_changes_only_what_is_given
@@ -69,7 +69,7 @@ recorder_alone() {
 check "users modify of the recorder alone says that nothing is sent" recorder_alone
 add_records_the_program() {
   cli big --quiet users add "Uj Ember" +36301112222 --gate B &&
-    [[ $(cli big --quiet users get | grep -F "Uj Ember;") == "Uj Ember;+36301112222;-;period;B;BR Remoter" ]]
+    [[ $(cli big --quiet --raw users get | grep -F "Uj Ember;") == "Uj Ember;+36301112222;-;period;B;BR Remoter" ]]
 }
 check "users add without --recorder records BR Remoter" add_records_the_program
 valid_set() {
@@ -79,7 +79,7 @@ valid_set() {
 check "a valid users set of as many users as the module holds replaces them" valid_set
 allow_empty() {
   cli small --quiet users set "$work/empty.BRBU" --allow-empty &&
-    [[ -z $(cli small --quiet users get) ]] && [[ $(cli small --quiet --json users get) == "[]" ]]
+    [[ -z $(cli small --quiet --raw users get) ]] && cli small --quiet --json users get | grep -qx "  \"users\": \[\]"
 }
 check "--allow-empty empties the module's user table" allow_empty
 

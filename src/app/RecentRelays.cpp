@@ -1,4 +1,4 @@
-#include "ui/RecentRelays.h"
+#include "app/RecentRelays.h"
 
 #include "app/ConfigurationFile.h"
 
@@ -41,19 +41,50 @@ std::vector<TRecentRelay> TRecentRelays::Load() const {
     return relays;
 }
 
-void TRecentRelays::Remember(const TRecentRelay& _Relay) const {
+std::optional<TRecentRelay> TRecentRelays::Remember(const TRecentRelay& _Relay) const {
     std::vector<TRecentRelay> relays = Load();
     std::erase_if(relays, [&](const TRecentRelay& _Other) {
         return _Other.Server == _Relay.Server && _Other.Port == _Relay.Port &&
                _Other.SimIdentifier == _Relay.SimIdentifier;
     });
     relays.insert(relays.begin(), _Relay);
-    relays.resize(std::min(relays.size(), Limit));
-    for (std::size_t index = 0; index < relays.size(); ++index) {
-        m_Configuration.SaveSettingValue(Section, Key(index, "Server"), relays[index].Server);
-        m_Configuration.SaveSettingValue(Section, Key(index, "Port"), relays[index].Port);
-        m_Configuration.SaveSettingValue(Section, Key(index, "SIM"), relays[index].SimIdentifier);
-        m_Configuration.SaveSettingValue(Section, Key(index, "Name"), relays[index].Name);
+    std::optional<TRecentRelay> dropped;
+    if (relays.size() > Limit) {
+        dropped = relays.back();
+        relays.pop_back();
     }
-    m_Configuration.SaveSettingValue(Section, "Count", std::to_string(relays.size()));
+    Store(relays);
+    return dropped;
+}
+
+std::optional<TRecentRelay> TRecentRelays::Find(const std::string& _Name) const {
+    for (TRecentRelay& relay : Load()) {
+        if (!_Name.empty() && relay.Name == _Name) {
+            return std::move(relay);
+        }
+    }
+    return std::nullopt;
+}
+
+bool TRecentRelays::Forget(const std::string& _Name) const {
+    std::vector<TRecentRelay> relays = Load();
+    if (std::erase_if(relays, [&](const TRecentRelay& _Relay) { return _Relay.Name == _Name; }) == 0) {
+        return false;
+    }
+    Store(relays);
+    return true;
+}
+
+// The entries a shorter list leaves behind are emptied, so that a forgotten connection is gone from the
+// file too.
+void TRecentRelays::Store(const std::vector<TRecentRelay>& _Relays) const {
+    const std::size_t stored = std::max(StoredCount(m_Configuration), _Relays.size());
+    for (std::size_t index = 0; index < stored; ++index) {
+        const TRecentRelay relay = index < _Relays.size() ? _Relays[index] : TRecentRelay{};
+        m_Configuration.SaveSettingValue(Section, Key(index, "Server"), relay.Server);
+        m_Configuration.SaveSettingValue(Section, Key(index, "Port"), relay.Port);
+        m_Configuration.SaveSettingValue(Section, Key(index, "SIM"), relay.SimIdentifier);
+        m_Configuration.SaveSettingValue(Section, Key(index, "Name"), relay.Name);
+    }
+    m_Configuration.SaveSettingValue(Section, "Count", std::to_string(_Relays.size()));
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "business/BusinessRecords.h"
+#include "storage/UserData.h"
+
+#include <string>
+#include <vector>
+
+// One setting that differs between two copies of the module's settings; the access period's hours go
+// as SHEMA.BEGIN and SHEMA.END.
+struct TSettingChange {
+    std::string Key;
+    std::string Old;
+    std::string New;
+};
+
+// The settings of _New whose values differ from _Old's, in _New's order.
+std::vector<TSettingChange> CompareSettings(const TSettingsSnapshot& _Old, const TSettingsSnapshot& _New);
+// What turns the users _Old into _New, by name: the users only _New has, those both have with other
+// values (phone number, rights, gates, recorder) and those only _Old has.
+TUserChanges CompareUsers(const std::vector<TUserData>& _Old, const std::vector<TUserData>& _New);

@@ -1,0 +1,105 @@
+#include "cli/BackupCommand.h"
+
+#include "business/BackupFolder.h"
+#include "business/BusinessManager.h"
+#include "business/ModuleFiles.h"
+#include "cli/CliPrint.h"
+#include "cli/CliSession.h"
+#include "cli/ModuleUID.h"
+#include "common/LanguageManager.h"
+#include "common/PrivateFiles.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+namespace {
+
+constexpr int DefaultEventDays = 30;
+
+int Saved(const TFileReport& _Report, const std::string& _FileName) {
+    if (_Report.Success) {
+        return ceDone;
+    }
+    std::cerr << "remoter-cli: " << _FileName << ": " << _Report.Error << '\n';
+    return ceBadFile;
+}
+
+int SaveSettings(TCliSession& _Session, const std::string& _FileName) {
+    TBusinessManager& business = CliBusiness();
+    if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
+        return exit;
+    }
+    return Saved(business.Save(dtProperties, _FileName), _FileName);
+}
+
+// A user whose texts a users file cannot hold would be missing from the backup: said, and a failure.
+int SaveUsers(TCliSession& _Session, const std::string& _FileName) {
+    TBusinessManager& business = CliBusiness();
+    if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
+        return exit;
+    }
+    const TFileReport report = business.Save(dtUsers, _FileName);
+    if (const int exit = Saved(report, _FileName)) {
+        return exit;
+    }
+    for (const std::string& name : report.LeftOut) {
+        std::cerr << "remoter-cli: " << _FileName << ": left out, a users file cannot hold its \";\" or line "
+                  << "break: " << name << '\n';
+    }
+    return report.LeftOut.empty() ? ceDone : ceBadFile;
+}
+
+int SaveEvents(TCliSession& _Session, const TEventRange& _Days, const std::string& _FileName) {
+    TBusinessManager& business = CliBusiness();
+    if (const int exit =
+            _Session.RunOperation([&] { business.Read(dtEvents, _Days.First, _Days.Last); }, "events")) {
+        return exit;
+    }
+    const TLanguageManager& texts = *g_LanguageManager;
+    return Saved(ExportEvents(_FileName, business.GetEvents(),
+                              {texts.Text("TXT_LOG_TIME"), texts.Text("TXT_LOG_TELEPHONE"),
+                               texts.Text("TXT_LOG_USER"), texts.Text("TXT_LOG_EVENT")}),
+                 _FileName);
+}
+
+} // namespace
+
+int BackupModule(const TCliOptions& _Options, TCliSession& _Session) {
+    using namespace std::chrono;
+    const std::string& folder = _Options.Arguments[0];
+    const year_month_day today(floor<days>(system_clock::now()));
+    TCliOptions lastDays;
+    lastDays.Days = _Options.Days.value_or(DefaultEventDays);
+    TEventRange range;
+    try {
+        range = CliEventRange(lastDays, today);
+    } catch (const ECliUsage& error) {
+        std::cerr << "remoter-cli: backup: " << error.what() << "\nsee remoter-cli backup --help\n";
+        return ceUsage;
+    }
+    // The backup holds the users' phone numbers: a folder made for it is the owner's only.
+    if (!CreatePrivateFolders(folder)) {
+        std::cerr << "remoter-cli: backup: " << folder << " cannot be made a folder\n";
+        return ceBadFile;
+    }
+    const std::string uid = QueryModuleUID(_Session);
+    if (uid.empty()) {
+        return ceFailed;
+    }
+    const std::string stem = TBackupFolder(folder).NewStem(uid, today);
+    if (const int exit = SaveSettings(_Session, stem + ".BRBS")) {
+        return exit;
+    }
+    if (const int exit = SaveUsers(_Session, stem + ".BRBU")) {
+        return exit;
+    }
+    if (const int exit = SaveEvents(_Session, range, stem + ".xlsx")) {
+        return exit;
+    }
+    return Done(_Options, "backed up module " + uid + " to " + stem + ".{BRBS,BRBU,xlsx}: the settings, " +
+                              std::to_string(CliBusiness().UsersSnapshot().size()) + " users and " +
+                              std::to_string(CliBusiness().GetEvents().size()) + " events of the last " +
+                              std::to_string(*lastDays.Days) + " days");
+}

@@ -1,0 +1,18 @@
+#include "cli/ModuleUID.h"
+
+#include "business/BusinessManager.h"
+#include "cli/CliSession.h"
+
+#include <iostream>
+
+std::string QueryModuleUID(TCliSession& _Session) {
+    TBusinessManager& business = CliBusiness();
+    if (_Session.RunOperation([&] { business.Query("ID:UID"); }, "query") != ceDone) {
+        return {};
+    }
+    const std::string uid = business.QueryAnswer();
+    if (uid.empty()) {
+        std::cerr << "remoter-cli: the module does not tell its UID\n";
+    }
+    return uid;
+}

@@ -1,0 +1,212 @@
+#include "cli/RestoreCommand.h"
+
+#include "business/BackupFolder.h"
+#include "business/BusinessManager.h"
+#include "business/ModuleFiles.h"
+#include "business/SnapshotDiff.h"
+#include "business/UserUploadCheck.h"
+#include "cli/CliPrint.h"
+#include "cli/CliSession.h"
+#include "cli/LoadCheck.h"
+#include "cli/ModuleUID.h"
+#include "connection/ConnectionManager.h"
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// What the restore writes: the settings that differ and the users that replace the module's.
+struct TRestorePlan {
+    std::vector<TSettingChange> Settings;
+    std::optional<std::vector<TUserData>> Users; // none without a users file
+    TUserChanges UserChanges;
+};
+
+// The backup's settings go over the module's as settings set puts a file: refused with a missing key
+// unless --force.
+int PlanSettings(const TCliOptions& _Options, TCliSession& _Session, const std::string& _File,
+                 TRestorePlan& _Plan) {
+    TBusinessManager& business = CliBusiness();
+    if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
+        return exit;
+    }
+    const TSettingsSnapshot before = business.SettingsSnapshot();
+    std::vector<std::string> missing;
+    if (const int exit =
+            CheckLoad(_Options, business.LoadSettingsFile(_File, _Options.Force, missing), _File)) {
+        if (!missing.empty() && !_Options.Force) {
+            std::cerr << "remoter-cli: " << _File
+                      << ": --force keeps the module's values for the missing keys\n";
+        }
+        return exit;
+    }
+    _Plan.Settings = CompareSettings(before, business.SettingsSnapshot());
+    return ceDone;
+}
+
+// The backup's users are checked as users set checks a file, before anything is written.
+int PlanUsers(const TCliOptions& _Options, TCliSession& _Session, const std::string& _File,
+              TRestorePlan& _Plan) {
+    std::vector<TFileUser> fileUsers;
+    if (const int exit = CheckLoad(_Options, ReadUsersFile(_File, fileUsers), _File)) {
+        return exit;
+    }
+    const auto reasons = CheckUserUpload(fileUsers, CliConnection().MaxUserCount(), _Options.AllowEmpty);
+    for (const std::string& reason : reasons) {
+        std::cerr << "remoter-cli: " << _File << ": " << reason << '\n';
+    }
+    if (!reasons.empty()) {
+        std::cerr << "remoter-cli: " << _File << ": refused, nothing written"
+                  << (fileUsers.empty() ? " (--allow-empty empties the module's user table)" : "") << '\n';
+        return ceBadFile;
+    }
+    TBusinessManager& business = CliBusiness();
+    if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
+        return exit;
+    }
+    std::vector<TUserData> users;
+    for (TFileUser& fileUser : fileUsers) {
+        users.push_back(std::move(fileUser.User));
+    }
+    _Plan.UserChanges = CompareUsers(business.UsersSnapshot(), users);
+    _Plan.Users = std::move(users);
+    return ceDone;
+}
+
+std::string NameLines(const char* _Mark, const std::vector<std::string>& _Names) {
+    std::string text;
+    for (const std::string& name : _Names) {
+        text += "  " + std::string(_Mark) + " " + name + "\n";
+    }
+    return text;
+}
+
+std::string PlanText(const TRestorePlan& _Plan, const TBackupSet& _Backup, const std::string& _UID) {
+    std::string text = "restore " + _Backup.Stem + " onto module " + _UID + ":\n";
+    if (!_Plan.Settings.empty()) {
+        text += "settings:\n";
+        for (const TSettingChange& change : _Plan.Settings) {
+            text += "  " + change.Key + ": " + change.Old + " \u2192 " + change.New + "\n";
+        }
+    }
+    const TUserChanges& users = _Plan.UserChanges;
+    if (!users.Empty()) {
+        text += "users: " + std::to_string(users.Added.size()) + " to add, " +
+                std::to_string(users.Changed.size()) + " to change, " + std::to_string(users.Deleted.size()) +
+                " to delete\n" + NameLines("+", users.Added) + NameLines("~", users.Changed) +
+                NameLines("-", users.Deleted);
+    }
+    return text;
+}
+
+nlohmann::ordered_json PlanJson(const TRestorePlan& _Plan, const TBackupSet& _Backup,
+                                const std::string& _UID) {
+    nlohmann::ordered_json settings = nlohmann::ordered_json::array();
+    for (const TSettingChange& change : _Plan.Settings) {
+        settings.push_back({{"key", change.Key}, {"old", change.Old}, {"new", change.New}});
+    }
+    const TUserChanges& users = _Plan.UserChanges;
+    return {{"backup", _Backup.Stem},
+            {"uid", _UID},
+            {"settings", settings},
+            {"users", {{"added", users.Added}, {"changed", users.Changed}, {"deleted", users.Deleted}}}};
+}
+
+// --yes, else a "y" typed on the terminal; without one nothing is written.
+int Confirmed(const TCliOptions& _Options) {
+    if (_Options.Yes) {
+        return ceDone;
+    }
+    if (!isatty(STDIN_FILENO)) {
+        std::cerr << "remoter-cli: restore: not confirmed, nothing written (--yes writes without asking)\n";
+        return ceUsage;
+    }
+    std::cerr << "Write this to the module? [y/N] " << std::flush;
+    std::string answer;
+    std::getline(std::cin, answer);
+    if (answer == "y" || answer == "Y" || answer == "yes") {
+        return ceDone;
+    }
+    std::cerr << "remoter-cli: restore: not confirmed, nothing written\n";
+    return ceFailed;
+}
+
+int Write(const TRestorePlan& _Plan, TCliSession& _Session) {
+    TBusinessManager& business = CliBusiness();
+    if (!_Plan.Settings.empty()) {
+        if (const int exit = _Session.RunOperation([&] { business.WriteSettings(); }, "settings write")) {
+            return exit;
+        }
+    }
+    if (_Plan.Users && !_Plan.UserChanges.Empty()) {
+        std::vector<std::string> refused;
+        const int exit =
+            _Session.RunOperation([&] { refused = business.ReplaceUsers(*_Plan.Users); }, "users write");
+        for (const std::string& name : refused) {
+            std::cerr << "remoter-cli: restore: user refused: " << name << '\n';
+        }
+        return exit;
+    }
+    return ceDone;
+}
+
+} // namespace
+
+int RestoreModule(const TCliOptions& _Options, TCliSession& _Session) {
+    const std::string uid = QueryModuleUID(_Session);
+    if (uid.empty()) {
+        return ceFailed;
+    }
+    std::string problem;
+    const std::optional<TBackupSet> backup = TBackupFolder(_Options.Arguments[0]).Latest(uid, problem);
+    if (!backup) {
+        std::cerr << "remoter-cli: restore: " << problem << '\n';
+        return ceBadFile;
+    }
+    TRestorePlan plan;
+    if (backup->SettingsFile.empty() || backup->UsersFile.empty()) {
+        std::cerr << "remoter-cli: restore: " << backup->Stem << " has no "
+                  << (backup->SettingsFile.empty() ? "settings (.BRBS)" : "users (.BRBU)")
+                  << "; they stay as the module holds them\n";
+    }
+    if (!backup->SettingsFile.empty()) {
+        if (const int exit = PlanSettings(_Options, _Session, backup->SettingsFile, plan)) {
+            return exit;
+        }
+    }
+    if (!backup->UsersFile.empty()) {
+        if (const int exit = PlanUsers(_Options, _Session, backup->UsersFile, plan)) {
+            return exit;
+        }
+    }
+    if (plan.Settings.empty() && plan.UserChanges.Empty()) {
+        return Done(_Options, "module " + uid + " holds the settings and users of " + backup->Stem +
+                                  " already: nothing to write");
+    }
+    nlohmann::ordered_json json = PlanJson(plan, *backup, uid);
+    if (_Options.DryRun) {
+        json["dryRun"] = true;
+        Print(_Options, json, PlanText(plan, *backup, uid));
+        return ceDone;
+    }
+    if (!_Options.Json) {
+        std::cout << PlanText(plan, *backup, uid);
+    }
+    if (const int exit = Confirmed(_Options)) {
+        return exit;
+    }
+    if (const int exit = Write(plan, _Session)) {
+        return exit;
+    }
+    const std::string done = "restored " + std::to_string(plan.Settings.size()) + " setting(s) and " +
+                             std::to_string(plan.UserChanges.Added.size()) + " user(s) added, " +
+                             std::to_string(plan.UserChanges.Changed.size()) + " changed, " +
+                             std::to_string(plan.UserChanges.Deleted.size()) + " deleted";
+    json["done"] = done;
+    Print(_Options, json, _Options.Quiet ? std::string() : done + "\n");
+    return ceDone;
+}

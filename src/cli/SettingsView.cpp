@@ -1,0 +1,239 @@
+#include "cli/SettingsView.h"
+
+#include "business/SettingKeys.h"
+#include "common/LanguageManager.h"
+
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace {
+
+enum TKind { kMode, kFlag, kSeconds, kNumber, kMilliseconds, kContact, kText, kPort, kHour };
+
+struct TMeaning {
+    std::string Name; // the JSON name
+    std::string Label;
+    TKind Kind;
+};
+
+const std::map<std::string, TMeaning>& Meanings() {
+    static const std::map<std::string, TMeaning> meanings = [] {
+        std::map<std::string, TMeaning> table = {
+            {"GATE:CMOD.MOD", {"controlMode", "Control mode", kMode}},
+            {"GATE:CMOD.S", {"continuousOpening", "Continuous opening on a second call", kFlag}},
+            {"GATE:CMOD.IT", {"modeParameterIT", "Mode parameter IT", kNumber}},
+            {"CALL:FWNR1.PN", {"smsForwarding", "SMS forwarding", kText}},
+            {"SYS:CONF.SCID", {"ownNumber", "Module's own number", kText}},
+            {"GPRS:APN1.APN", {"apn", "APN", kText}},
+            {"GPRS:APN1.UN", {"apnUser", "APN user", kText}},
+            {"GPRS:APN1.PW", {"apnPassword", "APN password", kText}},
+            {"REM:IPR1.IP", {"relayServer", "Relay server", kText}},
+            {"REM:IPR1.PORT", {"relayPort", "Relay port", kPort}},
+            {"GATE:SMAIL.VAL", {"installerEmail", "Installer e-mail", kText}},
+            {"SHEMA.BEGIN", {"accessPeriodBegin", "Access period begins", kHour}},
+            {"SHEMA.END", {"accessPeriodEnd", "Access period ends", kHour}}};
+        for (const char* parameter : {"A", "B", "X", "Y", "Z"}) {
+            table.emplace("GATE:CMOD." + std::string(parameter),
+                          TMeaning{"modeParameter" + std::string(parameter),
+                                   "Mode parameter " + std::string(parameter), kSeconds});
+        }
+        for (int i = 1; i <= 4; ++i) {
+            const std::string in = "IN" + std::to_string(i);
+            table.emplace("GATE:" + in + ".POL", TMeaning{"contact", in + " contact", kContact});
+            table.emplace("GATE:" + in + ".SEN", TMeaning{"sensitivity", in + " sensitivity", kMilliseconds});
+            table.emplace("GATE:" + in + ".SMS", TMeaning{"sms", in + " SMS", kText});
+            table.emplace("GATE:ENR" + std::to_string(i) + ".PN",
+                          TMeaning{"notify", "Phone to notify " + std::to_string(i), kText});
+        }
+        return table;
+    }();
+    return meanings;
+}
+
+std::optional<long> Whole(const std::string& _Text) {
+    long value = 0;
+    const auto [end, error] = std::from_chars(_Text.data(), _Text.data() + _Text.size(), value);
+    if (error != std::errc() || end != _Text.data() + _Text.size() || _Text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Mode codes 2 to 5 are control modes 1 to 4; their descriptions are the windows' help texts.
+std::string ModeName(long _Code) {
+    if (_Code < 2 || _Code > 5) {
+        return "none selected";
+    }
+    const std::string mode = std::to_string(_Code - 1);
+    const std::string description = g_LanguageManager->Text("TXT_CMODE" + mode + "_LINE1");
+    return "mode " + mode + (description.empty() ? "" : ": " + description);
+}
+
+std::string Quoted(const std::string& _Text) {
+    return _Text.empty() ? "(none)" : "\"" + _Text + "\"";
+}
+
+std::string SecondsOfMilliseconds(long _Milliseconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(_Milliseconds) / 1000);
+    return text;
+}
+
+} // namespace
+
+TSettingsView::TSettingsView(TSettingsSnapshot _Settings) : m_Settings(std::move(_Settings)) {}
+
+std::string TSettingsView::Value(const std::string& _Key) const {
+    if (_Key == "SHEMA.BEGIN") {
+        return m_Settings.ShemaBegin;
+    }
+    if (_Key == "SHEMA.END") {
+        return m_Settings.ShemaEnd;
+    }
+    for (const TProperty& property : m_Settings.Properties) {
+        if (property.Key == _Key) {
+            return property.Value;
+        }
+    }
+    return {};
+}
+
+std::string TSettingsView::Label(const std::string& _Key) const {
+    const auto meaning = Meanings().find(_Key);
+    return meaning == Meanings().end() ? _Key : meaning->second.Label;
+}
+
+// A value that does not read as its kind is shown as the module gave it.
+std::string TSettingsView::Words(const std::string& _Key) const {
+    const std::string value = Value(_Key);
+    const auto meaning = Meanings().find(_Key);
+    const TKind kind = meaning == Meanings().end() ? kText : meaning->second.Kind;
+    const std::optional<long> number = Whole(value);
+    switch (kind) {
+    case kMode:
+        return number ? value + " (" + ModeName(*number) + ")" : Quoted(value);
+    case kFlag:
+        return value == "1" ? "yes" : value == "0" ? "no" : Quoted(value);
+    case kSeconds:
+        return number ? value + " s" : Quoted(value);
+    case kMilliseconds:
+        return number ? SecondsOfMilliseconds(*number) + " s" : Quoted(value);
+    case kContact:
+        return value == "NC" ? "normally closed" : value == "NO" ? "normally open" : Quoted(value);
+    case kHour:
+        return number ? value + ":00" : Quoted(value);
+    case kNumber:
+    case kPort:
+        return number ? value : Quoted(value);
+    case kText:
+        break;
+    }
+    return Quoted(value);
+}
+
+nlohmann::ordered_json TSettingsView::Typed(const std::string& _Key) const {
+    const std::string value = Value(_Key);
+    const auto meaning = Meanings().find(_Key);
+    const TKind kind = meaning == Meanings().end() ? kText : meaning->second.Kind;
+    const std::optional<long> number = Whole(value);
+    switch (kind) {
+    case kFlag:
+        if (value == "0" || value == "1") {
+            return value == "1";
+        }
+        break;
+    case kMilliseconds:
+        if (number) {
+            return static_cast<double>(*number) / 1000;
+        }
+        break;
+    case kContact:
+        if (value == "NC" || value == "NO") {
+            return value == "NC" ? "normally closed" : "normally open";
+        }
+        break;
+    case kPort:
+        if (value.empty()) {
+            return nullptr;
+        }
+        [[fallthrough]];
+    case kMode:
+    case kSeconds:
+    case kNumber:
+    case kHour:
+        if (number) {
+            return *number;
+        }
+        break;
+    case kText:
+        break;
+    }
+    return value;
+}
+
+std::string TSettingsView::Text() const {
+    std::string text;
+    const auto line = [&](const std::string& _Label, const std::string& _Words) {
+        text += _Label + ": " + _Words + "\n";
+    };
+    for (const char* key : {"GATE:CMOD.MOD", "GATE:CMOD.S", "GATE:CMOD.A", "GATE:CMOD.B", "GATE:CMOD.X",
+                            "GATE:CMOD.Y", "GATE:CMOD.Z", "GATE:CMOD.IT"}) {
+        line(Label(key), Words(key));
+    }
+    for (int i = 1; i <= 4; ++i) {
+        const std::string in = "GATE:IN" + std::to_string(i);
+        line("IN" + std::to_string(i),
+             Words(in + ".POL") + ", sensitivity " + Words(in + ".SEN") + ", SMS " + Words(in + ".SMS"));
+    }
+    for (int i = 1; i <= 4; ++i) {
+        const std::string key = "GATE:ENR" + std::to_string(i) + ".PN";
+        line(Label(key), Words(key));
+    }
+    for (const char* key : {"CALL:FWNR1.PN", "SYS:CONF.SCID", "GATE:SMAIL.VAL", "REM:IPR1.IP",
+                            "REM:IPR1.PORT", "GPRS:APN1.APN", "GPRS:APN1.UN", "GPRS:APN1.PW"}) {
+        line(Label(key), Words(key));
+    }
+    line("Access period", Value("SHEMA.BEGIN") + ":00–" + Value("SHEMA.END") + ":00");
+    return text;
+}
+
+nlohmann::ordered_json TSettingsView::Json() const {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (const char* key : {"GATE:CMOD.MOD", "GATE:CMOD.S", "GATE:CMOD.A", "GATE:CMOD.B", "GATE:CMOD.X",
+                            "GATE:CMOD.Y", "GATE:CMOD.Z", "GATE:CMOD.IT"}) {
+        json[Meanings().at(key).Name] = Typed(key);
+    }
+    const std::optional<long> mode = Whole(Value("GATE:CMOD.MOD"));
+    json["controlModeName"] = mode ? ModeName(*mode) : std::string();
+    json["inputs"] = nlohmann::ordered_json::array();
+    for (int i = 1; i <= 4; ++i) {
+        const std::string in = "GATE:IN" + std::to_string(i);
+        json["inputs"].push_back({{"input", i},
+                                  {"contact", Typed(in + ".POL")},
+                                  {"sensitivity", Typed(in + ".SEN")},
+                                  {"sms", Typed(in + ".SMS")}});
+    }
+    json["phonesToNotify"] = nlohmann::ordered_json::array();
+    for (int i = 1; i <= 4; ++i) {
+        json["phonesToNotify"].push_back(Typed("GATE:ENR" + std::to_string(i) + ".PN"));
+    }
+    for (const char* key : {"CALL:FWNR1.PN", "SYS:CONF.SCID", "GATE:SMAIL.VAL", "REM:IPR1.IP",
+                            "REM:IPR1.PORT", "GPRS:APN1.APN", "GPRS:APN1.UN", "GPRS:APN1.PW"}) {
+        json[Meanings().at(key).Name] = Typed(key);
+    }
+    json["accessPeriod"] = {{"begin", Typed("SHEMA.BEGIN")}, {"end", Typed("SHEMA.END")}};
+    return json;
+}
+
+std::vector<TSettingsView::TChange> TSettingsView::ChangesFrom(const TSettingsView& _Module) const {
+    std::vector<TChange> changes;
+    for (const std::string& key : TSettingKeys::All()) {
+        if (Value(key) != _Module.Value(key)) {
+            changes.push_back(
+                {key, Label(key), _Module.Words(key), Words(key), _Module.Typed(key), Typed(key)});
+        }
+    }
+    return changes;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "business/BusinessRecords.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+// The module's settings by what they mean: each key under a name and a label, its value in words and
+// units for people and typed for JSON, and what a write would change.
+class TSettingsView {
+public:
+    explicit TSettingsView(TSettingsSnapshot _Settings);
+
+    std::string Text() const;
+    nlohmann::ordered_json Json() const;
+
+    // One setting a write changes, in the words of Text and the types of Json.
+    struct TChange {
+        std::string Key;
+        std::string Label;
+        std::string Old;
+        std::string New;
+        nlohmann::ordered_json OldJson;
+        nlohmann::ordered_json NewJson;
+    };
+    // The settings whose values differ from _Module's, in the order of the keys.
+    std::vector<TChange> ChangesFrom(const TSettingsView& _Module) const;
+
+private:
+    std::string Value(const std::string& _Key) const;
+    std::string Words(const std::string& _Key) const;
+    nlohmann::ordered_json Typed(const std::string& _Key) const;
+    std::string Label(const std::string& _Key) const;
+
+    TSettingsSnapshot m_Settings;
+};

@@ -1,0 +1,114 @@
+#include "cli/StatusWatch.h"
+
+#include "business/BusinessManager.h"
+#include "cli/CliSession.h"
+#include "cli/InterruptWatcher.h"
+#include "cli/StatusView.h"
+#include "connection/ConnectionManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+int TerminalRows() {
+    winsize size{};
+    return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 ? size.ws_row : 24;
+}
+
+} // namespace
+
+TStatusWatch::TStatusWatch(const TCliOptions& _Options, TCliSession& _Session)
+    : m_Options(_Options), m_Session(_Session), m_Screen(!_Options.Json && isatty(STDOUT_FILENO)) {}
+
+int TStatusWatch::Run() {
+    CliBusiness().GetStatus();
+    if (m_Screen) {
+        Redraw();
+    }
+    while (!TInterruptWatcher::Interrupted()) {
+        m_Session.WaitFor([this] { return Take() || !CliConnection().Connected(); }, std::chrono::hours(1));
+        if (!CliConnection().Connected() && !TInterruptWatcher::Interrupted()) {
+            std::cerr << "remoter-cli: status: the link was lost\n";
+            return ceFailed;
+        }
+        if (m_Screen) {
+            Redraw();
+        }
+    }
+    return ceDone;
+}
+
+// Everything that came since the last look; true when there was something.
+bool TStatusWatch::Take() {
+    TBusinessManager& business = CliBusiness();
+    bool any = false;
+    for (std::string record; business.GetModuleStatus(record); any = true) {
+        Record(record);
+    }
+    for (std::string line; business.GetModuleLog(line); any = true) {
+        LogLine(line);
+    }
+    return any;
+}
+
+void TStatusWatch::Record(const std::string& _Record) {
+    const auto equals = _Record.find('=');
+    if (equals == std::string::npos) {
+        return;
+    }
+    const std::string key = _Record.substr(0, equals);
+    const std::string value = _Record.substr(equals + 1);
+    const auto known = std::find_if(m_Records.begin(), m_Records.end(),
+                                    [&](const auto& _Known) { return _Known.first == key; });
+    if (known == m_Records.end()) {
+        m_Records.emplace_back(key, value);
+    } else if (known->second == value) {
+        return;
+    } else {
+        known->second = value;
+    }
+    if (m_Options.Json) {
+        std::cout << nlohmann::ordered_json{{"status", {{key, value}}}}.dump() << std::endl;
+    } else if (!m_Screen) {
+        std::cout << key << '=' << value << std::endl;
+    }
+}
+
+void TStatusWatch::LogLine(const std::string& _Line) {
+    m_Log.push_back(_Line);
+    if (m_Log.size() > LogLimit) {
+        m_Log.pop_front();
+    }
+    if (m_Options.Json) {
+        std::cout << nlohmann::ordered_json{{"log", _Line}}.dump() << std::endl;
+    } else if (!m_Screen) {
+        std::cout << "log: " << _Line << std::endl;
+    }
+}
+
+// The records, then as many of the latest log lines as the screen has rows for.
+void TStatusWatch::Redraw() const {
+    std::string status;
+    if (m_Records.empty()) {
+        status = "(waiting for the module's status)\n";
+    } else if (m_Options.Raw) {
+        for (const auto& [key, value] : m_Records) {
+            status += key + "=" + value + "\n";
+        }
+    } else {
+        status = TStatusView(std::map<std::string, std::string>(m_Records.begin(), m_Records.end())).Text();
+    }
+    const int used = static_cast<int>(std::count(status.begin(), status.end(), '\n')) + 3;
+    const auto shown = static_cast<std::size_t>(std::max(TerminalRows() - used, 0));
+    std::string text = "\x1b[H\x1b[2J" + status + "\nModule log (Ctrl-C to stop):\n";
+    for (std::size_t i = m_Log.size() - std::min(shown, m_Log.size()); i < m_Log.size(); ++i) {
+        text += m_Log[i] + "\n";
+    }
+    std::cout << text << std::flush;
+}

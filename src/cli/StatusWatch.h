@@ -1,0 +1,34 @@
+#pragma once
+
+#include "cli/CliOptions.h"
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TCliSession;
+
+// status --watch: the module's status records, each the latest of its key, with the module's log lines
+// below, shown as they arrive until Ctrl-C. On a terminal the screen is redrawn; otherwise every changed
+// record and every log line goes out as it comes (one JSON object a line with --json).
+class TStatusWatch {
+public:
+    TStatusWatch(const TCliOptions& _Options, TCliSession& _Session);
+
+    int Run();
+
+private:
+    static constexpr std::size_t LogLimit = 500; // log lines kept for the screen
+
+    bool Take();
+    void Record(const std::string& _Record);
+    void LogLine(const std::string& _Line);
+    void Redraw() const;
+
+    const TCliOptions& m_Options;
+    TCliSession& m_Session;
+    const bool m_Screen;
+    std::vector<std::pair<std::string, std::string>> m_Records; // in the order their keys first came
+    std::deque<std::string> m_Log;
+};
