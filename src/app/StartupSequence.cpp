@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 TStartupSequence::TStartupSequence(std::string _ExecutableBaseName, TDispatcher& _MainThread)
     : m_Configuration(std::move(_ExecutableBaseName)), m_MainThread(_MainThread) {}
@@ -22,8 +23,19 @@ std::string TStartupSequence::LogFolder() {
     return GetAppdataPath() + "Logs/";
 }
 
+// Beside the executable in a build folder or a copied program; in an installation under a prefix, the
+// prefix's share/remoter/ (/usr/bin/remoter reads /usr/share/remoter/Localization).
 std::string TStartupSequence::LanguageFolder() {
-    return GetExecutableFolder() + "Localization";
+    const std::filesystem::path executableFolder = GetExecutableFolder();
+    const std::filesystem::path beside = executableFolder / "Localization";
+    const std::filesystem::path installed =
+        (executableFolder / ".." / "share" / "remoter" / "Localization").lexically_normal();
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(beside, ignored) &&
+        std::filesystem::is_directory(installed, ignored)) {
+        return installed.string();
+    }
+    return beside.string();
 }
 
 void TStartupSequence::Start() {

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# An installation of the build into a staging folder holds the programs, the bash completion of
-# remoter-cli in the folder bash-completion loads from, and, when help2man made them, the manual pages.
-# Arguments: the build folder, whether manual pages are made (ON or OFF).
+# An installation of the build into a staging folder holds the programs, the languages where the
+# installed programs find them, the udev rule, the desktop entry and its icons, the seed configuration
+# below the prefix, the bash completion of remoter-cli in the folder bash-completion loads from, and,
+# when help2man made them, the manual pages.
+# Arguments: the build folder, whether manual pages are made (ON or OFF), the seed's folder (relative:
+# below the prefix).
 set -u
 build=$1
 man_pages=$2
+seed=$3/remoter.ini
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 DESTDIR=$stage cmake --install "$build" > "$stage.log" 2>&1 || { cat "$stage.log"; rm -f "$stage.log"; exit 1; }
@@ -16,7 +20,28 @@ expect() { # description, test...
   shift
   if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
 }
-expect "remoter-cli is installed" test -x "$prefix/bin/remoter-cli"
+for program in remoter remoter-cli remoter-sim; do
+  expect "$program is installed" test -x "$prefix/bin/$program"
+done
+expect "no languages beside the programs" test ! -e "$prefix/bin/Localization"
+about=$(HOME=$stage XDG_DATA_HOME=$stage/data "$prefix/bin/remoter-cli" about)
+expect "the installed remoter-cli finds the installed languages" \
+  grep -qE "^Language folder: +$prefix/share/remoter/Localization$" <<<"$about"
+expect "the installed languages are there" test -f "$prefix/share/remoter/Localization/English.lng"
+expect "the udev rule is installed where udev reads it" test -f "$prefix/lib/udev/rules.d/70-remoter.rules"
+expect "the desktop entry is installed" test -f "$prefix/share/applications/remoter.desktop"
+expect "the desktop entry names the installed icon" \
+  grep -qx "Icon=remoter" "$prefix/share/applications/remoter.desktop"
+for icon in scalable/apps/remoter.svg 256x256/apps/remoter.png; do
+  expect "the icon $icon is installed" test -f "$prefix/share/icons/hicolor/$icon"
+done
+expect "the PNG icon is 256 px square" \
+  test "$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/256x256/apps/remoter.png" | tr -d ' ')" = 0000010000000100
+if [[ $seed == /* ]]; then
+  expect "the seed configuration is installed below the staging folder" test -f "$stage$seed"
+else
+  expect "the seed configuration is installed below the prefix" test -f "$prefix/$seed"
+fi
 completion=$prefix/share/bash-completion/completions/remoter-cli
 expect "the completion is installed where bash-completion loads it by the command's name" test -f "$completion"
 # shellcheck disable=SC2016
