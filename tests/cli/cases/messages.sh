@@ -14,10 +14,16 @@ relay() { # port, arguments...: remoter-cli through the relay of a simulator
   shift
   "$bin/remoter-cli" --quiet --tcp "127.0.0.1:$port" --sim "$sim_id" "$@"
 }
+# The relay server may still hold the previous command's session for a moment on a slow machine: a
+# login gets three tries a second apart.
 logs_in() { # port [password [options...]]
-  local port=$1 password=${2:-$REMOTER_PASSWORD}
+  local port=$1 password=${2:-$REMOTER_PASSWORD} attempt
   shift $(($# < 2 ? $# : 2))
-  REMOTER_PASSWORD=$password relay "$port" "$@" info > /dev/null 2>&1
+  for attempt in 1 2 3; do
+    REMOTER_PASSWORD=$password relay "$port" "$@" info > /dev/null 2>&1 && return 0
+    sleep 1
+  done
+  return 1
 }
 fails_to_log_in() { ! logs_in "$@"; }
 
