@@ -1,0 +1,55 @@
+#include "common/TextMessage.h"
+
+#include "common/BuiltinTexts.h"
+#include "common/LanguageManager.h"
+
+namespace {
+
+std::string Substituted(std::string_view _Text, const std::vector<std::string>& _Args) {
+    std::string text;
+    for (std::size_t i = 0; i < _Text.size(); ++i) {
+        const char next = i + 1 < _Text.size() ? _Text[i + 1] : '\0';
+        const std::size_t index = static_cast<std::size_t>(next - '1');
+        if (_Text[i] == '%' && next >= '1' && next <= '9' && index < _Args.size()) {
+            text += _Args[index];
+            ++i;
+        } else {
+            text += _Text[i];
+        }
+    }
+    return text;
+}
+
+std::string Unknown(const TTextMessage& _Message) {
+    std::string text = _Message.Key;
+    for (const std::string& arg : _Message.Args) {
+        text += " " + arg;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string RenderMessage(const TTextMessage& _Message, const TLanguageManager& _Texts) {
+    try {
+        return Substituted(_Texts.Text(_Message.Key), _Message.Args);
+    } catch (const ELanguageError&) {
+        return Unknown(_Message);
+    }
+}
+
+std::string RenderMessage(const TTextMessage& _Message) {
+    if (g_LanguageManager) {
+        return RenderMessage(_Message, *g_LanguageManager);
+    }
+    const auto builtin = TBuiltinTexts::Text(_Message.Key);
+    return builtin ? Substituted(*builtin, _Message.Args) : Unknown(_Message);
+}
+
+std::string RenderMessages(const std::vector<TTextMessage>& _Messages, std::string_view _Separator) {
+    std::string text;
+    for (const TTextMessage& message : _Messages) {
+        text += (text.empty() ? "" : std::string(_Separator)) + RenderMessage(message);
+    }
+    return text;
+}
