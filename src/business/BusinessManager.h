@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/BusinessRecords.h"
+#include "business/SnapshotDiff.h"
 #include "common/Logger.h"
 #include "common/WakeSignal.h"
 #include "connection/BusinessLink.h"
@@ -147,14 +148,20 @@ public:
 
     // The users whose changes the module still has to receive, by what it has to do.
     TUserChanges PendingUserChanges() const;
+    // What a settings write sends, in its order: the ordinary properties, the access period (both hours,
+    // which one record carries, when either changed), the network group; each with the module's value.
+    // Only the values that differ from the module's go, every one when the module's are not known.
+    // _Network: the network group's own write.
+    std::vector<TSettingChange> SettingsWritePlan(bool _Network = false) const;
+    // Puts the values of the snapshot's settings over the program's copy, as the user's edits.
+    void SetSettings(const TSettingsSnapshot& _Settings);
     // The batch text of the pending user changes (ADD, MOD and DEL items).
     std::string GetUserTodo();
     // The batch that ReplaceUsers would upload after emptying the table.
     static std::string ReplacementTodo(const std::vector<TUserData>& _Users);
-    // The property assignments a write of the group would send, separated by CR: every entry after a
-    // file load, otherwise the group's entries that differ from their backups.
+    // The property assignments a write of the group sends, separated by CR (SettingsWritePlan's).
     std::string PropertyTodo(bool _Dialog) const;
-    // The schedule record the write after the properties sends.
+    // The schedule record a settings write sends; empty when the access period is not to be written.
     std::string ScheduleTodo() const;
 
 private:
@@ -196,6 +203,7 @@ private:
     void WriteProperties(bool _Dialog);
     void WritePropertiesSuccess(bool _Dialog, const std::string& _Todo);
     void WriteSchedule();
+    void AfterSchedule();
     void UploadUsers();
     void UploadUsersSuccess(const std::string& _Result);
     void UploadUsersFailure(const std::string& _Result);

@@ -21,17 +21,17 @@ std::string Joined(const std::vector<std::string>& _Items, const std::string& _S
 }
 
 // The report keeps the lines the reader passed over, so that they are named as well.
-TFileReport Refused(TFileReport _Report, std::string_view _Sender, std::vector<std::string> _Reasons) {
+TFileReport Refused(TFileReport _Report, std::string_view _Sender, std::vector<TTextMessage> _Reasons) {
     _Report.Success = false;
-    _Report.Error = Joined(_Reasons, "; ");
-    AppLog(ltError, _Sender, _Report.Error);
+    _Report.Reasons = std::move(_Reasons);
+    AppLog(ltError, _Sender, RenderMessages(_Report.Reasons, "; "));
     return _Report;
 }
 
-std::vector<std::string> RuleMessages(const std::vector<TSettingRefusal>& _Refusals) {
-    std::vector<std::string> messages;
+std::vector<TTextMessage> RuleMessages(const std::vector<TSettingRefusal>& _Refusals) {
+    std::vector<TTextMessage> messages;
     for (const TSettingRefusal& refusal : _Refusals) {
-        messages.push_back(TSettingRules::Message(refusal));
+        messages.push_back(TSettingRules::Refusal(refusal));
     }
     return messages;
 }
@@ -68,16 +68,15 @@ TFileReport TBusinessManager::LoadSettingsFile(const std::string& _FileName, boo
         return report;
     }
     if (content.Empty()) {
-        return Refused(report, LoadSender, {"the file holds no settings"});
+        return Refused(report, LoadSender, {{"TXT_FILE_NO_SETTINGS", {}}});
     }
-    std::vector<std::string> reasons = RuleMessages(FileRefusals(content));
+    std::vector<TTextMessage> reasons = RuleMessages(FileRefusals(content));
     _MissingKeys = content.MissingKeys;
     if (!_MissingKeys.empty() && !_KeepMissing) {
-        reasons.push_back("the file lacks " + std::to_string(_MissingKeys.size()) +
-                          " of the settings: " + Joined(_MissingKeys, ", "));
+        reasons.push_back(
+            {"TXT_FILE_LACKS_SETTINGS", {std::to_string(_MissingKeys.size()), Joined(_MissingKeys, ", ")}});
     } else if (!_MissingKeys.empty() && !m_PropertiesReadSuccess) {
-        reasons.push_back("the file lacks " + Joined(_MissingKeys, ", ") +
-                          ", and the module's settings to keep for them have not been read");
+        reasons.push_back({"TXT_FILE_LACKS_UNREAD", {Joined(_MissingKeys, ", ")}});
     }
     if (!reasons.empty()) {
         return Refused(report, LoadSender, std::move(reasons));

@@ -1,4 +1,5 @@
 #include "business/BusinessManager.h"
+#include "common/LanguageManager.h"
 #include "support/LinkFixture.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,11 @@ namespace {
 class SettingsFileLoadTest : public TLinkFixture {
 protected:
     void SetUp() override {
+        // The reasons in English, as the command line gives them.
+        m_English.ScanForLangFiles(REMOTER_SOURCE_LOCALIZATION_DIR);
+        m_English.SetLanguageId(1033);
+        m_Texts = g_LanguageManager;
+        g_LanguageManager = &m_English;
         m_Manager_ = std::make_unique<TBusinessManager>(m_LogFolder.Folder());
         m_BusinessLink = m_Manager_.get();
         StartLink();
@@ -21,6 +27,7 @@ protected:
         m_Manager_->Stop();
         StopLink();
         m_Manager_.reset();
+        g_LanguageManager = m_Texts;
     }
     void ReadModule() {
         m_Manager_->Read(dtProperties);
@@ -56,9 +63,11 @@ protected:
         EXPECT_FALSE(report.Success);
         EXPECT_EQ(Settings(), before);
         EXPECT_FALSE(m_Manager_->PropertiesImported());
-        return report.Error;
+        return ReportError(report);
     }
 
+    TLanguageManager m_English;
+    TLanguageManager* m_Texts = nullptr;
     std::unique_ptr<TBusinessManager> m_Manager_;
 };
 
@@ -73,7 +82,7 @@ TEST_F(SettingsFileLoadTest, AFileThatLacksKeysIsRefusedNamingEachOfThem) {
     EXPECT_EQ(missing.back(), "SCH.END");
     EXPECT_EQ(std::count(missing.begin(), missing.end(), "GATE:CMOD.X"), 0);
     for (const std::string& key : missing) {
-        EXPECT_NE(report.Error.find(key), std::string::npos) << key;
+        EXPECT_NE(ReportError(report).find(key), std::string::npos) << key;
     }
     EXPECT_EQ(Refused(File("GATE:CMOD.X=7\r\n"), false).find("GATE:CMOD.X"), std::string::npos);
 }
@@ -151,7 +160,7 @@ TEST_F(SettingsFileLoadTest, ATovikFileValueThatBreaksItsRuleRefusesTheImport) {
     const TFileReport report =
         m_Manager_->ApplyTovikFile(File(TovikFileWithPhone("36+301"), "old.TVD"), notes);
     EXPECT_FALSE(report.Success);
-    EXPECT_NE(report.Error.find("phone number"), std::string::npos) << report.Error;
+    EXPECT_NE(ReportError(report).find("phone number"), std::string::npos) << ReportError(report);
     EXPECT_EQ(Settings(), before);
     EXPECT_FALSE(m_Manager_->PropertiesImported());
 
