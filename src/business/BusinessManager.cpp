@@ -1173,7 +1173,7 @@ TFileReport TBusinessManager::Save(TDataType _DataType, const std::string& _File
 TFileReport TBusinessManager::Load(TDataType _DataType, const std::string& _FileName) {
     if (_DataType == dtProperties) {
         std::vector<std::string> missing;
-        return LoadSettingsFile(_FileName, false, missing);
+        return LoadSettingsFile(_FileName, false, missing, false);
     }
     std::scoped_lock lock(m_DataMutex);
     if (_DataType == dtUsers) {

@@ -109,11 +109,13 @@ public:
     // A settings file is loaded as LoadSettingsFile does without keeping missing keys.
     TFileReport Load(TDataType _DataType, const std::string& _FileName);
     // Puts a settings file over the program's copy of the module's settings and marks them imported.
-    // Refused, changing nothing, when the file holds no settings, when one of its values breaks its rule,
-    // and when it lacks some of the keys (the 32 properties and the hours), unless _KeepMissing: then
-    // those keep the module's values, which must have been read. _MissingKeys: the keys the file lacks.
+    // Refused, changing nothing: first when some of its lines could not be read, unless _LoadBadLines
+    // (the user chose to load the rest); then when the file holds no settings, when one of its values
+    // breaks its rule, and when it lacks some of the keys (the 32 properties and the hours), unless
+    // _KeepMissing: then those keep the module's values, which must have been read. _MissingKeys: the
+    // keys the file lacks.
     TFileReport LoadSettingsFile(const std::string& _FileName, bool _KeepMissing,
-                                 std::vector<std::string>& _MissingKeys);
+                                 std::vector<std::string>& _MissingKeys, bool _LoadBadLines);
     // Puts a Tovik data file's settings over the program's copy of the module's settings (read them
     // first) and marks them imported; _Notes say which of the file's values were kept out. Refused,
     // changing nothing, when a value the file gives breaks its rule.

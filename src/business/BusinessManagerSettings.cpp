@@ -36,6 +36,17 @@ std::vector<TTextMessage> RuleMessages(const std::vector<TSettingRefusal>& _Refu
     return messages;
 }
 
+TTextMessage BadLines(const TFileReport& _Report) {
+    std::vector<std::string> lines;
+    for (const TSkippedLine& line : _Report.SkippedLines) {
+        lines.push_back(std::to_string(line.Line));
+    }
+    if (_Report.SkippedCount > _Report.SkippedLines.size()) {
+        lines.push_back("…");
+    }
+    return {"TXT_FILE_BAD_LINES", {std::to_string(_Report.SkippedCount), Joined(lines, ", ")}};
+}
+
 // The file's own values that break their rules; the hours under the keys of the file.
 std::vector<TSettingRefusal> FileRefusals(const TSettingsFileContent& _Content) {
     std::vector<TSettingRefusal> refusals;
@@ -59,13 +70,16 @@ std::vector<TSettingRefusal> FileRefusals(const TSettingsFileContent& _Content) 
 } // namespace
 
 TFileReport TBusinessManager::LoadSettingsFile(const std::string& _FileName, bool _KeepMissing,
-                                               std::vector<std::string>& _MissingKeys) {
+                                               std::vector<std::string>& _MissingKeys, bool _LoadBadLines) {
     std::scoped_lock lock(m_DataMutex);
     TSettingsFileContent content;
     const TFileReport report = m_Properties->Read(_FileName, content);
     _MissingKeys.clear();
     if (!report.Success) {
         return report;
+    }
+    if (report.SkippedCount > 0 && !_LoadBadLines) {
+        return Refused(report, LoadSender, {BadLines(report)});
     }
     if (content.Empty()) {
         return Refused(report, LoadSender, {{"TXT_FILE_NO_SETTINGS", {}}});

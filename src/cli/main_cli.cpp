@@ -385,7 +385,7 @@ int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
         return WriteSettings(_Options, _Session, module);
     }
     std::vector<std::string> missing;
-    const TFileReport report = business.LoadSettingsFile(file, _Options.Force, missing);
+    const TFileReport report = business.LoadSettingsFile(file, _Options.Force, missing, _Options.Force);
     if (const int exit = CheckLoad(_Options, report, file)) {
         if (!missing.empty() && !_Options.Force) {
             std::cerr << "remoter-cli: " << file

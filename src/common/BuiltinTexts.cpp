@@ -249,6 +249,8 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"TXT_FILE_LACKS_SETTINGS", "a fájlból hiányzik %1 beállítás: %2"},
     {"TXT_FILE_LACKS_UNREAD",
      "a fájlból hiányzik: %1, és a modul ezekhez megtartandó beállításait még nem olvasta be a program"},
+    {"TXT_FILE_BAD_LINES", "%1 sor nem olvasható (sorok: %2)"},
+    {"TXT_FILE_LOAD_REST", "A fájl %1 sora nem olvasható:\n%2\n\nBetölti a többit?"},
 };
 
 // Names are ASCII; std::tolower would depend on the process locale.

@@ -657,13 +657,39 @@ void TSettingsPage::sbtMsLoadClick() {
                          });
 }
 
+// A file with lines that cannot be read is loaded only when the user, told which, chooses the rest.
 void TSettingsPage::LoadSettingsFile(const QString& _FileName) {
-    const TFileReport report = m_Business.Load(dtProperties, _FileName.toStdString());
-    if (!report.Success) {
+    const std::string file = _FileName.toStdString();
+    std::vector<std::string> missing;
+    const TFileReport report = m_Business.LoadSettingsFile(file, false, missing, false);
+    if (report.Success) {
+        ShowSettings();
+        return;
+    }
+    if (report.SkippedCount == 0) {
         ShowError(Text(ReportError(report)));
         return;
     }
-    ShowSettings();
+    QStringList lines;
+    for (const TSkippedLine& line : report.SkippedLines) {
+        lines << QString::number(line.Line) + ": " + Text(line.Reason);
+    }
+    ShowMyMessageDlg(
+        MainTexts::Container("TXT_FILE_LOAD_REST").arg(report.SkippedCount).arg(lines.join('\n')),
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+        {MainTexts::Constant("Yes"), MainTexts::Constant("No")}, MainTexts::Constant("Question"),
+        [this, file](int _Answer) {
+            if (_Answer != mrYes) {
+                return;
+            }
+            std::vector<std::string> missingKeys;
+            const TFileReport rest = m_Business.LoadSettingsFile(file, false, missingKeys, true);
+            if (rest.Success) {
+                ShowSettings();
+            } else {
+                ShowError(Text(ReportError(rest)));
+            }
+        });
 }
 
 void TSettingsPage::LoadTovikFile(const QString& _FileName) {

@@ -59,7 +59,7 @@ protected:
     std::string Refused(const std::string& _FileName, bool _KeepMissing) {
         const auto before = Settings();
         std::vector<std::string> missing;
-        const TFileReport report = m_Manager_->LoadSettingsFile(_FileName, _KeepMissing, missing);
+        const TFileReport report = m_Manager_->LoadSettingsFile(_FileName, _KeepMissing, missing, true);
         EXPECT_FALSE(report.Success);
         EXPECT_EQ(Settings(), before);
         EXPECT_FALSE(m_Manager_->PropertiesImported());
@@ -75,7 +75,7 @@ TEST_F(SettingsFileLoadTest, AFileThatLacksKeysIsRefusedNamingEachOfThem) {
     ReadModule();
     std::vector<std::string> missing;
     const TFileReport report =
-        m_Manager_->LoadSettingsFile(File("GATE:CMOD.X=7\r\nSCH.BGN=06\r\n"), false, missing);
+        m_Manager_->LoadSettingsFile(File("GATE:CMOD.X=7\r\nSCH.BGN=06\r\n"), false, missing, false);
     EXPECT_FALSE(report.Success);
     ASSERT_EQ(missing.size(), 32u);
     EXPECT_EQ(missing.front(), "GATE:CMOD.MOD");
@@ -91,7 +91,7 @@ TEST_F(SettingsFileLoadTest, KeptMissingKeysHoldTheModulesValuesAndTheFilesKeysI
     ReadModule();
     std::vector<std::string> missing;
     const TFileReport report = m_Manager_->LoadSettingsFile(
-        File("\xEF\xBB\xBFGATE:CMOD.X=7\r\nGATE:IN2.POL=NC\r\nSCH.END=20\r\n"), true, missing);
+        File("\xEF\xBB\xBFGATE:CMOD.X=7\r\nGATE:IN2.POL=NC\r\nSCH.END=20\r\n"), true, missing, false);
     ASSERT_TRUE(report.Success) << report.Error;
     EXPECT_EQ(missing.size(), 31u);
     EXPECT_EQ(Setting("GATE:CMOD.X"), "7");
@@ -101,6 +101,22 @@ TEST_F(SettingsFileLoadTest, KeptMissingKeysHoldTheModulesValuesAndTheFilesKeysI
     EXPECT_EQ(Setting("GATE:IN1.SMS"), "Kapu nyitva");
     EXPECT_EQ(Setting("SHEMA.BEGIN"), "07");
     EXPECT_TRUE(m_Manager_->PropertiesImported()) << "the next write sends every property";
+}
+
+TEST_F(SettingsFileLoadTest, AFileWithLinesThatCannotBeReadIsRefusedUnlessTheRestIsChosen) {
+    ReadModule();
+    const std::string saved = m_LogFolder.Folder() + "saved.BRBS";
+    ASSERT_TRUE(m_Manager_->Save(dtProperties, saved).Success);
+    const std::string file = File(ReadWholeFile(saved) + "GATE:IN1.SMS\r\nGATE:NEW.KEY=1\r\n");
+    std::vector<std::string> missing;
+    const auto before = Settings();
+    const TFileReport refused = m_Manager_->LoadSettingsFile(file, false, missing, false);
+    EXPECT_FALSE(refused.Success);
+    EXPECT_EQ(ReportError(refused), "2 line(s) could not be read (lines 35, 36)");
+    EXPECT_EQ(Settings(), before);
+    EXPECT_FALSE(m_Manager_->PropertiesImported());
+    EXPECT_TRUE(m_Manager_->LoadSettingsFile(file, false, missing, true).Success);
+    EXPECT_TRUE(m_Manager_->PropertiesImported());
 }
 
 TEST_F(SettingsFileLoadTest, MissingKeysAreNeverFilledFromTheProgramsDefaults) {
