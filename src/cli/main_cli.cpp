@@ -742,16 +742,26 @@ bool AsksForJson(const std::vector<std::string>& _Arguments) {
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     TCliOptions options;
-    try {
-        options = ParseCliOptions(arguments);
-    } catch (const ECliUsage& error) {
-        if (AsksForJson(arguments)) {
-            const TJsonFailure failure(std::cerr);
-            const int exit = UsageError(error);
-            std::cout << failure.Json(exit);
-            return exit;
+    {
+        // The command line's own words are English, and so are the messages of the rules it applies to
+        // the options before the program's language is chosen.
+        TLanguageManager optionTexts;
+        optionTexts.ScanForLangFiles(TStartupSequence::LanguageFolder());
+        optionTexts.SetLanguageId(EnglishLanguageId);
+        g_LanguageManager = &optionTexts;
+        try {
+            options = ParseCliOptions(arguments);
+            g_LanguageManager = nullptr;
+        } catch (const ECliUsage& error) {
+            g_LanguageManager = nullptr;
+            if (AsksForJson(arguments)) {
+                const TJsonFailure failure(std::cerr);
+                const int exit = UsageError(error);
+                std::cout << failure.Json(exit);
+                return exit;
+            }
+            return UsageError(error);
         }
-        return UsageError(error);
     }
     if (!options.Help.empty()) {
         std::cout << options.Help;

@@ -222,6 +222,12 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"TXT_ACC_LOG_DAYS", "Napok száma"},
     {"TXT_ACC_LOG_FIRST_DAY", "Első nap"},
     {"TXT_ACC_LOG_LAST_DAY", "Utolsó nap"},
+    // misc: the relay connection's fields
+    {"TXT_RELAY_SERVER_MISSING", "Hiányzik a szerver címe."},
+    {"TXT_RELAY_SERVER_BLANK", "A szerver címében nem lehet szóköz vagy vezérlőkarakter."},
+    {"TXT_RELAY_PORT_RANGE", "A port %2 és %3 közötti egész szám lehet, nem '%1'."},
+    {"TXT_RELAY_SIM_MISSING", "Hiányzik a modul SIM azonosítója."},
+    {"TXT_RELAY_SIM_ONE_LINE", "A SIM azonosító egysoros szöveg, vezérlőkarakter nélkül."},
 };
 
 // Names are ASCII; std::tolower would depend on the process locale.
