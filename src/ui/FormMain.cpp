@@ -399,8 +399,19 @@ void TFormMain::EnableDisableConnectionUI() {
              page.edRelayName, page.lbTCPPassword, page.edTCPPassword}) {
         widget->setEnabled(relayFields);
     }
-    sbtMsDownLoad->setEnabled(connected);
-    sbtLogDownload->setEnabled(connected);
+    // Every control that reads from the module or writes to it follows the link.
+    for (QPushButton* button : {sbtMsDownLoad, sbtLogDownload, PanPhone->sbtTelDownload, sbtChangePW}) {
+        button->setEnabled(connected);
+    }
+    PanModulSettings->sbtMsUpload->setEnabled(connected && m_Business.CanWriteProperties());
+    PanPhone->sbtTelUpload->setEnabled(connected && m_Business.CanWriteUsers());
+    PanPhone->sbtTelLoad->setEnabled(!connected || manager->ConnectionMode() == cmUSB);
+    if (m_FormAPN) {
+        m_FormAPN->sbtDownload->setEnabled(connected);
+    }
+    if (m_StateForm) {
+        m_StateForm->FollowModule(m_Business.ModuleReady());
+    }
 }
 
 void TFormMain::ConnectionIcon(int _Index) {

@@ -296,7 +296,16 @@ bool TStateForm::eventFilter(QObject* _Watched, QEvent* _Event) {
     return QDialog::eventFilter(_Watched, _Event);
 }
 
+void TStateForm::FollowModule(bool _ModuleReady) {
+    Image1->setEnabled(_ModuleReady);
+}
+
 void TStateForm::btnGetStatusClick() {
+    // The button is set when the window is shown; a request made without a link would wait for the next.
+    const TConnectionManager* manager = g_ConnectionManager;
+    if (!manager || !manager->Connected()) {
+        return;
+    }
     if (TBusinessManager* business = Business()) {
         business->GetStatus();
     }

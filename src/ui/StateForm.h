@@ -26,6 +26,8 @@ public:
     // Writes the texts made of language constants again in the current language: the six state labels
     // and the signal quality.
     void LanguageChanged();
+    // The controls that act on the module (the clock picture) are enabled exactly while it is ready.
+    void FollowModule(bool _ModuleReady);
 
 protected:
     void showEvent(QShowEvent* _Event) override;
