@@ -400,11 +400,12 @@ void TFormMain::EnableDisableConnectionUI() {
         widget->setEnabled(relayFields);
     }
     // Every control that reads from the module or writes to it follows the link.
-    for (QPushButton* button : {sbtMsDownLoad, sbtLogDownload, PanPhone->sbtTelDownload, sbtChangePW}) {
+    // The user list's upload also sends the rows typed in before any download: it asks for a link only.
+    for (QPushButton* button :
+         {sbtMsDownLoad, sbtLogDownload, PanPhone->sbtTelDownload, PanPhone->sbtTelUpload, sbtChangePW}) {
         button->setEnabled(connected);
     }
     PanModulSettings->sbtMsUpload->setEnabled(connected && m_Business.CanWriteProperties());
-    PanPhone->sbtTelUpload->setEnabled(connected && m_Business.CanWriteUsers());
     PanPhone->sbtTelLoad->setEnabled(!connected || manager->ConnectionMode() == cmUSB);
     if (m_FormAPN) {
         m_FormAPN->sbtDownload->setEnabled(connected);
