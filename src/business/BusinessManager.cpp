@@ -1,6 +1,7 @@
 #include "business/BusinessManager.h"
 
 #include "business/ModuleBackup.h"
+#include "business/SettingModel.h"
 #include "business/UserRecord.h"
 #include "business/UserRules.h"
 #include "common/CommonMethods.h"
@@ -310,7 +311,7 @@ void TBusinessManager::Write(TDataType _DataType) {
 
 void TBusinessManager::WriteSettings() {
     // Decided before the thread may start the write, which clears the imported mark.
-    m_DialogAfterSchedule = !m_PropertiesImported && !PropertyTodo(true).empty();
+    m_DialogAfterSchedule = !PropertyTodo(true).empty();
     BeginWrite(okWrite, dtProperties, 1);
 }
 
@@ -566,20 +567,67 @@ void TBusinessManager::ReadEventsSuccess(const std::string& _Result) {
     Done();
 }
 
-std::string TBusinessManager::PropertyTodo(bool _Dialog) const {
-    const bool all = m_PropertiesImported;
+std::vector<TSettingChange> TBusinessManager::SettingsWritePlan(bool _Network) const {
     std::scoped_lock lock(m_DataMutex);
+    const std::optional<TSettingsSnapshot>& module = m_ModuleSettings;
+    std::vector<TSettingChange> plan;
+    const auto moduleValue = [&](const std::string& _Key) -> std::optional<std::string> {
+        if (!module) {
+            return std::nullopt;
+        }
+        for (const TProperty& property : module->Properties) {
+            if (property.Key == _Key) {
+                return property.Value;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto properties = [&](bool _Group) {
+        for (int i = 0; i < m_Properties->Count(); ++i) {
+            const TProperty property = m_Properties->Properties(i);
+            const std::optional<std::string> old = moduleValue(property.Key);
+            if (property.Dialog == _Group && old != property.Value) {
+                plan.push_back({property.Key, old.value_or(""), property.Value, old.has_value()});
+            }
+        }
+    };
+    if (!_Network) {
+        properties(false);
+        if (!module || module->ShemaBegin != m_ShemaBegin || module->ShemaEnd != m_ShemaEnd) {
+            plan.push_back(
+                {"SHEMA.BEGIN", module ? module->ShemaBegin : std::string(), m_ShemaBegin, !!module});
+            plan.push_back({"SHEMA.END", module ? module->ShemaEnd : std::string(), m_ShemaEnd, !!module});
+        }
+    }
+    properties(true);
+    return plan;
+}
+
+void TBusinessManager::SetSettings(const TSettingsSnapshot& _Settings) {
+    for (const TProperty& property : _Settings.Properties) {
+        SetProperty(property.Key, property.Value);
+    }
+    SetProperty("SHEMA.BEGIN", _Settings.ShemaBegin);
+    SetProperty("SHEMA.END", _Settings.ShemaEnd);
+}
+
+std::string TBusinessManager::PropertyTodo(bool _Dialog) const {
     std::string todo;
-    for (int i = 0; i < m_Properties->Count(); ++i) {
-        const TProperty property = m_Properties->Properties(i);
-        if (all || (property.Dialog == _Dialog && property.Value != property.Backup)) {
-            todo += (todo.empty() ? "" : "\r") + property.Key + "=" + property.Value;
+    for (const TSettingChange& change : SettingsWritePlan(_Dialog)) {
+        const TSettingInfo* info = TSettingModel::Find(change.Key);
+        if (info && info->Network == _Dialog && info->Kind != skHour) {
+            todo += (todo.empty() ? "" : "\r") + change.Key + "=" + change.New;
         }
     }
     return todo;
 }
 
 std::string TBusinessManager::ScheduleTodo() const {
+    const std::vector<TSettingChange> plan = SettingsWritePlan();
+    if (std::none_of(plan.begin(), plan.end(),
+                     [](const TSettingChange& _Change) { return _Change.Key == "SHEMA.BEGIN"; })) {
+        return {};
+    }
     std::scoped_lock lock(m_DataMutex);
     return ScheduleRecord(m_ShemaBegin, m_ShemaEnd);
 }
@@ -589,6 +637,13 @@ void TBusinessManager::WriteProperties(bool _Dialog) {
     TJob job = StepJob(jtWrite);
     job.Todo = PropertyTodo(_Dialog);
     m_PropertiesImported = false;
+    // A group with nothing to send moves on as its job's success would.
+    if (job.Todo.empty() && _Dialog) {
+        return DoneAndIdle();
+    }
+    if (job.Todo.empty()) {
+        return Next(3);
+    }
     job.CallbackProcedure = [this, _Dialog, todo = job.Todo](const std::string&) {
         WritePropertiesSuccess(_Dialog, todo);
     };
@@ -616,12 +671,24 @@ void TBusinessManager::WritePropertiesSuccess(bool _Dialog, const std::string& _
     DoneAndIdle();
 }
 
+// After the schedule (written or with nothing to send): the network group when it has changes.
+void TBusinessManager::AfterSchedule() {
+    if (m_DialogAfterSchedule.exchange(false)) {
+        Next(9);
+    } else {
+        Done();
+    }
+}
+
 void TBusinessManager::WriteSchedule() {
     SetProgressText("WriteSchedule");
     TJob job = StepJob(jtManageSehma);
     job.Table = "SCHEMAS";
     job.Filter = "<name=DEFAULT>";
     job.Todo = ScheduleTodo();
+    if (job.Todo.empty()) {
+        return AfterSchedule();
+    }
     std::string begin, end;
     GetProperty("SHEMA.BEGIN", begin);
     GetProperty("SHEMA.END", end);
@@ -638,11 +705,7 @@ void TBusinessManager::WriteSchedule() {
             std::scoped_lock lock(m_OutcomeMutex);
             m_Written.SettingsWritten.push_back("WriteSchedule");
         }
-        if (m_DialogAfterSchedule.exchange(false)) {
-            Next(9);
-        } else {
-            Done();
-        }
+        AfterSchedule();
     };
     // The schedule's modify posts no failure key of its own; the write still ends with one.
     job.CallbackProcedureCaseOfFailure = [this](const std::string&) { Fail("WritingFailure"); };
@@ -1110,7 +1173,7 @@ TFileReport TBusinessManager::Save(TDataType _DataType, const std::string& _File
 TFileReport TBusinessManager::Load(TDataType _DataType, const std::string& _FileName) {
     if (_DataType == dtProperties) {
         std::vector<std::string> missing;
-        return LoadSettingsFile(_FileName, false, missing);
+        return LoadSettingsFile(_FileName, false, missing, false);
     }
     std::scoped_lock lock(m_DataMutex);
     if (_DataType == dtUsers) {

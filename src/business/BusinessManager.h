@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/BusinessRecords.h"
+#include "business/SnapshotDiff.h"
 #include "common/Logger.h"
 #include "common/WakeSignal.h"
 #include "connection/BusinessLink.h"
@@ -108,11 +109,13 @@ public:
     // A settings file is loaded as LoadSettingsFile does without keeping missing keys.
     TFileReport Load(TDataType _DataType, const std::string& _FileName);
     // Puts a settings file over the program's copy of the module's settings and marks them imported.
-    // Refused, changing nothing, when the file holds no settings, when one of its values breaks its rule,
-    // and when it lacks some of the keys (the 32 properties and the hours), unless _KeepMissing: then
-    // those keep the module's values, which must have been read. _MissingKeys: the keys the file lacks.
+    // Refused, changing nothing: first when some of its lines could not be read, unless _LoadBadLines
+    // (the user chose to load the rest); then when the file holds no settings, when one of its values
+    // breaks its rule, and when it lacks some of the keys (the 32 properties and the hours), unless
+    // _KeepMissing: then those keep the module's values, which must have been read. _MissingKeys: the
+    // keys the file lacks.
     TFileReport LoadSettingsFile(const std::string& _FileName, bool _KeepMissing,
-                                 std::vector<std::string>& _MissingKeys);
+                                 std::vector<std::string>& _MissingKeys, bool _LoadBadLines);
     // Puts a Tovik data file's settings over the program's copy of the module's settings (read them
     // first) and marks them imported; _Notes say which of the file's values were kept out. Refused,
     // changing nothing, when a value the file gives breaks its rule.
@@ -147,14 +150,20 @@ public:
 
     // The users whose changes the module still has to receive, by what it has to do.
     TUserChanges PendingUserChanges() const;
+    // What a settings write sends, in its order: the ordinary properties, the access period (both hours,
+    // which one record carries, when either changed), the network group; each with the module's value.
+    // Only the values that differ from the module's go, every one when the module's are not known.
+    // _Network: the network group's own write.
+    std::vector<TSettingChange> SettingsWritePlan(bool _Network = false) const;
+    // Puts the values of the snapshot's settings over the program's copy, as the user's edits.
+    void SetSettings(const TSettingsSnapshot& _Settings);
     // The batch text of the pending user changes (ADD, MOD and DEL items).
     std::string GetUserTodo();
     // The batch that ReplaceUsers would upload after emptying the table.
     static std::string ReplacementTodo(const std::vector<TUserData>& _Users);
-    // The property assignments a write of the group would send, separated by CR: every entry after a
-    // file load, otherwise the group's entries that differ from their backups.
+    // The property assignments a write of the group sends, separated by CR (SettingsWritePlan's).
     std::string PropertyTodo(bool _Dialog) const;
-    // The schedule record the write after the properties sends.
+    // The schedule record a settings write sends; empty when the access period is not to be written.
     std::string ScheduleTodo() const;
 
 private:
@@ -196,6 +205,7 @@ private:
     void WriteProperties(bool _Dialog);
     void WritePropertiesSuccess(bool _Dialog, const std::string& _Todo);
     void WriteSchedule();
+    void AfterSchedule();
     void UploadUsers();
     void UploadUsersSuccess(const std::string& _Result);
     void UploadUsersFailure(const std::string& _Result);

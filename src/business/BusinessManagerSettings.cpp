@@ -21,19 +21,30 @@ std::string Joined(const std::vector<std::string>& _Items, const std::string& _S
 }
 
 // The report keeps the lines the reader passed over, so that they are named as well.
-TFileReport Refused(TFileReport _Report, std::string_view _Sender, std::vector<std::string> _Reasons) {
+TFileReport Refused(TFileReport _Report, std::string_view _Sender, std::vector<TTextMessage> _Reasons) {
     _Report.Success = false;
-    _Report.Error = Joined(_Reasons, "; ");
-    AppLog(ltError, _Sender, _Report.Error);
+    _Report.Reasons = std::move(_Reasons);
+    AppLog(ltError, _Sender, RenderMessages(_Report.Reasons, "; "));
     return _Report;
 }
 
-std::vector<std::string> RuleMessages(const std::vector<TSettingRefusal>& _Refusals) {
-    std::vector<std::string> messages;
+std::vector<TTextMessage> RuleMessages(const std::vector<TSettingRefusal>& _Refusals) {
+    std::vector<TTextMessage> messages;
     for (const TSettingRefusal& refusal : _Refusals) {
-        messages.push_back(TSettingRules::Message(refusal));
+        messages.push_back(TSettingRules::Refusal(refusal));
     }
     return messages;
+}
+
+TTextMessage BadLines(const TFileReport& _Report) {
+    std::vector<std::string> lines;
+    for (const TSkippedLine& line : _Report.SkippedLines) {
+        lines.push_back(std::to_string(line.Line));
+    }
+    if (_Report.SkippedCount > _Report.SkippedLines.size()) {
+        lines.push_back("…");
+    }
+    return {"TXT_FILE_BAD_LINES", {std::to_string(_Report.SkippedCount), Joined(lines, ", ")}};
 }
 
 // The file's own values that break their rules; the hours under the keys of the file.
@@ -59,7 +70,7 @@ std::vector<TSettingRefusal> FileRefusals(const TSettingsFileContent& _Content) 
 } // namespace
 
 TFileReport TBusinessManager::LoadSettingsFile(const std::string& _FileName, bool _KeepMissing,
-                                               std::vector<std::string>& _MissingKeys) {
+                                               std::vector<std::string>& _MissingKeys, bool _LoadBadLines) {
     std::scoped_lock lock(m_DataMutex);
     TSettingsFileContent content;
     const TFileReport report = m_Properties->Read(_FileName, content);
@@ -67,17 +78,19 @@ TFileReport TBusinessManager::LoadSettingsFile(const std::string& _FileName, boo
     if (!report.Success) {
         return report;
     }
-    if (content.Empty()) {
-        return Refused(report, LoadSender, {"the file holds no settings"});
+    if (report.SkippedCount > 0 && !_LoadBadLines) {
+        return Refused(report, LoadSender, {BadLines(report)});
     }
-    std::vector<std::string> reasons = RuleMessages(FileRefusals(content));
+    if (content.Empty()) {
+        return Refused(report, LoadSender, {{"TXT_FILE_NO_SETTINGS", {}}});
+    }
+    std::vector<TTextMessage> reasons = RuleMessages(FileRefusals(content));
     _MissingKeys = content.MissingKeys;
     if (!_MissingKeys.empty() && !_KeepMissing) {
-        reasons.push_back("the file lacks " + std::to_string(_MissingKeys.size()) +
-                          " of the settings: " + Joined(_MissingKeys, ", "));
+        reasons.push_back(
+            {"TXT_FILE_LACKS_SETTINGS", {std::to_string(_MissingKeys.size()), Joined(_MissingKeys, ", ")}});
     } else if (!_MissingKeys.empty() && !m_PropertiesReadSuccess) {
-        reasons.push_back("the file lacks " + Joined(_MissingKeys, ", ") +
-                          ", and the module's settings to keep for them have not been read");
+        reasons.push_back({"TXT_FILE_LACKS_UNREAD", {Joined(_MissingKeys, ", ")}});
     }
     if (!reasons.empty()) {
         return Refused(report, LoadSender, std::move(reasons));

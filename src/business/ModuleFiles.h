@@ -23,8 +23,8 @@ struct TFileUser {
 
 // The users of a .BRBU, .CSV or .BPD file (by the extension) as the user list page takes them in: empty
 // rows (no name and no phone number) are left out, a row without a gate opens gate A, an empty recorder
-// and the older program's mark for itself are the program's own name. A row with a phone number but no name is kept, so that a check refuses it
-// rather than losing it. Every user is to be added (oAdd).
+// and the older program's mark for itself are the program's own name. A row with a phone number but no name
+// is kept, so that a check refuses it rather than losing it. Every user is to be added (oAdd).
 TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TFileUser>& _Users);
 
 // Saves the events as the event page exports them: an Excel workbook for .xlsx, aligned text for .txt,

@@ -66,20 +66,19 @@ bool IsHour(std::string_view _Text) {
 }
 
 struct TRule {
-    std::string_view Text;
+    std::string_view Key; // of the rule's text
     bool (*Accepts)(std::string_view);
 };
 
-constexpr TRule ModeCode{"the control mode code is a whole number 0 to 5", IsModeCode};
-constexpr TRule ModeParameter{"a mode parameter is a whole number 0 to 255", IsModeParameter};
-constexpr TRule Sensitivity{"an input sensitivity is whole milliseconds 0 to 255000", IsSensitivity};
-constexpr TRule ContactType{"a contact type is \"NO\" or \"NC\"", IsContactType};
-constexpr TRule ContinuousOpening{"continuous opening is \"0\" or \"1\"", IsSwitch};
-constexpr TRule SmsText{"an SMS text is up to 80 characters", IsShortText};
-constexpr TRule Email{"the e-mail address is up to 80 characters", IsShortText};
-constexpr TRule PhoneNumber{"a phone number is up to 16 digits with an optional leading \"+\", or empty",
-                            IsPhoneNumber};
-constexpr TRule Hour{"an hour is two digits 00 to 24", IsHour};
+constexpr TRule ModeCode{"TXT_RULE_MODE_CODE", IsModeCode};
+constexpr TRule ModeParameter{"TXT_RULE_MODE_PARAMETER", IsModeParameter};
+constexpr TRule Sensitivity{"TXT_RULE_SENSITIVITY", IsSensitivity};
+constexpr TRule ContactType{"TXT_RULE_CONTACT", IsContactType};
+constexpr TRule ContinuousOpening{"TXT_RULE_CONTINUOUS", IsSwitch};
+constexpr TRule SmsText{"TXT_RULE_SMS", IsShortText};
+constexpr TRule Email{"TXT_RULE_EMAIL", IsShortText};
+constexpr TRule PhoneNumber{"TXT_RULE_PHONE", IsPhoneNumber};
+constexpr TRule Hour{"TXT_RULE_HOUR", IsHour};
 
 struct TKeyRule {
     std::string_view Key;
@@ -125,19 +124,19 @@ const TRule* RuleOf(std::string_view _Key) {
 
 } // namespace
 
-std::optional<std::string> TSettingRules::Rule(std::string_view _Key) {
+std::optional<TTextMessage> TSettingRules::Rule(std::string_view _Key) {
     if (const TRule* rule = RuleOf(_Key)) {
-        return std::string(rule->Text);
+        return TTextMessage{std::string(rule->Key), {}};
     }
     return std::nullopt;
 }
 
-std::optional<std::string> TSettingRules::Check(std::string_view _Key, std::string_view _Value) {
+std::optional<TTextMessage> TSettingRules::Check(std::string_view _Key, std::string_view _Value) {
     const TRule* rule = RuleOf(_Key);
     if (!rule || rule->Accepts(_Value)) {
         return std::nullopt;
     }
-    return std::string(rule->Text);
+    return TTextMessage{std::string(rule->Key), {}};
 }
 
 std::vector<TSettingRefusal> TSettingRules::Check(const TSettingsSnapshot& _Settings) {
@@ -155,6 +154,10 @@ std::vector<TSettingRefusal> TSettingRules::Check(const TSettingsSnapshot& _Sett
     return refusals;
 }
 
+TTextMessage TSettingRules::Refusal(const TSettingRefusal& _Refusal) {
+    return {"TXT_SETTING_REFUSAL", {_Refusal.Key}, {_Refusal.Rule}};
+}
+
 std::string TSettingRules::Message(const TSettingRefusal& _Refusal) {
-    return _Refusal.Key + ": " + _Refusal.Rule;
+    return RenderMessage(Refusal(_Refusal));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/BusinessRecords.h"
+#include "common/TextMessage.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +11,7 @@
 // A value that breaks the rule of its key.
 struct TSettingRefusal {
     std::string Key;
-    std::string Rule;
+    TTextMessage Rule;
 };
 
 // The rules a setting's value follows wherever it comes from (typed, a settings file, an import). Each
@@ -21,11 +22,13 @@ class TSettingRules {
 public:
     // The rule of the key's values, for example "the control mode code is a whole number 0 to 5";
     // nothing for a key without one.
-    static std::optional<std::string> Rule(std::string_view _Key);
+    static std::optional<TTextMessage> Rule(std::string_view _Key);
     // Nothing when the value follows its key's rule, else the rule.
-    static std::optional<std::string> Check(std::string_view _Key, std::string_view _Value);
+    static std::optional<TTextMessage> Check(std::string_view _Key, std::string_view _Value);
     // Every value of the snapshot that breaks its rule: the properties in table order, then the hours.
     static std::vector<TSettingRefusal> Check(const TSettingsSnapshot& _Settings);
     // "KEY: RULE".
+    static TTextMessage Refusal(const TSettingRefusal& _Refusal);
+    // The same in the current language.
     static std::string Message(const TSettingRefusal& _Refusal);
 };

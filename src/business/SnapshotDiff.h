@@ -12,6 +12,8 @@ struct TSettingChange {
     std::string Key;
     std::string Old;
     std::string New;
+    // False when the module's value is not known (its settings were not read, or a write failed).
+    bool OldKnown = true;
 };
 
 // The settings of _New whose values differ from _Old's, in _New's order.

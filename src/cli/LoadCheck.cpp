@@ -10,7 +10,7 @@ int CheckLoad(const TCliOptions& _Options, const TFileReport& _Report, const std
                   << '\n';
     }
     if (!_Report.Success) {
-        std::cerr << "remoter-cli: " << _FileName << ": " << _Report.Error << '\n';
+        std::cerr << "remoter-cli: " << _FileName << ": " << ReportError(_Report) << '\n';
         return ceBadFile;
     }
     if (_Report.SkippedCount > 0 && !_Options.Force) {

@@ -36,8 +36,8 @@ int PlanSettings(const TCliOptions& _Options, TCliSession& _Session, const std::
     }
     const TSettingsSnapshot before = business.SettingsSnapshot();
     std::vector<std::string> missing;
-    if (const int exit =
-            CheckLoad(_Options, business.LoadSettingsFile(_File, _Options.Force, missing), _File)) {
+    if (const int exit = CheckLoad(
+            _Options, business.LoadSettingsFile(_File, _Options.Force, missing, _Options.Force), _File)) {
         if (!missing.empty() && !_Options.Force) {
             std::cerr << "remoter-cli: " << _File
                       << ": --force keeps the module's values for the missing keys\n";

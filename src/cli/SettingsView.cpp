@@ -1,55 +1,18 @@
 #include "cli/SettingsView.h"
 
 #include "business/SettingKeys.h"
+#include "business/SettingModel.h"
 #include "common/LanguageManager.h"
 
 #include <charconv>
 #include <cstdio>
-#include <map>
 #include <optional>
 
 namespace {
 
-enum TKind { kMode, kFlag, kSeconds, kNumber, kMilliseconds, kContact, kText, kPort, kHour };
-
-struct TMeaning {
-    std::string Name; // the JSON name
-    std::string Label;
-    TKind Kind;
-};
-
-const std::map<std::string, TMeaning>& Meanings() {
-    static const std::map<std::string, TMeaning> meanings = [] {
-        std::map<std::string, TMeaning> table = {
-            {"GATE:CMOD.MOD", {"controlMode", "Control mode", kMode}},
-            {"GATE:CMOD.S", {"continuousOpening", "Continuous opening on a second call", kFlag}},
-            {"GATE:CMOD.IT", {"modeParameterIT", "Mode parameter IT", kNumber}},
-            {"CALL:FWNR1.PN", {"smsForwarding", "SMS forwarding", kText}},
-            {"SYS:CONF.SCID", {"ownNumber", "Module's own number", kText}},
-            {"GPRS:APN1.APN", {"apn", "APN", kText}},
-            {"GPRS:APN1.UN", {"apnUser", "APN user", kText}},
-            {"GPRS:APN1.PW", {"apnPassword", "APN password", kText}},
-            {"REM:IPR1.IP", {"relayServer", "Relay server", kText}},
-            {"REM:IPR1.PORT", {"relayPort", "Relay port", kPort}},
-            {"GATE:SMAIL.VAL", {"installerEmail", "Installer e-mail", kText}},
-            {"SHEMA.BEGIN", {"accessPeriodBegin", "Access period begins", kHour}},
-            {"SHEMA.END", {"accessPeriodEnd", "Access period ends", kHour}}};
-        for (const char* parameter : {"A", "B", "X", "Y", "Z"}) {
-            table.emplace("GATE:CMOD." + std::string(parameter),
-                          TMeaning{"modeParameter" + std::string(parameter),
-                                   "Mode parameter " + std::string(parameter), kSeconds});
-        }
-        for (int i = 1; i <= 4; ++i) {
-            const std::string in = "IN" + std::to_string(i);
-            table.emplace("GATE:" + in + ".POL", TMeaning{"contact", in + " contact", kContact});
-            table.emplace("GATE:" + in + ".SEN", TMeaning{"sensitivity", in + " sensitivity", kMilliseconds});
-            table.emplace("GATE:" + in + ".SMS", TMeaning{"sms", in + " SMS", kText});
-            table.emplace("GATE:ENR" + std::to_string(i) + ".PN",
-                          TMeaning{"notify", "Phone to notify " + std::to_string(i), kText});
-        }
-        return table;
-    }();
-    return meanings;
+TSettingKind KindOf(const std::string& _Key) {
+    const TSettingInfo* info = TSettingModel::Find(_Key);
+    return info ? info->Kind : skText;
 }
 
 std::optional<long> Whole(const std::string& _Text) {
@@ -101,33 +64,33 @@ std::string TSettingsView::Value(const std::string& _Key) const {
 }
 
 std::string TSettingsView::Label(const std::string& _Key) const {
-    const auto meaning = Meanings().find(_Key);
-    return meaning == Meanings().end() ? _Key : meaning->second.Label;
+    const TSettingInfo* info = TSettingModel::Find(_Key);
+    return info ? std::string(info->Label) : _Key;
 }
 
 // A value that does not read as its kind is shown as the module gave it.
 std::string TSettingsView::Words(const std::string& _Key) const {
     const std::string value = Value(_Key);
-    const auto meaning = Meanings().find(_Key);
-    const TKind kind = meaning == Meanings().end() ? kText : meaning->second.Kind;
+    const TSettingKind kind = KindOf(_Key);
     const std::optional<long> number = Whole(value);
     switch (kind) {
-    case kMode:
+    case skMode:
         return number ? value + " (" + ModeName(*number) + ")" : Quoted(value);
-    case kFlag:
+    case skFlag:
         return value == "1" ? "yes" : value == "0" ? "no" : Quoted(value);
-    case kSeconds:
+    case skSeconds:
         return number ? value + " s" : Quoted(value);
-    case kMilliseconds:
+    case skMilliseconds:
         return number ? SecondsOfMilliseconds(*number) + " s" : Quoted(value);
-    case kContact:
+    case skContact:
         return value == "NC" ? "normally closed" : value == "NO" ? "normally open" : Quoted(value);
-    case kHour:
+    case skHour:
         return number ? value + ":00" : Quoted(value);
-    case kNumber:
-    case kPort:
+    case skNumber:
+    case skPort:
         return number ? value : Quoted(value);
-    case kText:
+    case skText:
+    case skSecret:
         break;
     }
     return Quoted(value);
@@ -135,39 +98,39 @@ std::string TSettingsView::Words(const std::string& _Key) const {
 
 nlohmann::ordered_json TSettingsView::Typed(const std::string& _Key) const {
     const std::string value = Value(_Key);
-    const auto meaning = Meanings().find(_Key);
-    const TKind kind = meaning == Meanings().end() ? kText : meaning->second.Kind;
+    const TSettingKind kind = KindOf(_Key);
     const std::optional<long> number = Whole(value);
     switch (kind) {
-    case kFlag:
+    case skFlag:
         if (value == "0" || value == "1") {
             return value == "1";
         }
         break;
-    case kMilliseconds:
+    case skMilliseconds:
         if (number) {
             return static_cast<double>(*number) / 1000;
         }
         break;
-    case kContact:
+    case skContact:
         if (value == "NC" || value == "NO") {
             return value == "NC" ? "normally closed" : "normally open";
         }
         break;
-    case kPort:
+    case skPort:
         if (value.empty()) {
             return nullptr;
         }
         [[fallthrough]];
-    case kMode:
-    case kSeconds:
-    case kNumber:
-    case kHour:
+    case skMode:
+    case skSeconds:
+    case skNumber:
+    case skHour:
         if (number) {
             return *number;
         }
         break;
-    case kText:
+    case skText:
+    case skSecret:
         break;
     }
     return value;
@@ -203,7 +166,7 @@ nlohmann::ordered_json TSettingsView::Json() const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (const char* key : {"GATE:CMOD.MOD", "GATE:CMOD.S", "GATE:CMOD.A", "GATE:CMOD.B", "GATE:CMOD.X",
                             "GATE:CMOD.Y", "GATE:CMOD.Z", "GATE:CMOD.IT"}) {
-        json[Meanings().at(key).Name] = Typed(key);
+        json[std::string(TSettingModel::Find(key)->Name)] = Typed(key);
     }
     const std::optional<long> mode = Whole(Value("GATE:CMOD.MOD"));
     json["controlModeName"] = mode ? ModeName(*mode) : std::string();
@@ -221,7 +184,7 @@ nlohmann::ordered_json TSettingsView::Json() const {
     }
     for (const char* key : {"CALL:FWNR1.PN", "SYS:CONF.SCID", "GATE:SMAIL.VAL", "REM:IPR1.IP",
                             "REM:IPR1.PORT", "GPRS:APN1.APN", "GPRS:APN1.UN", "GPRS:APN1.PW"}) {
-        json[Meanings().at(key).Name] = Typed(key);
+        json[std::string(TSettingModel::Find(key)->Name)] = Typed(key);
     }
     json["accessPeriod"] = {{"begin", Typed("SHEMA.BEGIN")}, {"end", Typed("SHEMA.END")}};
     return json;

@@ -339,9 +339,6 @@ std::string SettingsWritten(const std::vector<TSettingsView::TChange>& _Changes)
             return _Change.Key.rfind("SHEMA.", 0) == 0;
         }));
     const std::size_t settings = _Changes.size() - hours;
-    if (_Changes.empty()) {
-        return "wrote the settings; none of their values changed";
-    }
     return "wrote " + (settings > 0 ? Counted(settings, "setting") : std::string()) +
            (settings > 0 && hours > 0 ? " and " : "") + (hours > 0 ? "the access period" : "");
 }
@@ -356,9 +353,11 @@ int WriteSettings(const TCliOptions& _Options, TCliSession& _Session, const TSet
     if (_Options.DryRun) {
         PrintItems("property assignments", business.PropertyTodo(false));
         PrintItems("schedule", business.ScheduleTodo());
-        PrintItems("network property assignments",
-                   business.PropertiesImported() ? std::string() : business.PropertyTodo(true));
+        PrintItems("network property assignments", business.PropertyTodo(true));
         return ceDone;
+    }
+    if (business.SettingsWritePlan().empty()) {
+        return Done(_Options, "nothing to write: no setting differs from the module's");
     }
     if (const int exit = _Session.RunOperation([&] { business.WriteSettings(); }, "settings write")) {
         return exit;
@@ -386,7 +385,7 @@ int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
         return WriteSettings(_Options, _Session, module);
     }
     std::vector<std::string> missing;
-    const TFileReport report = business.LoadSettingsFile(file, _Options.Force, missing);
+    const TFileReport report = business.LoadSettingsFile(file, _Options.Force, missing, _Options.Force);
     if (const int exit = CheckLoad(_Options, report, file)) {
         if (!missing.empty() && !_Options.Force) {
             std::cerr << "remoter-cli: " << file

@@ -20,9 +20,18 @@ std::string Substituted(std::string_view _Text, const std::vector<std::string>& 
     return text;
 }
 
-std::string Unknown(const TTextMessage& _Message) {
+// _Texts: nullptr for the program's language manager.
+std::vector<std::string> Arguments(const TTextMessage& _Message, const TLanguageManager* _Texts) {
+    std::vector<std::string> args = _Message.Args;
+    for (const TTextMessage& part : _Message.Parts) {
+        args.push_back(_Texts ? RenderMessage(part, *_Texts) : RenderMessage(part));
+    }
+    return args;
+}
+
+std::string Unknown(const TTextMessage& _Message, const TLanguageManager* _Texts) {
     std::string text = _Message.Key;
-    for (const std::string& arg : _Message.Args) {
+    for (const std::string& arg : Arguments(_Message, _Texts)) {
         text += " " + arg;
     }
     return text;
@@ -32,9 +41,9 @@ std::string Unknown(const TTextMessage& _Message) {
 
 std::string RenderMessage(const TTextMessage& _Message, const TLanguageManager& _Texts) {
     try {
-        return Substituted(_Texts.Text(_Message.Key), _Message.Args);
+        return Substituted(_Texts.Text(_Message.Key), Arguments(_Message, &_Texts));
     } catch (const ELanguageError&) {
-        return Unknown(_Message);
+        return Unknown(_Message, &_Texts);
     }
 }
 
@@ -43,7 +52,7 @@ std::string RenderMessage(const TTextMessage& _Message) {
         return RenderMessage(_Message, *g_LanguageManager);
     }
     const auto builtin = TBuiltinTexts::Text(_Message.Key);
-    return builtin ? Substituted(*builtin, _Message.Args) : Unknown(_Message);
+    return builtin ? Substituted(*builtin, Arguments(_Message, nullptr)) : Unknown(_Message, nullptr);
 }
 
 std::string RenderMessages(const std::vector<TTextMessage>& _Messages, std::string_view _Separator) {

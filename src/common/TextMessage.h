@@ -10,7 +10,9 @@ class TLanguageManager;
 // Each front end renders it in its own language, so that no rule holds prose of one language.
 struct TTextMessage {
     std::string Key;
-    std::vector<std::string> Args;
+    std::vector<std::string> Args = {};
+    // Messages rendered into the arguments that follow Args (a reason inside a sentence).
+    std::vector<TTextMessage> Parts = {};
 
     bool operator==(const TTextMessage&) const = default;
 };

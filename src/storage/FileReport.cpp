@@ -13,5 +13,11 @@ void ReportSkippedLine(TFileReport& _Report, std::string_view _Sender, std::size
 
 TFileReport FailedReport(std::string_view _Sender, std::string _Error) {
     AppLog(ltError, _Sender, _Error);
-    return {false, std::move(_Error), 0, {}, {}};
+    return {false, std::move(_Error), 0, {}, {}, {}};
+}
+
+std::string ReportError(const TFileReport& _Report) {
+    const std::string reasons = RenderMessages(_Report.Reasons, "; ");
+    return _Report.Error.empty() || reasons.empty() ? _Report.Error + reasons
+                                                    : _Report.Error + "; " + reasons;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TextMessage.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,7 +25,12 @@ struct TFileReport {
     std::vector<TSkippedLine> SkippedLines;
     // What a writer that succeeded left out of the file, each named, because the file cannot hold it.
     std::vector<std::string> LeftOut;
+    // Why a reader refused the file, for each front end to render (after Error, when both are there).
+    std::vector<TTextMessage> Reasons;
 };
+
+// Why the file was refused, in the current language: Error, then each reason, separated by "; ".
+std::string ReportError(const TFileReport& _Report);
 
 // Counts a skipped line and, while the list is not full, lists it and logs it as a warning. The line's
 // content is never logged: it may hold a password.

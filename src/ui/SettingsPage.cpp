@@ -1,7 +1,9 @@
 #include "ui/SettingsPage.h"
 
 #include "business/BusinessManager.h"
+#include "business/SettingModel.h"
 #include "business/SettingRules.h"
+#include "common/TextMessage.h"
 #include "ui/AdmissionPeriod.h"
 #include "ui/FileDialog.h"
 #include "ui/FormAPN.h"
@@ -44,10 +46,24 @@ QString Text(const std::string& _Value) {
     return QString::fromStdString(_Value);
 }
 
-std::optional<int> WholeNumber(const std::string& _Value) {
-    bool isNumber = false;
-    const int value = Text(_Value).trimmed().toInt(&isNumber);
-    return isNumber ? std::optional<int>(value) : std::nullopt;
+std::string SnapshotValue(const TSettingsSnapshot& _Settings, std::string_view _Key) {
+    if (_Key == "SHEMA.BEGIN") {
+        return _Settings.ShemaBegin;
+    }
+    if (_Key == "SHEMA.END") {
+        return _Settings.ShemaEnd;
+    }
+    for (const TProperty& property : _Settings.Properties) {
+        if (property.Key == _Key) {
+            return property.Value;
+        }
+    }
+    return {};
+}
+
+int KeyIndex(const std::string& _Key) {
+    const auto found = std::find(SettingsV2Keys.begin(), SettingsV2Keys.end(), _Key);
+    return found == SettingsV2Keys.end() ? -1 : static_cast<int>(found - SettingsV2Keys.begin());
 }
 
 bool IsModeParameter(int _Key) {
@@ -247,7 +263,7 @@ void TSettingsPage::Retext() {
 }
 
 void TSettingsPage::SelectMode(int _Mode) {
-    if (_Mode < 1 || _Mode > Modes) {
+    if (_Mode < 0 || _Mode > Modes) {
         return;
     }
     m_Mode = _Mode;
@@ -374,31 +390,24 @@ void TSettingsPage::CheckBox(TNumericBox* _Box) {
         const std::string value = (_Box->text() + (sensitivity ? "000" : "")).toStdString();
         const auto rule = _Box->Value() ? TSettingRules::Check(SettingsV2Keys[key], value)
                                         : TSettingRules::Rule(SettingsV2Keys[key]);
-        _Box->Mark(rule ? Text(*rule) : QString());
+        _Box->Mark(rule ? Text(RenderMessage(*rule)) : QString());
         return;
     }
     // A box of a mode not selected: only a whole number is asked of it.
-    _Box->Mark(_Box->Value() ? QString() : Text(*TSettingRules::Rule("GATE:CMOD.X")));
+    _Box->Mark(_Box->Value() ? QString() : Text(RenderMessage(*TSettingRules::Rule("GATE:CMOD.X"))));
 }
 
-bool TSettingsPage::Form_To_SettingDict(TSettingsV2& _Dict) {
+void TSettingsPage::Form_To_SettingDict(TSettingsV2& _Dict) const {
     TSettingsV2 dict;
-    dict[GATE_CMOD_MOD] = std::to_string(m_Mode == 0 ? 0 : m_Mode + 1);
+    dict[GATE_CMOD_MOD] = std::to_string(m_Mode);
     dict[GATE_CMOD_S] = cbContinuousOpen->isChecked() ? "1" : "0";
     for (int key = GATE_CMOD_A; key <= GATE_CMOD_Z; ++key) {
-        auto* box = static_cast<TNumericBox*>(FieldOf(key));
-        if (!box) {
-            dict[key] = "0";
-        } else if (const std::optional<int> value = box->Value()) {
-            dict[key] = std::to_string(*value);
-        } else {
-            ShowError(MainTexts::Container("TXT_FIELD_NOT_NUMBER").arg(FieldName(key), box->text()));
-            return false;
-        }
+        const QWidget* box = FieldOf(key);
+        dict[key] = box ? static_cast<const TNumericBox*>(box)->text().toStdString() : std::string();
     }
     for (int i = 0; i < Inputs; ++i) {
         dict[GATE_IN1_POL + 3 * i] = cbIN[i]->currentIndex() == 1 ? "NC" : "NO";
-        dict[GATE_IN1_SEN + 3 * i] = (edLen[i]->text() + "000").toStdString();
+        dict[GATE_IN1_SEN + 3 * i] = edLen[i]->text().toStdString();
         dict[GATE_IN1_SMS + 3 * i] = edSMS[i]->text().toStdString();
     }
     for (int i = 0; i < 4; ++i) {
@@ -409,60 +418,40 @@ bool TSettingsPage::Form_To_SettingDict(TSettingsV2& _Dict) {
     dict[SYS_CONF_SCID] = acgModulTel->Read().toStdString();
     dict[SHEMA_BEGIN] = acgOpen1->Read().toStdString();
     dict[SHEMA_END] = acgOpen2->Read().toStdString();
-    if (m_FormAPN) {
-        dict[REM_IPR1_IP] = m_FormAPN->edIP1->text().toStdString();
-        dict[REM_IPR1_PORT] = m_FormAPN->edPort1->text().toStdString();
-        dict[GPRS_APN1_APN] = m_FormAPN->edAPN->text().toStdString();
-        dict[GPRS_APN1_UN] = m_FormAPN->edAPNUserName->text().toStdString();
-        dict[GPRS_APN1_PW] = m_FormAPN->edAPNPassword->text().toStdString();
+    for (int key = REM_IPR1_IP; key <= GPRS_APN1_PW; ++key) {
+        const auto* box = qobject_cast<const QLineEdit*>(FieldOf(key));
+        dict[key] = box ? box->text().toStdString() : m_Shown[key];
     }
     _Dict = dict;
-    return true;
 }
 
-void TSettingsPage::SettingDict_To_BusinessManager(const TSettingsV2& _Dict) {
-    for (std::size_t i = 0; i < SettingsV2KeyCount; ++i) {
-        if (m_FormAPN || i < REM_IPR1_IP) {
-            m_Business.SetProperty(std::string(SettingsV2Keys[i]), _Dict[i]);
-        }
-    }
+TSettingsSnapshot TSettingsPage::SettingDict_To_BusinessManager(const TSettingsV2& _Dict) const {
+    return TSettingsForm::Edited(m_Business.SettingsSnapshot(), m_Shown, _Dict);
 }
 
 void TSettingsPage::BusinessManager_To_SettingDict(TSettingsV2& _Dict) {
+    m_ShownSettings = TSettingsForm::Shown(m_Business.SettingsSnapshot());
     for (std::size_t i = 0; i < SettingsV2KeyCount; ++i) {
-        _Dict[i].clear();
-        m_Business.GetProperty(std::string(SettingsV2Keys[i]), _Dict[i]);
+        _Dict[i] = m_ShownSettings[i].Text;
     }
 }
 
-bool TSettingsPage::SettingDict_To_Form(const TSettingsV2& _Dict) {
-    // Checked first, so that a wrong entry leaves the whole page as it was.
-    for (int key = 0; key < static_cast<int>(SettingsV2KeyCount); ++key) {
-        if ((key == GATE_CMOD_MOD || IsModeParameter(key) || IsSensitivity(key)) &&
-            !WholeNumber(_Dict[key])) {
-            ShowError(MainTexts::Container("TXT_VALUE_NOT_NUMBER")
-                          .arg(Text(std::string(SettingsV2Keys[key])), Text(_Dict[key])));
-            return false;
-        }
-    }
-    const int code = *WholeNumber(_Dict[GATE_CMOD_MOD]);
-    SelectMode(code - 1);
+void TSettingsPage::SettingDict_To_Form(const TSettingsV2& _Dict) {
+    const int mode = QString::fromStdString(_Dict[GATE_CMOD_MOD]).toInt();
+    SelectMode(mode);
     cbContinuousOpen->setChecked(_Dict[GATE_CMOD_S] == "1");
-    const auto number = [&](int _Key) { return QString::number(*WholeNumber(_Dict[_Key])); };
-    if (code == 2) {
-        edX1->setText(number(GATE_CMOD_A));
-        edY1->setText(number(GATE_CMOD_B));
-    } else if (code >= 3 && code <= 5) {
-        const std::array<TNumericBox*, 3> boxes = ModeBoxes(code - 1);
-        for (int i = 0; i < 3; ++i) {
-            if (boxes[i]) {
-                boxes[i]->setText(number(GATE_CMOD_X + i));
-            }
+    const std::array<TNumericBox*, 3> boxes = ModeBoxes(mode);
+    const std::array<std::string, 3> parameters =
+        mode == 1 ? std::array{_Dict[GATE_CMOD_A], _Dict[GATE_CMOD_B], std::string()}
+                  : std::array{_Dict[GATE_CMOD_X], _Dict[GATE_CMOD_Y], _Dict[GATE_CMOD_Z]};
+    for (int i = 0; i < 3; ++i) {
+        if (boxes[i] && !parameters[i].empty()) {
+            boxes[i]->setText(Text(parameters[i]));
         }
     }
     for (int i = 0; i < Inputs; ++i) {
         cbIN[i]->setCurrentIndex(_Dict[GATE_IN1_POL + 3 * i] == "NC" ? 1 : 0);
-        edLen[i]->setText(QString::number(*WholeNumber(_Dict[GATE_IN1_SEN + 3 * i]) / 1000));
+        edLen[i]->setText(Text(_Dict[GATE_IN1_SEN + 3 * i]));
         edSMS[i]->setText(Text(_Dict[GATE_IN1_SMS + 3 * i]));
     }
     for (int i = 0; i < 4; ++i) {
@@ -473,72 +462,118 @@ bool TSettingsPage::SettingDict_To_Form(const TSettingsV2& _Dict) {
     acgModulTel->Write(Text(_Dict[SYS_CONF_SCID]));
     acgOpen1->Write(Text(_Dict[SHEMA_BEGIN]));
     acgOpen2->Write(Text(_Dict[SHEMA_END]));
-    if (m_FormAPN) {
-        m_FormAPN->edIP1->setText(Text(_Dict[REM_IPR1_IP]));
-        m_FormAPN->edPort1->setText(Text(_Dict[REM_IPR1_PORT]));
-        m_FormAPN->edAPN->setText(Text(_Dict[GPRS_APN1_APN]));
-        m_FormAPN->edAPNUserName->setText(Text(_Dict[GPRS_APN1_UN]));
-        m_FormAPN->edAPNPassword->setText(Text(_Dict[GPRS_APN1_PW]));
+    for (int key = REM_IPR1_IP; key <= GPRS_APN1_PW; ++key) {
+        if (auto* box = qobject_cast<QLineEdit*>(FieldOf(key))) {
+            box->setText(Text(_Dict[key]));
+        }
     }
-    return true;
+}
+
+// The business manager's settings onto the page. What the boxes then hold is what the page shows of
+// them: a box whose value stays so writes nothing. A value the page cannot show exactly is marked.
+void TSettingsPage::ShowSettings() {
+    BusinessManager_To_SettingDict(SettingsDict);
+    SettingDict_To_Form(SettingsDict);
+    Form_To_SettingDict(m_Shown);
+    MarkModuleValues();
+}
+
+void TSettingsPage::MarkModuleValues() {
+    for (QWidget* widget : m_Marked) {
+        widget->setToolTip(widget->property("ownValueHint").toString());
+        QFont font = widget->font();
+        font.setItalic(false);
+        widget->setFont(font);
+    }
+    m_Marked.clear();
+    const TSettingsSnapshot settings = m_Business.SettingsSnapshot();
+    for (std::size_t key = 0; key < SettingsV2KeyCount; ++key) {
+        QWidget* widget = FieldOf(static_cast<int>(key));
+        const bool shownAsIs = m_ShownSettings[key].Exact && SettingsDict[key] == m_Shown[key];
+        if (shownAsIs || !widget) {
+            continue;
+        }
+        const std::string value = SnapshotValue(settings, SettingsV2Keys[key]);
+        widget->setProperty("ownValueHint", widget->toolTip());
+        widget->setToolTip(MainTexts::Container("TXT_MODULE_OWN_VALUE")
+                               .arg(Text(RenderMessage(TSettingModel::Words(SettingsV2Keys[key], value)))));
+        QFont font = widget->font();
+        font.setItalic(true);
+        widget->setFont(font);
+        m_Marked.push_back(widget);
+    }
 }
 
 void TSettingsPage::SettingMem_To_Form() {
     ResetModeBoxes();
-    BusinessManager_To_SettingDict(SettingsDict);
-    SettingDict_To_Form(SettingsDict);
+    ShowSettings();
 }
 
 void TSettingsPage::TakeDownload() {
-    BusinessManager_To_SettingDict(SettingsDict);
-    SettingDict_To_Form(SettingsDict);
+    ShowSettings();
 }
 
-bool TSettingsPage::RulesAllow(const TSettingsV2& _Dict) {
+// The settings as the page's edits make them, put into the business manager after the rules' check of
+// every value the edits change. False, with the first refused value named and marked, when one breaks
+// its rule.
+bool TSettingsPage::TakeEdits() {
+    TSettingsV2 dict;
+    Form_To_SettingDict(dict);
+    const TSettingsSnapshot before = m_Business.SettingsSnapshot();
+    const TSettingsSnapshot edited = SettingDict_To_BusinessManager(dict);
     for (int key = 0; key < static_cast<int>(SettingsV2KeyCount); ++key) {
-        if (const auto rule = TSettingRules::Check(SettingsV2Keys[key], _Dict[key])) {
+        const std::string value = SnapshotValue(edited, SettingsV2Keys[key]);
+        if (value == SnapshotValue(before, SettingsV2Keys[key])) {
+            continue;
+        }
+        if (const auto rule = TSettingRules::Check(SettingsV2Keys[key], value)) {
+            const QString text = Text(RenderMessage(*rule));
             if (auto* box = qobject_cast<TNumericBox*>(FieldOf(key))) {
-                box->Mark(Text(*rule));
+                box->Mark(text);
             }
-            ShowError(MainTexts::Container("TXT_FIELD_REFUSED").arg(FieldName(key), Text(*rule)));
+            ShowError(MainTexts::Container("TXT_FIELD_REFUSED").arg(FieldName(key), text));
             return false;
         }
     }
+    SettingsDict = dict;
+    m_Business.SetSettings(edited);
+    // The boxes now show the business manager's values: a box set back to what it showed before is an
+    // edit again.
+    m_Shown = dict;
     return true;
 }
 
-QString TSettingsPage::ChangesText(const TSettingsV2& _Dict) const {
+// Each line of the write as it will be sent: the setting, the module's value and the new one in words.
+QString TSettingsPage::ChangesText(const std::vector<TSettingChange>& _Plan) const {
     QStringList lines;
-    for (int key = 0; key < static_cast<int>(SettingsV2KeyCount); ++key) {
-        if (key == SHEMA_BEGIN || key == SHEMA_END || (!m_FormAPN && key >= REM_IPR1_IP)) {
-            continue;
+    const auto words = [](const TSettingChange& _Change, const std::string& _Value, bool _Known) {
+        return _Known ? Text(RenderMessage(TSettingModel::Words(_Change.Key, _Value)))
+                      : MainTexts::Container("TXT_VAL_UNKNOWN");
+    };
+    std::optional<TSettingChange> begin;
+    for (const TSettingChange& change : _Plan) {
+        if (change.Key == "SHEMA.BEGIN") {
+            begin = change;
+        } else if (change.Key == "SHEMA.END" && begin) {
+            const auto period = [](const std::string& _Begin, const std::string& _End, bool _Known) {
+                return _Known ? Text(_Begin) + "–" + Text(_End) : MainTexts::Container("TXT_VAL_UNKNOWN");
+            };
+            lines << MainTexts::Container("TXT_MSUP_PERIOD_CHANGE")
+                         .arg(period(begin->Old, change.Old, change.OldKnown),
+                              period(begin->New, change.New, true));
+        } else {
+            const int key = KeyIndex(change.Key);
+            lines << (key < 0 ? Text(change.Key) : FieldName(key)) + ": " +
+                         words(change, change.Old, change.OldKnown) + " → " + words(change, change.New, true);
         }
-        std::string old;
-        m_Business.GetProperty(std::string(SettingsV2Keys[key]), old);
-        if (old == _Dict[key]) {
-            continue;
-        }
-        const bool secret = key == GPRS_APN1_PW;
-        lines << FieldName(key) + ": " + (secret ? "***" : "\"" + Text(old) + "\"") + " -> " +
-                     (secret ? "***" : "\"" + Text(_Dict[key]) + "\"");
     }
-    QString text = MainTexts::Container("TXT_MSUP_CONFIRM") + "\n\n";
-    if (m_Business.PropertiesImported()) {
-        text += MainTexts::Container("TXT_MSUP_ALL") + "\n";
-    }
-    text += lines.isEmpty() ? MainTexts::Container("TXT_MSUP_NO_CHANGES") : lines.join('\n');
-    text +=
-        "\n" + MainTexts::Container("TXT_MSUP_PERIOD").arg(Text(_Dict[SHEMA_BEGIN]), Text(_Dict[SHEMA_END]));
-    return text;
+    return MainTexts::Container("TXT_MSUP_CONFIRM") + "\n\n" + lines.join('\n');
 }
 
 bool TSettingsPage::WriteProperties(bool _Dialog) {
-    TSettingsV2 dict;
-    if (!Form_To_SettingDict(dict) || !RulesAllow(dict)) {
+    if (!TakeEdits()) {
         return false;
     }
-    SettingsDict = dict;
-    SettingDict_To_BusinessManager(SettingsDict);
     m_Main.BeginOperation(otWriteProperties, [this, _Dialog] {
         if (_Dialog) {
             m_Business.Write(dtPropertiesDialog);
@@ -553,15 +588,20 @@ void TSettingsPage::sbtMsUploadClick() {
     if (QWidget* focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
-    TSettingsV2 dict;
-    if (m_Main.StopPending() || !Form_To_SettingDict(dict) || !RulesAllow(dict)) {
+    if (m_Main.StopPending() || !TakeEdits()) {
         return;
     }
-    ShowMyMessageDlg(ChangesText(dict), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+    const std::vector<TSettingChange> plan = m_Business.SettingsWritePlan();
+    if (plan.empty()) {
+        ShowMyMessageDlg(MainTexts::Container("TXT_MSUP_NOTHING"), QMessageBox::Information, QMessageBox::Ok,
+                         {MainTexts::Constant("OK")}, MainTexts::Constant("Information"));
+        return;
+    }
+    ShowMyMessageDlg(ChangesText(plan), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
                      {MainTexts::Constant("Yes"), MainTexts::Constant("No")}, MainTexts::Constant("Question"),
                      [this](int _Answer) {
                          if (_Answer == mrYes) {
-                             WriteProperties(false);
+                             m_Main.BeginOperation(otWriteProperties, [this] { m_Business.WriteSettings(); });
                          }
                      });
 }
@@ -590,15 +630,12 @@ void TSettingsPage::sbtMsSaveClick() {
                                  fileName += ".BRBS";
                              }
                              m_Main.SetWorkDirectory(QFileInfo(fileName).absolutePath());
-                             TSettingsV2 dict;
-                             if (!Form_To_SettingDict(dict) || !RulesAllow(dict)) {
+                             if (!TakeEdits()) {
                                  return;
                              }
-                             SettingsDict = dict;
-                             SettingDict_To_BusinessManager(SettingsDict);
                              const TFileReport report = m_Business.Save(dtProperties, fileName.toStdString());
                              if (!report.Success) {
-                                 ShowError(Text(report.Error));
+                                 ShowError(Text(ReportError(report)));
                              }
                          });
 }
@@ -620,14 +657,39 @@ void TSettingsPage::sbtMsLoadClick() {
                          });
 }
 
+// A file with lines that cannot be read is loaded only when the user, told which, chooses the rest.
 void TSettingsPage::LoadSettingsFile(const QString& _FileName) {
-    const TFileReport report = m_Business.Load(dtProperties, _FileName.toStdString());
-    if (!report.Success) {
-        ShowError(Text(report.Error));
+    const std::string file = _FileName.toStdString();
+    std::vector<std::string> missing;
+    const TFileReport report = m_Business.LoadSettingsFile(file, false, missing, false);
+    if (report.Success) {
+        ShowSettings();
         return;
     }
-    BusinessManager_To_SettingDict(SettingsDict);
-    SettingDict_To_Form(SettingsDict);
+    if (report.SkippedCount == 0) {
+        ShowError(Text(ReportError(report)));
+        return;
+    }
+    QStringList lines;
+    for (const TSkippedLine& line : report.SkippedLines) {
+        lines << QString::number(line.Line) + ": " + Text(line.Reason);
+    }
+    ShowMyMessageDlg(
+        MainTexts::Container("TXT_FILE_LOAD_REST").arg(report.SkippedCount).arg(lines.join('\n')),
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+        {MainTexts::Constant("Yes"), MainTexts::Constant("No")}, MainTexts::Constant("Question"),
+        [this, file](int _Answer) {
+            if (_Answer != mrYes) {
+                return;
+            }
+            std::vector<std::string> missingKeys;
+            const TFileReport rest = m_Business.LoadSettingsFile(file, false, missingKeys, true);
+            if (rest.Success) {
+                ShowSettings();
+            } else {
+                ShowError(Text(ReportError(rest)));
+            }
+        });
 }
 
 void TSettingsPage::LoadTovikFile(const QString& _FileName) {
@@ -635,7 +697,7 @@ void TSettingsPage::LoadTovikFile(const QString& _FileName) {
     std::vector<std::string> notes;
     const TFileReport report = m_Business.ApplyTovikFile(_FileName.toStdString(), notes);
     if (!report.Success) {
-        ShowError(Text(report.Error));
+        ShowError(Text(ReportError(report)));
         return;
     }
     SettingMem_To_Form();

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "business/SettingsForm.h"
+#include "business/SnapshotDiff.h"
 #include "storage/SettingsV2Key.h"
 
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class TModeDiagrams;
@@ -38,16 +41,18 @@ public:
     void AttachAPN(TFormAPN* _FormAPN) { m_FormAPN = _FormAPN; }
 
     // The transfers between the page (with the network dialog), the dictionary and the business manager.
-    // The form's side refuses, naming the field in a message, a value that is no whole number where one
-    // is needed; then nothing is changed.
-    bool Form_To_SettingDict(TSettingsV2& _Dict);
-    void SettingDict_To_BusinessManager(const TSettingsV2& _Dict);
+    // The dictionary holds the page's own terms (see TSettingsForm); the business manager's settings are
+    // shown through the model, and the page's values become settings through it again, so that a box the
+    // user did not edit keeps the value the module holds.
+    void Form_To_SettingDict(TSettingsV2& _Dict) const;
+    // The business manager's settings with the dictionary's edits over them.
+    TSettingsSnapshot SettingDict_To_BusinessManager(const TSettingsV2& _Dict) const;
     void BusinessManager_To_SettingDict(TSettingsV2& _Dict);
-    bool SettingDict_To_Form(const TSettingsV2& _Dict);
+    void SettingDict_To_Form(const TSettingsV2& _Dict);
     // The page after a Tovik data file was put over the business manager's settings: every mode
     // parameter box back to its default, then the business manager's values.
     void SettingMem_To_Form();
-    // Page to dictionary to business manager after the rules' check, then the write (_Dialog: the
+    // The page's edits into the business manager after the rules' check, then the write (_Dialog: the
     // network group only). False when a value stopped it.
     bool WriteProperties(bool _Dialog);
 
@@ -113,9 +118,11 @@ private:
     QString FieldName(int _Key) const;
     // Marks a numeric box whose value breaks its setting's rule.
     void CheckBox(TNumericBox* _Box);
-    // The first value of the dictionary that breaks its rule, named in a message and marked.
-    bool RulesAllow(const TSettingsV2& _Dict);
-    QString ChangesText(const TSettingsV2& _Dict) const;
+    void ShowSettings();
+    // Marks each control whose value is not the module's exactly, its tool tip giving the module's value.
+    void MarkModuleValues();
+    bool TakeEdits();
+    QString ChangesText(const std::vector<TSettingChange>& _Plan) const;
 
     void NumericEnter(TNumericBox* _Box);
     void NumericExit(TNumericBox* _Box);
@@ -133,6 +140,10 @@ private:
     TBusinessManager& m_Business;
     TFormAPN* m_FormAPN = nullptr;
     int m_Mode = 0;
+    // What the page showed of the business manager's settings, read back from its controls.
+    TSettingsV2 m_Shown;
+    TShownSettings m_ShownSettings;
+    std::vector<QWidget*> m_Marked;
     TNumericBox* UpDownControl = nullptr;
     bool m_OnUpDowChange = false;
 };

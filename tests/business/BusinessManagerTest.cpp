@@ -77,19 +77,17 @@ TEST_F(BusinessManagerTest, AReadGivesTheModulesValuesAndBothHours) {
     EXPECT_TRUE(m_Manager_->CanWriteProperties());
 }
 
-TEST_F(BusinessManagerTest, AWriteRightAfterAReadSendsOnlyTheSchedule) {
+TEST_F(BusinessManagerTest, AWriteRightAfterAReadSendsNothing) {
     m_Manager_->Read(dtProperties);
     ASSERT_TRUE(Finish());
+    EXPECT_TRUE(m_Manager_->SettingsWritePlan().empty());
     m_Module->ClearJournal();
-    m_Manager_->Write(dtProperties);
+    m_Manager_->WriteSettings();
     ASSERT_TRUE(Finish());
-    const std::vector<std::string> expected = {
-        "SCHEMAS::<name=DEFAULT>::[*]::{<mon=07:00-19:00><tue=07:00-19:00><wed=07:00-19:00><thu=07:00-19:00>"
-        "<fri=07:00-19:00><sat=07:00-19:00><sun=07:00-19:00><hol=07:00-19:00>}\r\n"};
-    EXPECT_EQ(Commands(), expected);
+    EXPECT_TRUE(Commands().empty());
 }
 
-TEST_F(BusinessManagerTest, AfterAFileLoadEveryPropertyGoesThenTheSchedule) {
+TEST_F(BusinessManagerTest, AFileLoadSendsWhatDiffersFromTheModuleEachGroupInItsWrite) {
     m_Manager_->Read(dtProperties);
     ASSERT_TRUE(Finish());
     const std::string file = m_LogFolder.Folder() + "settings.BRBS";
@@ -102,14 +100,29 @@ TEST_F(BusinessManagerTest, AfterAFileLoadEveryPropertyGoesThenTheSchedule) {
     m_Manager_->Write(dtProperties);
     ASSERT_TRUE(Finish());
     const auto commands = Commands();
-    ASSERT_EQ(commands.size(), 33u);
-    EXPECT_EQ(commands[0], "PROP => GATE:CMOD.MOD=1\r\n");
-    EXPECT_TRUE(commands[32].starts_with("SCHEMAS::<name=DEFAULT>::[*]::{<mon=06:00-19:00>"));
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_TRUE(commands[0].starts_with("SCHEMAS::<name=DEFAULT>::[*]::{<mon=06:00-19:00>"));
     m_Module->ClearJournal();
     m_Manager_->Write(dtPropertiesDialog);
     ASSERT_TRUE(Finish());
-    EXPECT_EQ(Commands(), std::vector<std::string>{"PROP => REM:IPR1.IP=relay.example\r\n"})
-        << "the dialog entry from the file still differs from its backup";
+    EXPECT_EQ(Commands(), std::vector<std::string>{"PROP => REM:IPR1.IP=relay.example\r\n"});
+}
+
+TEST_F(BusinessManagerTest, WithTheModulesSettingsUnknownAFileLoadSendsEverySettingAndSaysSo) {
+    const std::string file = m_LogFolder.Folder() + "settings.BRBS";
+    ASSERT_TRUE(m_Manager_->Save(dtProperties, file).Success);
+    ASSERT_TRUE(m_Manager_->Load(dtProperties, file).Success);
+    const std::vector<TSettingChange> plan = m_Manager_->SettingsWritePlan();
+    ASSERT_EQ(plan.size(), 34u) << "the 32 properties and both hours";
+    EXPECT_TRUE(std::none_of(plan.begin(), plan.end(), [](const auto& _Change) { return _Change.OldKnown; }));
+    m_Module->ClearJournal();
+    m_Manager_->WriteSettings();
+    ASSERT_TRUE(Finish());
+    const auto commands = Commands();
+    ASSERT_EQ(commands.size(), 33u) << "27 ordinary properties, the schedule, the 5 of the network group";
+    EXPECT_EQ(commands[0], "PROP => GATE:CMOD.MOD=1\r\n");
+    EXPECT_TRUE(commands[27].starts_with("SCHEMAS::"));
+    EXPECT_TRUE(commands[28].starts_with("PROP => GPRS:APN1.APN="));
 }
 
 TEST_F(BusinessManagerTest, ADialogWriteSendsOnlyItsChangedEntries) {

@@ -1,5 +1,7 @@
 #include "business/SettingRules.h"
 
+#include "business/SettingModel.h"
+#include "common/BuiltinTexts.h"
 #include "storage/Properties.h"
 
 #include <gtest/gtest.h>
@@ -109,10 +111,29 @@ TEST(SettingRulesTest, TheSnapshotCheckNamesEachBrokenValueWithItsRuleInTableOrd
     settings.ShemaEnd = "25";
     const auto refusals = TSettingRules::Check(settings);
     ASSERT_EQ(refusals.size(), 3u);
-    EXPECT_EQ(TSettingRules::Message(refusals[0]),
-              "GATE:CMOD.MOD: the control mode code is a whole number 0 to 5");
-    EXPECT_EQ(TSettingRules::Message(refusals[1]), "GATE:IN1.POL: a contact type is \"NO\" or \"NC\"");
-    EXPECT_EQ(TSettingRules::Message(refusals[2]), "SHEMA.END: an hour is two digits 00 to 24");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"GATE:CMOD.MOD", "TXT_RULE_MODE_CODE"},
+        {"GATE:IN1.POL", "TXT_RULE_CONTACT"},
+        {"SHEMA.END", "TXT_RULE_HOUR"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(refusals[i].Key, expected[i].first);
+        EXPECT_EQ(refusals[i].Rule.Key, expected[i].second);
+    }
+    EXPECT_EQ(TSettingRules::Message(refusals[2]), "SHEMA.END: az óra két számjegy, 00 és 24 között");
+}
+
+// Every message a rule or the model's words can give has a text: the shipped language files are held to
+// the built-in texts by their own test.
+TEST(SettingRulesTest, EveryRuleAndEveryWordOfAValueHasAText) {
+    for (const TSettingInfo& setting : TSettingModel::All()) {
+        if (const auto rule = TSettingRules::Rule(setting.Key)) {
+            EXPECT_TRUE(TBuiltinTexts::Text(rule->Key)) << rule->Key;
+        }
+        for (const std::string value : {"", "0", "1", "3", "NO", "NC", "1500", "x"}) {
+            const TTextMessage words = TSettingModel::Words(setting.Key, value);
+            EXPECT_TRUE(TBuiltinTexts::Text(words.Key)) << setting.Key << "=" << value << ": " << words.Key;
+        }
+    }
 }
 
 } // namespace

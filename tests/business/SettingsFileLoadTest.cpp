@@ -1,4 +1,5 @@
 #include "business/BusinessManager.h"
+#include "common/LanguageManager.h"
 #include "support/LinkFixture.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,11 @@ namespace {
 class SettingsFileLoadTest : public TLinkFixture {
 protected:
     void SetUp() override {
+        // The reasons in English, as the command line gives them.
+        m_English.ScanForLangFiles(REMOTER_SOURCE_LOCALIZATION_DIR);
+        m_English.SetLanguageId(1033);
+        m_Texts = g_LanguageManager;
+        g_LanguageManager = &m_English;
         m_Manager_ = std::make_unique<TBusinessManager>(m_LogFolder.Folder());
         m_BusinessLink = m_Manager_.get();
         StartLink();
@@ -21,6 +27,7 @@ protected:
         m_Manager_->Stop();
         StopLink();
         m_Manager_.reset();
+        g_LanguageManager = m_Texts;
     }
     void ReadModule() {
         m_Manager_->Read(dtProperties);
@@ -52,13 +59,15 @@ protected:
     std::string Refused(const std::string& _FileName, bool _KeepMissing) {
         const auto before = Settings();
         std::vector<std::string> missing;
-        const TFileReport report = m_Manager_->LoadSettingsFile(_FileName, _KeepMissing, missing);
+        const TFileReport report = m_Manager_->LoadSettingsFile(_FileName, _KeepMissing, missing, true);
         EXPECT_FALSE(report.Success);
         EXPECT_EQ(Settings(), before);
         EXPECT_FALSE(m_Manager_->PropertiesImported());
-        return report.Error;
+        return ReportError(report);
     }
 
+    TLanguageManager m_English;
+    TLanguageManager* m_Texts = nullptr;
     std::unique_ptr<TBusinessManager> m_Manager_;
 };
 
@@ -66,14 +75,14 @@ TEST_F(SettingsFileLoadTest, AFileThatLacksKeysIsRefusedNamingEachOfThem) {
     ReadModule();
     std::vector<std::string> missing;
     const TFileReport report =
-        m_Manager_->LoadSettingsFile(File("GATE:CMOD.X=7\r\nSCH.BGN=06\r\n"), false, missing);
+        m_Manager_->LoadSettingsFile(File("GATE:CMOD.X=7\r\nSCH.BGN=06\r\n"), false, missing, false);
     EXPECT_FALSE(report.Success);
     ASSERT_EQ(missing.size(), 32u);
     EXPECT_EQ(missing.front(), "GATE:CMOD.MOD");
     EXPECT_EQ(missing.back(), "SCH.END");
     EXPECT_EQ(std::count(missing.begin(), missing.end(), "GATE:CMOD.X"), 0);
     for (const std::string& key : missing) {
-        EXPECT_NE(report.Error.find(key), std::string::npos) << key;
+        EXPECT_NE(ReportError(report).find(key), std::string::npos) << key;
     }
     EXPECT_EQ(Refused(File("GATE:CMOD.X=7\r\n"), false).find("GATE:CMOD.X"), std::string::npos);
 }
@@ -82,7 +91,7 @@ TEST_F(SettingsFileLoadTest, KeptMissingKeysHoldTheModulesValuesAndTheFilesKeysI
     ReadModule();
     std::vector<std::string> missing;
     const TFileReport report = m_Manager_->LoadSettingsFile(
-        File("\xEF\xBB\xBFGATE:CMOD.X=7\r\nGATE:IN2.POL=NC\r\nSCH.END=20\r\n"), true, missing);
+        File("\xEF\xBB\xBFGATE:CMOD.X=7\r\nGATE:IN2.POL=NC\r\nSCH.END=20\r\n"), true, missing, false);
     ASSERT_TRUE(report.Success) << report.Error;
     EXPECT_EQ(missing.size(), 31u);
     EXPECT_EQ(Setting("GATE:CMOD.X"), "7");
@@ -92,6 +101,22 @@ TEST_F(SettingsFileLoadTest, KeptMissingKeysHoldTheModulesValuesAndTheFilesKeysI
     EXPECT_EQ(Setting("GATE:IN1.SMS"), "Kapu nyitva");
     EXPECT_EQ(Setting("SHEMA.BEGIN"), "07");
     EXPECT_TRUE(m_Manager_->PropertiesImported()) << "the next write sends every property";
+}
+
+TEST_F(SettingsFileLoadTest, AFileWithLinesThatCannotBeReadIsRefusedUnlessTheRestIsChosen) {
+    ReadModule();
+    const std::string saved = m_LogFolder.Folder() + "saved.BRBS";
+    ASSERT_TRUE(m_Manager_->Save(dtProperties, saved).Success);
+    const std::string file = File(ReadWholeFile(saved) + "GATE:IN1.SMS\r\nGATE:NEW.KEY=1\r\n");
+    std::vector<std::string> missing;
+    const auto before = Settings();
+    const TFileReport refused = m_Manager_->LoadSettingsFile(file, false, missing, false);
+    EXPECT_FALSE(refused.Success);
+    EXPECT_EQ(ReportError(refused), "2 line(s) could not be read (lines 35, 36)");
+    EXPECT_EQ(Settings(), before);
+    EXPECT_FALSE(m_Manager_->PropertiesImported());
+    EXPECT_TRUE(m_Manager_->LoadSettingsFile(file, false, missing, true).Success);
+    EXPECT_TRUE(m_Manager_->PropertiesImported());
 }
 
 TEST_F(SettingsFileLoadTest, MissingKeysAreNeverFilledFromTheProgramsDefaults) {
@@ -151,7 +176,7 @@ TEST_F(SettingsFileLoadTest, ATovikFileValueThatBreaksItsRuleRefusesTheImport) {
     const TFileReport report =
         m_Manager_->ApplyTovikFile(File(TovikFileWithPhone("36+301"), "old.TVD"), notes);
     EXPECT_FALSE(report.Success);
-    EXPECT_NE(report.Error.find("phone number"), std::string::npos) << report.Error;
+    EXPECT_NE(ReportError(report).find("phone number"), std::string::npos) << ReportError(report);
     EXPECT_EQ(Settings(), before);
     EXPECT_FALSE(m_Manager_->PropertiesImported());
 

@@ -9,6 +9,7 @@
 #include "ui/FormMain.h"
 #include "ui/FormProgress.h"
 #include "ui/Localization.h"
+#include "ui/MainTexts.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/MessageDialog.h"
 #include "ui/MessageTextBox.h"
@@ -35,6 +36,15 @@ void ShownAsTheyAre(TModuleSimulator& _Module) {
     for (const char* key : {"GATE:IN1.SEN", "GATE:IN2.SEN", "GATE:IN3.SEN", "GATE:IN4.SEN"}) {
         _Module.SetProperty(key, "1000");
     }
+}
+
+std::string SnapshotValue(const TSettingsSnapshot& _Settings, const std::string& _Key) {
+    for (const TProperty& property : _Settings.Properties) {
+        if (property.Key == _Key) {
+            return property.Value;
+        }
+    }
+    return {};
 }
 
 class SettingsPageTest : public TMainWindowFixture {
@@ -158,12 +168,12 @@ TEST_F(SettingsPageTest, ALanguageSwitchKeepsTheInputTypeSelections) {
     EXPECT_EQ(page.cbIN[0]->currentIndex(), 1);
 }
 
-TEST_F(SettingsPageTest, AnUploadAfterOneChangeSendsOnlyThatPropertyAndThePeriod) {
+TEST_F(SettingsPageTest, AnUploadAfterOneChangeSendsOnlyThatProperty) {
     Connect();
     Page().edSMS[2]->setText("Riasztás");
     Upload();
     EXPECT_EQ(SentKeys(), std::set<std::string>{"GATE:IN3.SMS"});
-    EXPECT_TRUE(PeriodSent("07", "19"));
+    EXPECT_FALSE(PeriodSent("07", "19")) << "the period did not change";
     EXPECT_EQ(m_Module->Property("GATE:IN3.SMS"), "Riasztás");
     const std::string backup = Business().LastOutcome().Written.BackupPath;
     ASSERT_FALSE(backup.empty());
@@ -171,18 +181,111 @@ TEST_F(SettingsPageTest, AnUploadAfterOneChangeSendsOnlyThatPropertyAndThePeriod
         << LastMessageText().toStdString();
 }
 
-TEST_F(SettingsPageTest, TheConfirmationListsEachChangeWithItsOldValue) {
-    Connect();
+TEST_F(SettingsPageTest, TheConfirmationListsEachChangeWithItsOldValueInWords) {
+    Connect([](TModuleSimulator& _Module) {
+        ShownAsTheyAre(_Module);
+        _Module.SetProperty("GATE:CMOD.MOD", "3");
+        _Module.SetProperty("GATE:IN3.SEN", "1500");
+    });
     Page().edX2->setText("9");
+    Page().acgOpen1->Write("06");
     SetNextMessageAnswer(mrNo);
     Page().sbtMsUpload->click();
-    EXPECT_TRUE(LastMessageText().contains("GATE:CMOD.X): \"1\" -> \"9\""))
-        << LastMessageText().toStdString();
-    EXPECT_TRUE(LastMessageText().contains("07–19"));
+    const QString text = LastMessageText();
+    EXPECT_TRUE(text.contains("(GATE:CMOD.X): 1 mp → 9 mp")) << text.toStdString();
+    EXPECT_TRUE(text.contains("07–19 → 06–19")) << text.toStdString();
+    EXPECT_FALSE(text.contains("GATE:IN3.SEN")) << "IN3 was not edited: " << text.toStdString();
     EXPECT_TRUE(SentKeys().empty());
+    SetNextMessageAnswer(mrOk);
+    Page().acgOpen1->Write("07");
+    Page().edX2->setText("1");
+    Page().sbtMsUpload->click();
+    EXPECT_TRUE(LastMessageText().contains(MainTexts::Container("TXT_MSUP_NOTHING")))
+        << LastMessageText().toStdString();
+    EXPECT_TRUE(m_Module->Journal().empty()) << "nothing to write sends nothing";
 }
 
-TEST_F(SettingsPageTest, AFileSavedAndLoadedThenUploadedSendsAllTheSettings) {
+TEST_F(SettingsPageTest, AFactoryModuleKeepsEveryValueThePageCannotShowWhenOneTextChanges) {
+    Connect([](TModuleSimulator& _Module) {
+        for (const auto& [key, value] :
+             std::vector<std::pair<const char*, const char*>>{{"GATE:CMOD.MOD", "1"},
+                                                              {"GATE:CMOD.A", "1"},
+                                                              {"GATE:CMOD.B", "1"},
+                                                              {"GATE:CMOD.X", "1"},
+                                                              {"GATE:IN1.SEN", "10"},
+                                                              {"GATE:IN2.SEN", "10"},
+                                                              {"GATE:IN3.SEN", "10"},
+                                                              {"GATE:IN4.SEN", "10"}}) {
+            _Module.SetProperty(key, value);
+        }
+    });
+    TSettingsPage& page = Page();
+    EXPECT_EQ(page.SelectedMode(), 0);
+    EXPECT_EQ(page.edLen[0]->text(), "1");
+    EXPECT_TRUE(page.edLen[0]->toolTip().contains("0.01 mp")) << page.edLen[0]->toolTip().toStdString();
+    EXPECT_TRUE(page.edLen[0]->font().italic());
+    EXPECT_TRUE(page.gbOpenMode->toolTip().contains("kód: 1")) << page.gbOpenMode->toolTip().toStdString();
+    page.edSMS[0]->setText("Kapu");
+    SetNextMessageAnswer(mrNo);
+    page.sbtMsUpload->click();
+    const QStringList listed = LastMessageText().split("\n\n").last().split('\n');
+    EXPECT_EQ(listed.size(), 1) << LastMessageText().toStdString();
+    Upload();
+    EXPECT_EQ(SentKeys(), std::set<std::string>{"GATE:IN1.SMS"});
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"GATE:CMOD.MOD", "1"}, {"GATE:CMOD.A", "1"}, {"GATE:CMOD.X", "1"}, {"GATE:IN1.SEN", "10"}}) {
+        EXPECT_EQ(m_Module->Property(key), value) << key;
+    }
+}
+
+// A value the page cannot show exactly survives a download, an upload of another change and a download
+// again; the module receives exactly what the confirmation listed.
+TEST_F(SettingsPageTest, AValueThePageCannotShowSurvivesAnUploadOfAnotherChange) {
+    struct TCase {
+        std::string Key;
+        std::string Value;
+        std::string Mode; // the module's mode code
+    };
+    const std::vector<TCase> cases = {
+        {"GATE:CMOD.MOD", "0", "0"},
+        {"GATE:IN2.SEN", "1500", "3"},
+        {"GATE:IN1.SEN", "0", "3"},
+        {"GATE:CMOD.X", "0", "3"},
+        {"GATE:CMOD.Y", "040", "4"},
+        {"GATE:CMOD.A", "7", "3"},
+        {"GATE:CMOD.S", "2", "3"},
+        {"GATE:IN4.POL", "NX", "3"},
+        {"GATE:ENR1.PN", "+36301234567890123", "3"},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Key + "=" + test.Value);
+        Connect([&](TModuleSimulator& _Module) {
+            ShownAsTheyAre(_Module);
+            _Module.SetProperty("GATE:CMOD.MOD", test.Mode);
+            _Module.SetProperty(test.Key, test.Value);
+        });
+        Page().edSMS[3]->setText("Más szöveg");
+        SetNextMessageAnswer(mrNo);
+        Page().sbtMsUpload->click();
+        const QString confirmation = LastMessageText();
+        Upload();
+        const std::set<std::string> sent = SentKeys();
+        EXPECT_EQ(sent, std::set<std::string>{"GATE:IN4.SMS"}) << confirmation.toStdString();
+        EXPECT_EQ(confirmation.split("\n\n").last().split('\n').size(), 1) << confirmation.toStdString();
+        EXPECT_TRUE(confirmation.contains("(GATE:IN4.SMS)")) << confirmation.toStdString();
+        EXPECT_EQ(m_Module->Property(test.Key), test.Value);
+        m_Module->ClearJournal();
+        Main().PanModulSettings->sbtMsDownLoad->click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Idle(); }, Wait));
+        EXPECT_EQ(SnapshotValue(Business().SettingsSnapshot(), test.Key), test.Value);
+        StopProgram();
+        m_Endpoint.reset();
+        m_Device.reset();
+        m_SettingsDownloads = 0;
+    }
+}
+
+TEST_F(SettingsPageTest, AFileLoadedBackAsSavedWritesNothingAndAChangedOneOnlyItsChange) {
     Connect();
     TTempFolder folder;
     const QString file = QString::fromStdString(folder.Folder() + "page.BRBS");
@@ -194,16 +297,21 @@ TEST_F(SettingsPageTest, AFileSavedAndLoadedThenUploadedSendsAllTheSettings) {
     Page().sbtMsLoad->click();
     EXPECT_EQ(Page().edLen[0]->text(), "1");
     EXPECT_TRUE(Business().PropertiesImported());
-    Upload();
-    const std::set<std::string> sent = SentKeys();
-    std::set<std::string> expected;
-    for (const std::string_view key : SettingsV2Keys) {
-        if (key != "SHEMA.BEGIN" && key != "SHEMA.END") {
-            expected.insert(std::string(key));
-        }
+    SetNextMessageAnswer(mrOk);
+    Page().sbtMsUpload->click();
+    EXPECT_TRUE(LastMessageText().contains(MainTexts::Container("TXT_MSUP_NOTHING")));
+    std::string content;
+    {
+        std::ifstream in(file.toStdString(), std::ios::binary);
+        content.assign(std::istreambuf_iterator<char>(in), {});
     }
-    EXPECT_EQ(sent, expected);
-    EXPECT_TRUE(PeriodSent("07", "19"));
+    const std::string sms = "GATE:IN2.SMS=";
+    content.insert(content.find(sms) + sms.size(), "Nyitva");
+    std::ofstream(file.toStdString(), std::ios::binary) << content;
+    FileDialog::SetNextFileName(file);
+    Page().sbtMsLoad->click();
+    Upload();
+    EXPECT_EQ(SentKeys(), std::set<std::string>{"GATE:IN2.SMS"});
 }
 
 TEST_F(SettingsPageTest, ModeThreeGoesThroughTheDictionaryAndBack) {
@@ -212,51 +320,42 @@ TEST_F(SettingsPageTest, ModeThreeGoesThroughTheDictionaryAndBack) {
     StartProgram();
     TSettingsPage& page = Page();
     TSettingsV2 dict;
-    ASSERT_TRUE(page.Form_To_SettingDict(dict));
+    page.Form_To_SettingDict(dict);
     EXPECT_EQ(dict[GATE_CMOD_MOD], "0");
     for (int key : {GATE_CMOD_A, GATE_CMOD_B, GATE_CMOD_X, GATE_CMOD_Y, GATE_CMOD_Z}) {
-        EXPECT_EQ(dict[key], "0");
+        EXPECT_EQ(dict[key], "") << "no mode shows a parameter";
     }
     page.SelectMode(2 + 1);
     page.edX3->setText("4");
     page.edY3->setText("50");
     page.edZ3->setText("6");
     page.edLen[1]->setText("2");
-    ASSERT_TRUE(page.Form_To_SettingDict(dict));
-    EXPECT_EQ(dict[GATE_CMOD_MOD], "4");
-    EXPECT_EQ(dict[GATE_CMOD_A], "0");
-    EXPECT_EQ(dict[GATE_CMOD_B], "0");
+    page.Form_To_SettingDict(dict);
+    EXPECT_EQ(dict[GATE_CMOD_MOD], "3");
+    EXPECT_EQ(dict[GATE_CMOD_A], "");
+    EXPECT_EQ(dict[GATE_CMOD_B], "");
     EXPECT_EQ(dict[GATE_CMOD_X], "4");
     EXPECT_EQ(dict[GATE_CMOD_Y], "50");
     EXPECT_EQ(dict[GATE_CMOD_Z], "6");
-    EXPECT_EQ(dict[GATE_IN2_SEN], "2000");
+    EXPECT_EQ(dict[GATE_IN2_SEN], "2");
     page.SelectMode(0 + 1);
     page.edX3->setText("1");
-    ASSERT_TRUE(page.SettingDict_To_Form(dict));
+    page.SettingDict_To_Form(dict);
     EXPECT_EQ(page.SelectedMode(), 3);
     EXPECT_EQ(page.edX3->text(), "4");
     EXPECT_EQ(page.edY3->text(), "50");
     EXPECT_EQ(page.edZ3->text(), "6");
 }
 
-TEST_F(SettingsPageTest, AnEntryThatIsNoNumberLeavesThePageAsItWas) {
-    WriteConfiguration("[USB]\nAuto=False\n");
-    StartModule();
-    StartProgram();
-    TSettingsPage& page = Page();
-    TSettingsV2 dict;
-    ASSERT_TRUE(page.Form_To_SettingDict(dict));
-    dict[GATE_IN1_SMS] = "új";
-    dict[GATE_IN2_SEN] = "";
+TEST_F(SettingsPageTest, AModeBoxWithoutAWholeNumberStopsTheUploadNamingIt) {
+    Connect();
+    Page().SelectMode(1 + 1);
+    Page().edX2->setText("1.5");
     SetNextMessageAnswer(mrOk);
-    EXPECT_FALSE(page.SettingDict_To_Form(dict));
-    EXPECT_TRUE(LastMessageText().contains("GATE:IN2.SEN"));
-    EXPECT_EQ(page.edSMS[0]->text(), "");
-    page.SelectMode(1 + 1);
-    page.edX2->setText("1.5");
-    SetNextMessageAnswer(mrOk);
-    EXPECT_FALSE(page.Form_To_SettingDict(dict));
+    Page().sbtMsUpload->click();
     EXPECT_TRUE(LastMessageText().contains("GATE:CMOD.X")) << LastMessageText().toStdString();
+    EXPECT_TRUE(LastMessageText().contains("0 és 255")) << LastMessageText().toStdString();
+    EXPECT_TRUE(m_Module->Journal().empty());
 }
 
 TEST_F(SettingsPageTest, BoxesAndGridsTakeOnlyWhatTheirRulesAllow) {
