@@ -10,6 +10,7 @@
 #include "ui/FormProgress.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/MessageDialog.h"
+#include "ui/NumericBox.h"
 #include "ui/SettingsPage.h"
 #include "ui/StateForm.h"
 #include "ui/UserPage.h"
@@ -105,6 +106,7 @@ TEST_F(ModuleControlsTest, AnUploadConfirmedAfterTheLinkDroppedStartsNothing) {
     Connect();
     ClearNextMessageAnswer();
     Main().sbtModulSettings->click();
+    Main().PanModulSettings->edX2->setText("9"); // a change, so that the upload asks
     Main().PanModulSettings->sbtMsUpload->click();
     QMessageBox* question = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
