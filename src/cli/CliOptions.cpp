@@ -1,6 +1,8 @@
 #include "cli/CliOptions.h"
 
+#include "business/RelayTarget.h"
 #include "cli/CliCommandLine.h"
+#include "common/TextMessage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,20 +22,20 @@ int Number(const std::string& _Option, const std::string& _Text, int _Lowest) {
     return value;
 }
 
-// HOST, HOST:PORT, an IPv6 address alone or one in brackets with a port: [::1]:2016.
-void SetHost(TCliOptions& _Options, const std::string& _Text) {
+// HOST, HOST:PORT, an IPv6 address alone or one in brackets with a port: [::1]:2016. Returns the port's
+// text, the default port's when none is given; the relay target's check judges the values.
+std::string SetHost(TCliOptions& _Options, const std::string& _Text) {
     _Options.Connection = ccTCP;
     const auto bad = [&] { return ECliUsage("--tcp needs HOST or HOST:PORT, not '" + _Text + "'"); };
-    std::string port;
+    std::string port = std::to_string(_Options.Port);
     if (_Text.starts_with("[")) {
         const auto close = _Text.find(']');
         if (close == std::string::npos || (close + 1 < _Text.size() && _Text[close + 1] != ':')) {
             throw bad();
         }
         _Options.Host = _Text.substr(1, close - 1);
-        port = close + 1 < _Text.size() ? _Text.substr(close + 2) : std::string();
-        if (close + 2 == _Text.size()) {
-            throw bad();
+        if (close + 1 < _Text.size()) {
+            port = _Text.substr(close + 2);
         }
     } else if (std::count(_Text.begin(), _Text.end(), ':') > 1) {
         _Options.Host = _Text;
@@ -41,15 +43,29 @@ void SetHost(TCliOptions& _Options, const std::string& _Text) {
         const auto colon = _Text.find(':');
         _Options.Host = _Text.substr(0, colon);
         if (colon != std::string::npos) {
-            _Options.Port = static_cast<unsigned>(Number("--tcp", _Text.substr(colon + 1), 1));
+            port = _Text.substr(colon + 1);
         }
     }
-    if (!port.empty()) {
-        _Options.Port = static_cast<unsigned>(Number("--tcp", port, 1));
+    return port;
+}
+
+// The relay target of --tcp and --sim, as the connection page judges it: every fault in one line.
+void CheckRelayTarget(TCliOptions& _Options, const std::string& _Tcp, const std::string& _Port) {
+    const TRelayTarget target(_Options.Host, _Port, _Options.SimIdentifier);
+    std::string address;
+    std::string sim;
+    for (const TRelayTarget::TFault& fault : target.Check()) {
+        std::string& text = fault.Field == TRelayTarget::rfSimIdentifier ? sim : address;
+        text += " " + RenderMessage(fault.Message);
     }
-    if (_Options.Host.empty() || _Options.Port > 65535) {
-        throw bad();
+    std::string text = address.empty() ? "" : "--tcp needs HOST or HOST:PORT, not '" + _Tcp + "':" + address;
+    if (!sim.empty()) {
+        text += (text.empty() ? "" : " ") + std::string("--tcp needs --sim ID:") + sim;
     }
+    if (!text.empty()) {
+        throw ECliUsage(text);
+    }
+    _Options.Port = *target.Port();
 }
 
 bool IsDate(const std::string& _Text) {
@@ -145,17 +161,16 @@ TCliOptions JudgeGlobal(const TCliWords& _Words) {
     TCliOptions options;
     options.Connection = _Words.Connection;
     options.SocketPath = _Words.SocketPath;
-    if (_Words.Tcp) {
-        SetHost(options, *_Words.Tcp);
-    }
+    const std::optional<std::string> port =
+        _Words.Tcp ? std::optional<std::string>(SetHost(options, *_Words.Tcp)) : std::nullopt;
     options.SimIdentifier = _Words.SimIdentifier;
     options.Profile = _Words.Profile;
     if (!options.Profile.empty() && (options.Connection != ccUSB || !options.SimIdentifier.empty())) {
         throw ECliUsage("--profile gives the connection: it does not go with --tcp, --sim, --usb-socket or "
                         "--demo");
     }
-    if (options.Connection == ccTCP && options.SimIdentifier.empty()) {
-        throw ECliUsage("--tcp needs --sim ID, the module's SIM identifier");
+    if (port) {
+        CheckRelayTarget(options, *_Words.Tcp, *port);
     }
     if (_Words.ConnectTimeout) {
         options.ConnectTimeoutSeconds = Number("--connect-timeout", *_Words.ConnectTimeout, 1);

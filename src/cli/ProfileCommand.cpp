@@ -2,8 +2,10 @@
 
 #include "app/ConfigurationFile.h"
 #include "app/RecentRelays.h"
+#include "business/RelayTarget.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"
+#include "common/TextMessage.h"
 
 #include <algorithm>
 #include <charconv>
@@ -44,8 +46,9 @@ int Add(const TCliOptions& _Options, const TConfigurationFile& _Configuration) {
                "--help\n";
         return ceUsage;
     }
-    if (name.empty() || HasControlCharacter(name) || HasControlCharacter(_Options.SimIdentifier)) {
-        std::cerr << "remoter-cli: profile add: a name and a SIM identifier are text of one line\n";
+    // The relay target itself was checked with the options.
+    if (name.empty() || HasControlCharacter(name)) {
+        std::cerr << "remoter-cli: profile add: a name is text of one line\n";
         return ceUsage;
     }
     if (const int exit = CheckStore(_Configuration)) {
@@ -138,18 +141,20 @@ int UseProfile(TCliOptions& _Options, const TConfigurationFile& _Configuration) 
         std::cerr << "remoter-cli: no profile " << _Options.Profile << " (see remoter-cli profile list)\n";
         return ceUsage;
     }
-    unsigned port = 0;
-    const auto [end, error] =
-        std::from_chars(relay->Port.data(), relay->Port.data() + relay->Port.size(), port);
-    if (error != std::errc() || end != relay->Port.data() + relay->Port.size() || port == 0 || port > 65535 ||
-        relay->Server.empty()) {
-        std::cerr << "remoter-cli: profile " << _Options.Profile << ": no relay server address in "
-                  << _Configuration.FileName() << " (" << Address(*relay) << ")\n";
+    // A profile kept in the file is judged as a relay target typed in.
+    const TRelayTarget target(relay->Server, relay->Port, relay->SimIdentifier);
+    if (const std::vector<TRelayTarget::TFault> faults = target.Check(); !faults.empty()) {
+        std::cerr << "remoter-cli: profile " << _Options.Profile << " in " << _Configuration.FileName()
+                  << " (" << Address(*relay) << "): ";
+        for (std::size_t i = 0; i < faults.size(); ++i) {
+            std::cerr << (i == 0 ? "" : " ") << RenderMessage(faults[i].Message);
+        }
+        std::cerr << '\n';
         return ceBadFile;
     }
     _Options.Connection = ccTCP;
     _Options.Host = relay->Server;
-    _Options.Port = port;
+    _Options.Port = *target.Port();
     _Options.SimIdentifier = relay->SimIdentifier;
     return ceDone;
 }

@@ -2,45 +2,16 @@
 
 #include "cli/IsoTime.h"
 
-#include <charconv>
 #include <optional>
 
 namespace {
 
-constexpr int MaxSignal = 4;
-
-// An input's level is "0" while its contact is closed; a normally open contact is active then, a
-// normally closed one when it opens.
-struct TInput {
-    std::optional<bool> Closed;
-    std::string Contact; // "NO", "NC" or empty while unknown
-    bool Active() const { return Closed && *Closed == (Contact != "NC"); }
-};
-
-std::optional<int> Signal(const std::string& _Value) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(_Value.data(), _Value.data() + _Value.size(), value);
-    if (error != std::errc() || end != _Value.data() + _Value.size() || value < 0 || value > MaxSignal) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::string Bars(int _Signal) {
     std::string bars;
-    for (int i = 1; i <= MaxSignal; ++i) {
+    for (int i = 1; i <= TModuleStatus::MaxSignal; ++i) {
         bars += i <= _Signal ? "▮" : "▯";
     }
     return bars;
-}
-
-TInput InputOf(const std::map<std::string, std::string>& _Records, int _Number) {
-    const std::string in = "IN" + std::to_string(_Number);
-    const auto level = _Records.find(in + "V");
-    const auto contact = _Records.find(in + "S");
-    return {level == _Records.end() || level->second.empty() ? std::nullopt
-                                                             : std::optional<bool>(level->second == "0"),
-            contact == _Records.end() ? std::string() : contact->second};
 }
 
 std::string ContactWords(const std::string& _Contact) {
@@ -51,67 +22,59 @@ const char* const SignalWords[] = {"unusable", "not good", "okay", "very good", 
 
 } // namespace
 
-TStatusView::TStatusView(std::map<std::string, std::string> _Records) : m_Records(std::move(_Records)) {}
-
-std::string TStatusView::Record(const std::string& _Key) const {
-    const auto record = m_Records.find(_Key);
-    return record == m_Records.end() ? std::string() : record->second;
-}
+TStatusView::TStatusView(TModuleStatus _Status) : m_Status(std::move(_Status)) {}
 
 std::string TStatusView::Text() const {
     std::string text;
-    for (int i = 1; i <= 4; ++i) {
-        const TInput input = InputOf(m_Records, i);
+    for (int i = 1; i <= TModuleStatus::Inputs; ++i) {
+        const TModuleStatus::TInput& input = m_Status.Input(i);
+        const std::optional<bool> closed = input.Closed();
         const std::string contact = input.Contact.empty() ? "contact unknown" : ContactWords(input.Contact);
         text += "IN" + std::to_string(i) + ":       " +
-                (!input.Closed   ? "unknown"
-                 : *input.Closed ? "closed"
-                                 : "open") +
+                (!closed   ? "unknown"
+                 : *closed ? "closed"
+                           : "open") +
                 " (" + contact + (input.Active() ? ", active" : "") + ")\n";
     }
-    for (int i = 1; i <= 2; ++i) {
-        const std::string value = Record("RE" + std::to_string(i));
-        text += "Relay " + std::to_string(i) + ":   " +
-                (value == "1"   ? "on"
-                 : value == "0" ? "off"
-                                : "unknown") +
-                "\n";
+    for (int i = 1; i <= TModuleStatus::Relays; ++i) {
+        const std::optional<bool> on = m_Status.RelayOn(i);
+        text += "Relay " + std::to_string(i) + ":   " + (!on ? "unknown" : *on ? "on" : "off") + "\n";
     }
-    const std::string rfp = Record("RFP");
-    const std::optional<int> signal = Signal(rfp);
+    const std::string& rfp = m_Status.SignalValue();
+    const std::optional<int> signal = m_Status.Signal();
     text += "Signal:    " +
             (signal        ? Bars(*signal) + " " + rfp + "/4 (" + SignalWords[*signal] + ")"
              : rfp.empty() ? std::string("-")
                            : rfp + " (unusable)") +
             "\n";
-    text += "Firmware:  " + Record("FWv") + "\n";
-    text += "SIM:       " + Record("DID") + "\n";
-    text += "Clock:     " + ReadableTime(Record("DTS")) + "\n";
+    text += "Firmware:  " + m_Status.Firmware() + "\n";
+    text += "SIM:       " + m_Status.SimIdentifier() + "\n";
+    text += "Clock:     " + ReadableTime(m_Status.Clock()) + "\n";
     return text;
 }
 
 nlohmann::ordered_json TStatusView::Json() const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["inputs"] = nlohmann::ordered_json::array();
-    for (int i = 1; i <= 4; ++i) {
-        const TInput input = InputOf(m_Records, i);
+    for (int i = 1; i <= TModuleStatus::Inputs; ++i) {
+        const TModuleStatus::TInput& input = m_Status.Input(i);
+        const std::optional<bool> closed = input.Closed();
         json["inputs"].push_back(
             {{"input", i},
-             {"closed", input.Closed ? nlohmann::ordered_json(*input.Closed) : nlohmann::ordered_json()},
+             {"closed", closed ? nlohmann::ordered_json(*closed) : nlohmann::ordered_json()},
              {"contact", ContactWords(input.Contact)},
              {"active", input.Active()}});
     }
     json["relays"] = nlohmann::ordered_json::array();
-    for (int i = 1; i <= 2; ++i) {
-        const std::string value = Record("RE" + std::to_string(i));
+    for (int i = 1; i <= TModuleStatus::Relays; ++i) {
+        const std::optional<bool> on = m_Status.RelayOn(i);
         json["relays"].push_back(
-            {{"relay", i},
-             {"on", value.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(value == "1")}});
+            {{"relay", i}, {"on", on ? nlohmann::ordered_json(*on) : nlohmann::ordered_json()}});
     }
-    const std::optional<int> signal = Signal(Record("RFP"));
+    const std::optional<int> signal = m_Status.Signal();
     json["signal"] = signal ? nlohmann::ordered_json(*signal) : nlohmann::ordered_json();
-    json["firmware"] = Record("FWv");
-    json["sim"] = Record("DID");
-    json["clock"] = IsoTime(Record("DTS"));
+    json["firmware"] = m_Status.Firmware();
+    json["sim"] = m_Status.SimIdentifier();
+    json["clock"] = IsoTime(m_Status.Clock());
     return json;
 }

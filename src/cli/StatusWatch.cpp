@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -58,21 +57,10 @@ bool TStatusWatch::Take() {
 }
 
 void TStatusWatch::Record(const std::string& _Record) {
-    const auto equals = _Record.find('=');
-    if (equals == std::string::npos) {
+    if (m_Status.Apply(_Record) != TModuleStatus::scChanged) {
         return;
     }
-    const std::string key = _Record.substr(0, equals);
-    const std::string value = _Record.substr(equals + 1);
-    const auto known = std::find_if(m_Records.begin(), m_Records.end(),
-                                    [&](const auto& _Known) { return _Known.first == key; });
-    if (known == m_Records.end()) {
-        m_Records.emplace_back(key, value);
-    } else if (known->second == value) {
-        return;
-    } else {
-        known->second = value;
-    }
+    const auto [key, value] = *TModuleStatus::Split(_Record);
     if (m_Options.Json) {
         std::cout << nlohmann::ordered_json{{"status", {{key, value}}}}.dump() << std::endl;
     } else if (!m_Screen) {
@@ -95,14 +83,14 @@ void TStatusWatch::LogLine(const std::string& _Line) {
 // The records, then as many of the latest log lines as the screen has rows for.
 void TStatusWatch::Redraw() const {
     std::string status;
-    if (m_Records.empty()) {
+    if (m_Status.Records().empty()) {
         status = "(waiting for the module's status)\n";
     } else if (m_Options.Raw) {
-        for (const auto& [key, value] : m_Records) {
+        for (const auto& [key, value] : m_Status.Records()) {
             status += key + "=" + value + "\n";
         }
     } else {
-        status = TStatusView(std::map<std::string, std::string>(m_Records.begin(), m_Records.end())).Text();
+        status = TStatusView(m_Status).Text();
     }
     const int used = static_cast<int>(std::count(status.begin(), status.end(), '\n')) + 3;
     const auto shown = static_cast<std::size_t>(std::max(TerminalRows() - used, 0));

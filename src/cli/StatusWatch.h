@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/ModuleStatus.h"
 #include "cli/CliOptions.h"
 
 #include <deque>
@@ -29,6 +30,6 @@ private:
     const TCliOptions& m_Options;
     TCliSession& m_Session;
     const bool m_Screen;
-    std::vector<std::pair<std::string, std::string>> m_Records; // in the order their keys first came
+    TModuleStatus m_Status;
     std::deque<std::string> m_Log;
 };

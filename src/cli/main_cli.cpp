@@ -2,6 +2,7 @@
 #include "app/StartupSequence.h"
 #include "business/BusinessManager.h"
 #include "business/ModuleFiles.h"
+#include "business/ModuleStatus.h"
 #include "business/SettingKeys.h"
 #include "business/SettingRules.h"
 #include "business/UserEntry.h"
@@ -144,7 +145,7 @@ int Status(const TCliOptions& _Options, TCliSession& _Session) {
     for (std::string record; business.GetModuleStatus(record);) {
     }
     business.GetStatus();
-    std::map<std::string, std::string> records;
+    TModuleStatus status;
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     std::string text;
     // The module answers with a series of records, the clock last. The series sent at connection time
@@ -154,30 +155,29 @@ int Status(const TCliOptions& _Options, TCliSession& _Session) {
     _Session.WaitFor(
         [&] {
             for (std::string record; business.GetModuleStatus(record);) {
-                const auto equals = record.find('=');
-                if (equals != std::string::npos) {
-                    records[record.substr(0, equals)] = record.substr(equals + 1);
-                    json[record.substr(0, equals)] = record.substr(equals + 1);
+                if (const auto split = TModuleStatus::Split(record)) {
+                    status.Apply(record);
+                    json[split->first] = split->second;
                     text += record + "\n";
                 }
             }
-            if (std::ranges::all_of(StatusKeys, [&](const char* _Key) { return records.count(_Key) != 0; })) {
+            if (std::ranges::all_of(StatusKeys, [&](const char* _Key) { return status.Has(_Key); })) {
                 return true;
             }
-            if (records.count("DTS") != 0 && !clockSeen) {
+            if (status.Has("DTS") && !clockSeen) {
                 clockSeen = std::chrono::steady_clock::now();
             }
             return clockSeen && std::chrono::steady_clock::now() - *clockSeen > StatusGatherTime;
         },
         std::chrono::seconds(40));
-    if (records.count("DTS") == 0) {
+    if (!status.Has("DTS")) {
         std::cerr << "remoter-cli: status: no status records came\n";
         return ceFailed;
     }
     if (_Options.Raw) {
         Print(_Options, json, text);
     } else {
-        const TStatusView view(records);
+        const TStatusView view(status);
         Print(_Options, view.Json(), view.Text());
     }
     return ceDone;
@@ -741,16 +741,26 @@ bool AsksForJson(const std::vector<std::string>& _Arguments) {
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     TCliOptions options;
-    try {
-        options = ParseCliOptions(arguments);
-    } catch (const ECliUsage& error) {
-        if (AsksForJson(arguments)) {
-            const TJsonFailure failure(std::cerr);
-            const int exit = UsageError(error);
-            std::cout << failure.Json(exit);
-            return exit;
+    {
+        // The command line's own words are English, and so are the messages of the rules it applies to
+        // the options before the program's language is chosen.
+        TLanguageManager optionTexts;
+        optionTexts.ScanForLangFiles(TStartupSequence::LanguageFolder());
+        optionTexts.SetLanguageId(EnglishLanguageId);
+        g_LanguageManager = &optionTexts;
+        try {
+            options = ParseCliOptions(arguments);
+            g_LanguageManager = nullptr;
+        } catch (const ECliUsage& error) {
+            g_LanguageManager = nullptr;
+            if (AsksForJson(arguments)) {
+                const TJsonFailure failure(std::cerr);
+                const int exit = UsageError(error);
+                std::cout << failure.Json(exit);
+                return exit;
+            }
+            return UsageError(error);
         }
-        return UsageError(error);
     }
     if (!options.Help.empty()) {
         std::cout << options.Help;

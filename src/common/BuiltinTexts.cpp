@@ -251,6 +251,12 @@ constexpr TBuiltinText TextContainerTexts[] = {
      "a fájlból hiányzik: %1, és a modul ezekhez megtartandó beállításait még nem olvasta be a program"},
     {"TXT_FILE_BAD_LINES", "%1 sor nem olvasható (sorok: %2)"},
     {"TXT_FILE_LOAD_REST", "A fájl %1 sora nem olvasható:\n%2\n\nBetölti a többit?"},
+    // misc: the relay connection's fields
+    {"TXT_RELAY_SERVER_MISSING", "Hiányzik a szerver címe."},
+    {"TXT_RELAY_SERVER_BLANK", "A szerver címében nem lehet szóköz vagy vezérlőkarakter."},
+    {"TXT_RELAY_PORT_RANGE", "A port %2 és %3 közötti egész szám lehet, nem '%1'."},
+    {"TXT_RELAY_SIM_MISSING", "Hiányzik a modul SIM azonosítója."},
+    {"TXT_RELAY_SIM_ONE_LINE", "A SIM azonosító egysoros szöveg, vezérlőkarakter nélkül."},
 };
 
 // Names are ASCII; std::tolower would depend on the process locale.

@@ -2,8 +2,10 @@
 
 #include "app/ConfigurationFile.h"
 #include "business/BusinessManager.h"
+#include "business/RelayTarget.h"
 #include "common/CommonMethods.h"
 #include "common/LanguageManager.h"
+#include "common/TextMessage.h"
 #include "connection/ConnectionManager.h"
 #include "ui/Branding.h"
 #include "ui/ConnectionIcon.h"
@@ -397,8 +399,20 @@ void TFormMain::EnableDisableConnectionUI() {
              page.edRelayName, page.lbTCPPassword, page.edTCPPassword}) {
         widget->setEnabled(relayFields);
     }
-    sbtMsDownLoad->setEnabled(connected);
-    sbtLogDownload->setEnabled(connected);
+    // Every control that reads from the module or writes to it follows the link.
+    // The user list's upload also sends the rows typed in before any download: it asks for a link only.
+    for (QPushButton* button :
+         {sbtMsDownLoad, sbtLogDownload, PanPhone->sbtTelDownload, PanPhone->sbtTelUpload, sbtChangePW}) {
+        button->setEnabled(connected);
+    }
+    PanModulSettings->sbtMsUpload->setEnabled(connected && m_Business.CanWriteProperties());
+    PanPhone->sbtTelLoad->setEnabled(!connected || manager->ConnectionMode() == cmUSB);
+    if (m_FormAPN) {
+        m_FormAPN->sbtDownload->setEnabled(connected);
+    }
+    if (m_StateForm) {
+        m_StateForm->FollowModule(m_Business.ModuleReady());
+    }
 }
 
 void TFormMain::ConnectionIcon(int _Index) {
@@ -458,21 +472,29 @@ void TFormMain::btUSBCloseClick() {
 
 void TFormMain::btTCPConnectClick() {
     TConnectionPage& page = *PanModemSettings;
-    bool isNumber = false;
-    const int port = page.edPort->text().toInt(&isNumber);
-    if (!isNumber) {
-        ShowMyMessageDlg(QString("'%1' is not a valid integer value.").arg(page.edPort->text()),
-                         QMessageBox::Critical, QMessageBox::Ok, {MainTexts::Constant("OK")}, windowTitle());
+    const TRelayTarget target(page.edIP->text().toStdString(), page.edPort->text().toStdString(),
+                              page.edSIM->currentText().toStdString());
+    if (const std::vector<TRelayTarget::TFault> faults = target.Check(); !faults.empty()) {
+        QStringList lines;
+        for (const TRelayTarget::TFault& fault : faults) {
+            lines << QString::fromStdString(RenderMessage(fault.Message));
+        }
+        QWidget* field = faults.front().Field == TRelayTarget::rfServer ? static_cast<QWidget*>(page.edIP)
+                         : faults.front().Field == TRelayTarget::rfPort ? static_cast<QWidget*>(page.edPort)
+                                                                        : page.edSIM;
+        field->setFocus();
+        ShowMyMessageDlg(lines.join("\n"), QMessageBox::Critical, QMessageBox::Ok,
+                         {MainTexts::Constant("OK")}, windowTitle());
         return;
     }
     TConnectorConfig config;
-    config.ServerAddress = page.edIP->text().toStdString();
-    config.ServerPort = port;
+    config.ServerAddress = target.ServerAddress();
+    config.ServerPort = *target.Port();
     config.UserName = "REMOTER";
     config.Password = page.edTCPPassword->text().toStdString();
-    config.SimIdentifier = page.edSIM->currentText().toStdString();
-    m_PendingRelay = TRecentRelay{config.ServerAddress, page.edPort->text().toStdString(),
-                                  config.SimIdentifier, page.edRelayName->text().trimmed().toStdString()};
+    config.SimIdentifier = target.SimIdentifier();
+    m_PendingRelay = TRecentRelay{config.ServerAddress, std::to_string(*target.Port()), config.SimIdentifier,
+                                  page.edRelayName->text().trimmed().toStdString()};
     AfterConnectingEnds([config] {
         TConnectionManager* manager = g_ConnectionManager;
         manager->SetConnectionMode(cmTCP);

@@ -116,6 +116,11 @@ void TFormMain::StartFreshDownload() {
 }
 
 void TFormMain::BeginOperation(TOperationType _Operation, const std::function<void()>& _Start) {
+    // A question asked while connected may be answered after the link has gone: nothing starts then.
+    if (const TConnectionManager* manager = g_ConnectionManager; !manager || !manager->Connected()) {
+        AppLog(ltWarning, "BeginOperation (FormMain)", "No connection: the operation is not started.");
+        return;
+    }
     m_CurrentOperation = _Operation;
     _Start();
     if (m_Business.OperationStatus() == osInProgress) {

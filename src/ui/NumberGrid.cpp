@@ -32,8 +32,13 @@ void TNumberGrid::SetCell(int _Index, QChar _Char) {
     }
 }
 
+int TNumberGrid::LastReachable() const {
+    const qsizetype empty = m_Cells.indexOf(Empty);
+    return empty < 0 ? CellCount() - 1 : static_cast<int>(empty);
+}
+
 void TNumberGrid::SetCursor(int _Index) {
-    m_Cursor = std::clamp(_Index, 0, CellCount() - 1);
+    m_Cursor = std::clamp(_Index, 0, LastReachable());
     update();
 }
 
@@ -81,6 +86,8 @@ void TNumberGrid::keyPressEvent(QKeyEvent* _Event) {
         return;
     }
     _Event->accept();
+    // The cells may have changed under the cursor (Write): it never stays past the number's end.
+    m_Cursor = std::min(m_Cursor, LastReachable());
     if (key == Qt::Key_Left || key == Qt::Key_Right) {
         SetCursor(m_Cursor + (key == Qt::Key_Left ? -1 : 1));
         return;

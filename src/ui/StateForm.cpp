@@ -185,30 +185,28 @@ QPushButton* TStateForm::CreateButton(const QString& _Name, const QString& _Text
 
 // --- Texts ------------------------------------------------------------------------------------------
 
-QString TStateForm::GetStatusText(const std::string& _ContactType, const std::string& _Level) {
-    const bool active = _ContactType == "NC" ? _Level == "1" : _Level == "0";
-    return Constant(active ? "Active" : "Inactive");
+QString TStateForm::GetStatusText(bool _Active) {
+    return Constant(_Active ? "Active" : "Inactive");
 }
 
 void TStateForm::SetStatusTexts() {
     for (std::size_t i = 0; i < m_lbIN.size(); ++i) {
-        const TInStatus& input = m_InsStatuses[i];
-        m_lbIN[i]->setText(GetStatusText(input.s, input.v));
-        const bool red = (input.s == "NC" && input.v == "1") || (input.s == "NO" && input.v == "0");
-        SetTextColour(m_lbIN[i], red ? Red : Black);
+        const TModuleStatus::TInput& input = m_Status.Input(static_cast<int>(i) + 1);
+        m_lbIN[i]->setText(GetStatusText(input.Active()));
+        SetTextColour(m_lbIN[i], input.ActiveByItsContact() ? Red : Black);
     }
     for (std::size_t i = 0; i < m_lbREL.size(); ++i) {
-        m_lbREL[i]->setText(GetStatusText("NC", m_OutStatuses[i]));
-        SetTextColour(m_lbREL[i], m_OutStatuses[i] == "1" ? Green : Black);
+        const bool on = m_Status.RelayOn(static_cast<int>(i) + 1).value_or(false);
+        m_lbREL[i]->setText(GetStatusText(on));
+        SetTextColour(m_lbREL[i], on ? Green : Black);
     }
 }
 
 QString TStateForm::SignalQualityText() const {
-    try {
-        return Constant("RssiValue" + m_RFP);
-    } catch (const ELanguageError&) {
-        return Constant("RssiValue0");
+    if (const std::optional<int> signal = m_Status.Signal()) {
+        return Constant("RssiValue" + std::to_string(*signal));
     }
+    return Constant(m_Status.SignalValue().empty() ? "RssiValue" : "RssiValue0");
 }
 
 void TStateForm::LanguageChanged() {
@@ -234,37 +232,25 @@ void TStateForm::TakeStatusRecord(TBusinessManager& _Business) {
     if (!_Business.GetModuleStatus(record)) {
         return;
     }
-    const std::size_t equals = record.find('=');
-    if (equals == std::string::npos) {
+    const auto split = TModuleStatus::Split(record);
+    if (!split) {
         return;
     }
-    ApplyStatusRecord(record.substr(0, equals), record.substr(equals + 1));
+    m_Status.Apply(record);
+    ShowValue(split->first);
     SetStatusTexts();
 }
 
-void TStateForm::ApplyStatusRecord(const std::string& _Key, const std::string& _Value) {
-    for (std::size_t i = 0; i < m_InsStatuses.size(); ++i) {
-        const std::string input = "IN" + std::to_string(i + 1);
-        if (_Key == input + "S") {
-            m_InsStatuses[i].s = _Value;
-        } else if (_Key == input + "V") {
-            m_InsStatuses[i].v = _Value;
-        }
-    }
-    const QString value = QString::fromStdString(_Value);
-    if (_Key == "RE1") {
-        m_OutStatuses[0] = _Value;
-    } else if (_Key == "RE2") {
-        m_OutStatuses[1] = _Value;
-    } else if (_Key == "FWv") {
-        panModuleVersion->setText(value);
+// The panel of the key's value, when it has one.
+void TStateForm::ShowValue(const std::string& _Key) {
+    if (_Key == "FWv") {
+        panModuleVersion->setText(QString::fromStdString(m_Status.Firmware()));
     } else if (_Key == "RFP") {
-        m_RFP = _Value;
         pnlGSMpower->setText(SignalQualityText());
     } else if (_Key == "DID") {
-        pnlSimIdentifier->setText(value);
+        pnlSimIdentifier->setText(QString::fromStdString(m_Status.SimIdentifier()));
     } else if (_Key == "DTS") {
-        panClock->setText(value);
+        panClock->setText(QString::fromStdString(m_Status.Clock()));
     }
 }
 
@@ -296,7 +282,16 @@ bool TStateForm::eventFilter(QObject* _Watched, QEvent* _Event) {
     return QDialog::eventFilter(_Watched, _Event);
 }
 
+void TStateForm::FollowModule(bool _ModuleReady) {
+    Image1->setEnabled(_ModuleReady);
+}
+
 void TStateForm::btnGetStatusClick() {
+    // The button is set when the window is shown; a request made without a link would wait for the next.
+    const TConnectionManager* manager = g_ConnectionManager;
+    if (!manager || !manager->Connected()) {
+        return;
+    }
     if (TBusinessManager* business = Business()) {
         business->GetStatus();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "business/ModuleStatus.h"
+
 #include <QDialog>
 #include <array>
 #include <string>
@@ -26,19 +28,14 @@ public:
     // Writes the texts made of language constants again in the current language: the six state labels
     // and the signal quality.
     void LanguageChanged();
+    // The controls that act on the module (the clock picture) are enabled exactly while it is ready.
+    void FollowModule(bool _ModuleReady);
 
 protected:
     void showEvent(QShowEvent* _Event) override;
     bool eventFilter(QObject* _Watched, QEvent* _Event) override;
 
 private:
-    struct TInStatus {
-        std::string s; // contact type, "NO" or "NC"
-        std::string v; // level, "0" or "1"
-    };
-    using TInsStatuses = std::array<TInStatus, 4>;
-    using TOutStatuses = std::array<std::string, 2>;
-
     void CreateStateBoxes();
     // A box with a bold title over a centred state label; returns the label.
     QLabel* CreateStateBox(const QString& _Name, const QString& _Title, const QString& _LabelName, int _Left);
@@ -49,23 +46,22 @@ private:
     void CreateButtons();
     QPushButton* CreateButton(const QString& _Name, const QString& _Text, const QRect& _Geometry);
 
-    static QString GetStatusText(const std::string& _ContactType, const std::string& _Level);
-    // The translated text of the signal quality m_RFP.
+    static QString GetStatusText(bool _Active);
+    // The translated text of the signal quality.
     QString SignalQualityText() const;
     static TBusinessManager* Business();
 
     void TimerStateTimer();
     void TakeStatusRecord(TBusinessManager& _Business);
-    void ApplyStatusRecord(const std::string& _Key, const std::string& _Value);
+    void ShowValue(const std::string& _Key);
     void TakeLogLine(TBusinessManager& _Business);
     void btnGetStatusClick();
     void btnOpenLogDirectoryClick();
     void pnlSimIdentifierDblClick();
     void Image1DblClick();
 
-    TInsStatuses m_InsStatuses;
-    TOutStatuses m_OutStatuses;
-    std::string m_RFP;
+    // The last state received; kept when the link goes.
+    TModuleStatus m_Status;
 
     std::array<QLabel*, 4> m_lbIN{};
     std::array<QLabel*, 2> m_lbREL{};
