@@ -1,4 +1,5 @@
 #include "business/ModuleFiles.h"
+#include "support/EnglishTexts.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@ namespace {
 std::vector<std::string> Places(const std::vector<TFileUser>& _Users) {
     std::vector<std::string> places;
     for (const TFileUser& user : _Users) {
-        places.push_back(user.Place + " " + user.User.Name);
+        places.push_back(English(user.Place) + " " + user.User.Name);
     }
     return places;
 }
