@@ -84,5 +84,14 @@ allow_empty() {
     [[ -z $(cli small --quiet --raw users get) ]] && cli small --quiet --json users get | grep -qx "  \"users\": \[\]"
 }
 check "--allow-empty empties the module's user table" allow_empty
+force_writes_the_rest() {
+  { printf '%s' "$bom"; brbu_line "Kiss Anna" 1; brbu_line "$(printf 'n%.0s' {1..25})" 2; brbu_line "Nagy Bela" 3
+  } > "$work/partly.BRBU"
+  cli big users set --force "$work/partly.BRBU" > "$work/out" 2>&1 &&
+    grep -q 'line 2 skipped: the name is longer than 24 characters' "$work/out" &&
+    grep -q 'Lines of the file that will not be on the module (1): 2$' "$work/out" &&
+    [[ $(cli big --quiet --raw users get | cut -d';' -f1 | tr '\n' ,) == "Kiss Anna,Nagy Bela," ]]
+}
+check "--force writes the rest of a file and names the lines left out" force_writes_the_rest
 
 summary
