@@ -364,7 +364,7 @@ std::vector<std::string> TBusinessManager::ReplaceUsers(const std::vector<TUserD
     std::vector<std::string> refused;
     std::vector<TUserData> users;
     for (TUserData user : _Users) {
-        if (!UserRecordFault(user).empty()) {
+        if (UserRecordFault(user)) {
             refused.push_back(user.Name);
             continue;
         }
@@ -1070,8 +1070,8 @@ bool TBusinessManager::AddOrModifyUser(const std::string&, const std::string& _N
     user.Out1 = _Out.find('A') != std::string::npos;
     user.Out2 = _Out.find('B') != std::string::npos;
     user.Operation = oAdd;
-    if (const std::string fault = UserRecordFault(user); !fault.empty()) {
-        AppLog(ltWarning, "AddOrModifyUser (BusinessManager)", "A user is refused: " + fault);
+    if (const TUserFault fault = UserRecordFault(user)) {
+        AppLog(ltWarning, "AddOrModifyUser (BusinessManager)", "A user is refused: " + RenderMessage(*fault));
         return false;
     }
     AppLog(ltDebug, "AddOrModifyUser (BusinessManager)", _Name + " " + _PhoneNumber);

@@ -10,29 +10,36 @@
 
 #include <algorithm>
 
-namespace {
-
-TFileReport ReadRows(const std::string& _FileName, std::vector<TImportRow>& _Rows) {
-    if (HasExtension(_FileName, ".CSV")) {
-        return LoadCsvUsers(_FileName, _Rows);
-    }
-    if (HasExtension(_FileName, ".BPD")) {
-        return LoadPhoneData(_FileName, _Rows);
-    }
-    return LoadUsersFileRows(_FileName, _Rows);
-}
-
-} // namespace
-
 TSettingsFileKind SettingsFileKind(const std::string& _FileName) {
     return HasExtension(_FileName, ".TVD") ? sfkTovik : sfkSettings;
 }
 
+TUsersFileKind UsersFileKind(const std::string& _FileName) {
+    if (HasExtension(_FileName, ".CSV")) {
+        return ufkCsv;
+    }
+    if (HasExtension(_FileName, ".BPD")) {
+        return ufkPhoneData;
+    }
+    return ufkUsers;
+}
+
+std::string FileRecorder(const std::string& _Recorder) {
+    return _Recorder.empty() || _Recorder.starts_with(OlderProgramRecorder) ? std::string(ProgramRecorder)
+                                                                            : _Recorder;
+}
+
 TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TFileUser>& _Users) {
     std::vector<TImportRow> rows;
-    TFileReport report = ReadRows(_FileName, rows);
-    const std::string unit = HasExtension(_FileName, ".BPD") ? "record " : "line ";
-    for (const TImportRow& row : rows) {
+    const TUsersFileKind kind = UsersFileKind(_FileName);
+    const TFileReport report = kind == ufkCsv         ? LoadCsvUsers(_FileName, rows)
+                               : kind == ufkPhoneData ? LoadPhoneData(_FileName, rows)
+                                                      : LoadUsersFileRows(_FileName, rows);
+    const char* place = kind == ufkPhoneData ? "TXT_USERS_RECORD" : "TXT_USERS_LINE";
+    // A users file's lines are the rows one after another; the other kinds fill the row of their position.
+    const bool positional = kind == ufkCsv || kind == ufkPhoneData;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TImportRow& row = rows[i];
         if (row.Name.empty() && row.PhoneNumber.empty()) {
             continue;
         }
@@ -40,14 +47,14 @@ TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TFileUser>& 
         TUserData user;
         user.Name = row.Name;
         user.PhoneNumber = row.PhoneNumber;
-        user.Recorder =
-            row.Recorder.empty() || row.Recorder == OlderProgramRecorder ? ProgramRecorder : row.Recorder;
+        user.Recorder = FileRecorder(row.Recorder);
         user.Master = row.Master;
         user.AllTime = row.AllTime;
         user.Out1 = gate != 1;
         user.Out2 = gate != 0;
         user.Operation = oAdd;
-        _Users.push_back({std::move(user), unit + std::to_string(row.Line)});
+        const std::size_t pageRow = positional ? i : _Users.size();
+        _Users.push_back({std::move(user), {place, {std::to_string(row.Line)}}, pageRow});
     }
     return report;
 }

@@ -9,20 +9,20 @@
 namespace {
 
 // The page's rules for each value the change gives.
-std::string TypedChangeFault(const TUserChange& _Change) {
-    for (const std::string& fault :
-         {_Change.Name ? TypedNameFault(*_Change.Name) : std::string(),
-          _Change.PhoneNumber ? TypedPhoneFault(*_Change.PhoneNumber) : std::string(),
-          _Change.Recorder ? TypedRecorderFault(*_Change.Recorder) : std::string()}) {
-        if (!fault.empty()) {
+TUserFault TypedChangeFault(const TUserChange& _Change) {
+    for (const TUserFault& fault :
+         {_Change.Name ? TypedNameFault(*_Change.Name) : TUserFault(),
+          _Change.PhoneNumber ? TypedPhoneFault(*_Change.PhoneNumber) : TUserFault(),
+          _Change.Recorder ? TypedRecorderFault(*_Change.Recorder) : TUserFault()}) {
+        if (fault) {
             return fault;
         }
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string ExistsFault(const std::string& _Name) {
-    return "a user named \"" + ValidUtf8(_Name) + "\" exists already; users modify changes a user";
+TTextMessage ExistsFault(const std::string& _Name) {
+    return {"TXT_USER_EXISTS", {ValidUtf8(_Name)}};
 }
 
 } // namespace
@@ -63,36 +63,36 @@ std::optional<std::string> FindUserName(const std::vector<std::string>& _Names, 
     return same == _Names.end() ? std::nullopt : std::optional<std::string>(*same);
 }
 
-std::string UserAddFault(const std::vector<std::string>& _Names, const TUserData& _User) {
+TUserFault UserAddFault(const std::vector<std::string>& _Names, const TUserData& _User) {
     if (IsProgramUser(_User.Name)) {
-        return ProgramUserRefusal;
+        return ProgramUserRefusal();
     }
     TUserChange typed;
     typed.Name = _User.Name;
     typed.PhoneNumber = _User.PhoneNumber;
     typed.Recorder = _User.Recorder;
-    if (std::string fault = TypedChangeFault(typed); !fault.empty()) {
+    if (TUserFault fault = TypedChangeFault(typed)) {
         return fault;
     }
     const auto existing = FindUserName(_Names, _User.Name);
-    return existing ? ExistsFault(*existing) : std::string();
+    return existing ? TUserFault(ExistsFault(*existing)) : std::nullopt;
 }
 
-std::string UserModifyFault(const std::vector<std::string>& _Names, const std::string& _Name,
-                            const TUserChange& _Change) {
+TUserFault UserModifyFault(const std::vector<std::string>& _Names, const std::string& _Name,
+                           const TUserChange& _Change) {
     if (IsProgramUser(_Name) || (_Change.Name && IsProgramUser(*_Change.Name))) {
-        return ProgramUserRefusal;
+        return ProgramUserRefusal();
     }
-    if (std::string fault = TypedChangeFault(_Change); !fault.empty()) {
+    if (TUserFault fault = TypedChangeFault(_Change)) {
         return fault;
     }
     if (!_Change.Name) {
-        return {};
+        return std::nullopt;
     }
     const auto existing = FindUserName(_Names, *_Change.Name);
-    return existing && *existing != _Name ? ExistsFault(*existing) : std::string();
+    return existing && *existing != _Name ? TUserFault(ExistsFault(*existing)) : std::nullopt;
 }
 
-std::string UserDeleteFault(const std::string& _Name) {
-    return IsProgramUser(_Name) ? ProgramUserRefusal : std::string();
+TUserFault UserDeleteFault(const std::string& _Name) {
+    return IsProgramUser(_Name) ? TUserFault(ProgramUserRefusal()) : std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/UserRules.h"
 #include "storage/UserData.h"
 
 #include <optional>
@@ -29,12 +30,12 @@ TUserData NewUser(const std::string& _Name, const std::string& _PhoneNumber, con
 // NFC normalisation.
 std::optional<std::string> FindUserName(const std::vector<std::string>& _Names, const std::string& _Name);
 
-// Why the user cannot be added to a list of the users _Names, empty when it can: the program's own row,
+// Why the user cannot be added to a list of the users _Names, none when it can: the program's own row,
 // a typed value that breaks the user list page's rules, or a name that is there already.
-std::string UserAddFault(const std::vector<std::string>& _Names, const TUserData& _User);
-// Why the user _Name of the list _Names cannot be changed so, empty when it can: the program's own row,
+TUserFault UserAddFault(const std::vector<std::string>& _Names, const TUserData& _User);
+// Why the user _Name of the list _Names cannot be changed so, none when it can: the program's own row,
 // a typed value that breaks the page's rules, or a new name that another user has. _Name is in _Names.
-std::string UserModifyFault(const std::vector<std::string>& _Names, const std::string& _Name,
-                            const TUserChange& _Change);
-// Why the user cannot be deleted by hand, empty when it can (only the program's own row cannot).
-std::string UserDeleteFault(const std::string& _Name);
+TUserFault UserModifyFault(const std::vector<std::string>& _Names, const std::string& _Name,
+                           const TUserChange& _Change);
+// Why the user cannot be deleted by hand, none when it can (only the program's own row cannot).
+TUserFault UserDeleteFault(const std::string& _Name);

@@ -12,6 +12,16 @@ namespace {
 // The characters no user text may hold, with the names the messages give them.
 constexpr std::string_view ForbiddenCharacters("<>=;\x03\r\n\0", 8);
 
+// The keys of one text's messages.
+struct TTextKeys {
+    const char* Holds;  // %1: the character
+    const char* Longer; // %1: the most characters
+};
+
+constexpr TTextKeys NameKeys{"TXT_USER_NAME_HOLDS", "TXT_USER_NAME_LONG"};
+constexpr TTextKeys PhoneKeys{"TXT_USER_PHONE_HOLDS", "TXT_USER_PHONE_LONG"};
+constexpr TTextKeys RecorderKeys{"TXT_USER_RECORDER_HOLDS", "TXT_USER_RECORDER_LONG"};
+
 std::string CharacterName(char _Character) {
     switch (_Character) {
     case '\x03':
@@ -34,22 +44,25 @@ std::size_t CharacterCount(std::string_view _Text) {
     return count;
 }
 
-// _What ("the name") and why the text cannot be sent, empty when it can.
-std::string TextFault(std::string_view _What, std::string_view _Text, std::size_t _MaxLength) {
+TUserFault TextFault(const TTextKeys& _Keys, std::string_view _Text, std::size_t _MaxLength) {
     const auto forbidden = _Text.find_first_of(ForbiddenCharacters);
     if (forbidden != std::string_view::npos) {
-        return std::string(_What) + " holds " + CharacterName(_Text[forbidden]);
+        return TTextMessage{_Keys.Holds, {CharacterName(_Text[forbidden])}};
     }
     if (CharacterCount(_Text) > _MaxLength) {
-        return std::string(_What) + " is longer than " + std::to_string(_MaxLength) + " characters";
+        return TTextMessage{_Keys.Longer, {std::to_string(_MaxLength)}};
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string FirstFault(std::initializer_list<std::string> _Faults) {
+TUserFault FirstFault(std::initializer_list<TUserFault> _Faults) {
     const auto fault =
-        std::find_if(_Faults.begin(), _Faults.end(), [](const auto& _F) { return !_F.empty(); });
-    return fault == _Faults.end() ? std::string() : *fault;
+        std::find_if(_Faults.begin(), _Faults.end(), [](const auto& _F) { return _F.has_value(); });
+    return fault == _Faults.end() ? std::nullopt : *fault;
+}
+
+TTextMessage EmptyName() {
+    return {"TXT_USER_NAME_EMPTY", {}};
 }
 
 } // namespace
@@ -58,38 +71,49 @@ bool IsProgramUser(std::string_view _Name) {
     return _Name == RemoterUserName;
 }
 
-std::string UserRecordFault(const TUserData& _User) {
+TTextMessage ProgramUserRefusal() {
+    return {"TXT_USER_PROGRAM_ROW", {std::string(RemoterUserName)}};
+}
+
+TUserFault UserRecordFault(const TUserData& _User) {
     if (IsProgramUser(_User.Name)) {
-        return ProgramUserRefusal;
+        return ProgramUserRefusal();
     }
     if (_User.Name.empty()) {
-        return "the name is empty";
+        return EmptyName();
     }
-    return FirstFault({TextFault("the name", _User.Name, MaxUserTextLength),
-                       TextFault("the phone number", _User.PhoneNumber, MaxUserTextLength),
-                       TextFault("the recorder", _User.Recorder, MaxUserTextLength)});
+    return FirstFault({TextFault(NameKeys, _User.Name, MaxUserTextLength),
+                       TextFault(PhoneKeys, _User.PhoneNumber, MaxUserTextLength),
+                       TextFault(RecorderKeys, _User.Recorder, MaxUserTextLength)});
 }
 
-std::string TypedNameFault(std::string_view _Name) {
+TUserFault TypedNameFault(std::string_view _Name) {
     if (_Name.empty()) {
-        return "the name is empty";
+        return EmptyName();
     }
-    return TextFault("the name", _Name, MaxTypedNameLength);
+    return TextFault(NameKeys, _Name, MaxTypedNameLength);
 }
 
-std::string TypedRecorderFault(std::string_view _Recorder) {
-    return TextFault("the recorder", _Recorder, MaxTypedRecorderLength);
+TUserFault TypedRecorderFault(std::string_view _Recorder) {
+    return TextFault(RecorderKeys, _Recorder, MaxTypedRecorderLength);
 }
 
-std::string TypedPhoneFault(std::string_view _PhoneNumber) {
+TUserFault TypedPhoneFault(std::string_view _PhoneNumber) {
     const std::string_view digits = _PhoneNumber.starts_with('+') ? _PhoneNumber.substr(1) : _PhoneNumber;
     const bool onlyDigits =
         std::all_of(digits.begin(), digits.end(), [](char _C) { return _C >= '0' && _C <= '9'; });
     if (!onlyDigits || _PhoneNumber.size() > MaxTypedPhoneLength) {
-        return "the phone number is to be up to " + std::to_string(MaxTypedPhoneLength) +
-               " characters of digits with an optional leading \"+\"";
+        return TTextMessage{"TXT_USER_PHONE_FORM", {std::to_string(MaxTypedPhoneLength)}};
     }
-    return {};
+    return std::nullopt;
+}
+
+TUserFault UserEntryFault(const TUserData& _User) {
+    if (IsProgramUser(_User.Name)) {
+        return ProgramUserRefusal();
+    }
+    return FirstFault({TypedNameFault(_User.Name), TypedPhoneFault(_User.PhoneNumber),
+                       TextFault(RecorderKeys, _User.Recorder, MaxUserTextLength)});
 }
 
 std::string ComparableName(std::string_view _Name) {

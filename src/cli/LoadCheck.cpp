@@ -1,5 +1,6 @@
 #include "cli/LoadCheck.h"
 
+#include "business/UsersFileLoad.h"
 #include "cli/CliSession.h"
 
 #include <iostream>
@@ -17,6 +18,22 @@ int CheckLoad(const TCliOptions& _Options, const TFileReport& _Report, const std
         std::cerr << "remoter-cli: " << _FileName << ": " << _Report.SkippedCount
                   << " line(s) could not be read; nothing written (--force writes the rest)\n";
         return ceBadFile;
+    }
+    return ceDone;
+}
+
+int CheckUsersLoad(const TCliOptions& _Options, const TUsersFileLoad& _Load, const std::string& _FileName) {
+    for (const TBadLine& line : _Load.BadLines) {
+        std::cerr << "remoter-cli: " << _FileName << ": " << RenderMessage(line.Place)
+                  << " skipped: " << RenderMessage(line.Reason) << '\n';
+    }
+    if (const auto refusal = UsersFileRefusal(_Load, _Options.Force)) {
+        std::cerr << "remoter-cli: " << _FileName << ": " << RenderMessage(*refusal)
+                  << (_Load.Error ? "" : " (--force writes the rest)") << '\n';
+        return ceBadFile;
+    }
+    if (const auto note = LeftOutNote(_Load)) {
+        std::cerr << "remoter-cli: " << _FileName << ": " << RenderMessage(*note) << '\n';
     }
     return ceDone;
 }

@@ -5,6 +5,7 @@
 #include "business/ModuleFiles.h"
 #include "business/SnapshotDiff.h"
 #include "business/UserUploadCheck.h"
+#include "business/UsersFileLoad.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"
 #include "cli/LoadCheck.h"
@@ -51,10 +52,11 @@ int PlanSettings(const TCliOptions& _Options, TCliSession& _Session, const std::
 // The backup's users are checked as users set checks a file, before anything is written.
 int PlanUsers(const TCliOptions& _Options, TCliSession& _Session, const std::string& _File,
               TRestorePlan& _Plan) {
-    std::vector<TFileUser> fileUsers;
-    if (const int exit = CheckLoad(_Options, ReadUsersFile(_File, fileUsers), _File)) {
+    TUsersFileLoad load = LoadUsersFile(_File);
+    if (const int exit = CheckUsersLoad(_Options, load, _File)) {
         return exit;
     }
+    std::vector<TFileUser>& fileUsers = load.Users;
     const auto reasons = CheckUserUpload(fileUsers, CliConnection().MaxUserCount(), _Options.AllowEmpty);
     for (const std::string& reason : reasons) {
         std::cerr << "remoter-cli: " << _File << ": " << reason << '\n';

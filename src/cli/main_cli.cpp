@@ -9,6 +9,7 @@
 #include "business/UserReplacement.h"
 #include "business/UserRules.h"
 #include "business/UserUploadCheck.h"
+#include "business/UsersFileLoad.h"
 #include "cli/BackupCommand.h"
 #include "cli/CliOptions.h"
 #include "cli/CliPrint.h"
@@ -478,8 +479,9 @@ int UploadUsers(const TCliOptions& _Options, TCliSession& _Session, const std::s
 }
 
 // A user's entry refused by the business rules: bad input, nothing written.
-int RefuseEntry(const TCliOptions& _Options, const std::string& _Fault) {
-    std::cerr << "remoter-cli: users " << _Options.Command[1] << ": " << _Fault << '\n';
+int RefuseEntry(const TCliOptions& _Options, const TUserFault& _Fault) {
+    std::cerr << "remoter-cli: users " << _Options.Command[1] << ": "
+              << (_Fault ? RenderMessage(*_Fault) : "") << '\n';
     return ceBadFile;
 }
 
@@ -516,13 +518,13 @@ int ReadUsers(TCliSession& _Session) {
 int UsersAdd(const TCliOptions& _Options, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
     const TUserData user = NewUser(_Options.Arguments[0], _Options.Arguments[1], _Options.User);
-    if (const std::string fault = UserAddFault({}, user); !fault.empty()) {
+    if (const TUserFault fault = UserAddFault({}, user)) {
         return RefuseEntry(_Options, fault);
     }
     if (const int exit = ReadUsers(_Session)) {
         return exit;
     }
-    if (const std::string fault = UserAddFault(business.GetUserNames(), user); !fault.empty()) {
+    if (const TUserFault fault = UserAddFault(business.GetUserNames(), user)) {
         return RefuseEntry(_Options, fault);
     }
     if (!business.AddOrModifyUser("", user.Name, user.PhoneNumber, user.Master, user.AllTime, Outputs(user),
@@ -535,7 +537,7 @@ int UsersAdd(const TCliOptions& _Options, TCliSession& _Session) {
 
 int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
-    if (const std::string fault = UserModifyFault({}, _Options.Arguments[0], _Options.User); !fault.empty()) {
+    if (const TUserFault fault = UserModifyFault({}, _Options.Arguments[0], _Options.User)) {
         return RefuseEntry(_Options, fault);
     }
     if (const int exit = ReadUsers(_Session)) {
@@ -545,8 +547,7 @@ int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
     if (!name) {
         return ceFailed;
     }
-    if (const std::string fault = UserModifyFault(business.GetUserNames(), *name, _Options.User);
-        !fault.empty()) {
+    if (const TUserFault fault = UserModifyFault(business.GetUserNames(), *name, _Options.User)) {
         return RefuseEntry(_Options, fault);
     }
     const TUserData user = ChangedUser(*StoredUser(*name), _Options.User);
@@ -571,7 +572,7 @@ int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
 }
 
 int UsersDelete(const TCliOptions& _Options, TCliSession& _Session) {
-    if (const std::string fault = UserDeleteFault(_Options.Arguments[0]); !fault.empty()) {
+    if (const TUserFault fault = UserDeleteFault(_Options.Arguments[0])) {
         return RefuseEntry(_Options, fault);
     }
     if (const int exit = ReadUsers(_Session)) {
@@ -589,21 +590,21 @@ int UsersDelete(const TCliOptions& _Options, TCliSession& _Session) {
 int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
     TBusinessManager& business = CliBusiness();
     const std::string& file = _Options.Arguments[0];
-    std::vector<TFileUser> fileUsers;
-    if (const int exit = CheckLoad(_Options, ReadUsersFile(file, fileUsers), file)) {
+    TUsersFileLoad load = LoadUsersFile(file);
+    if (const int exit = CheckUsersLoad(_Options, load, file)) {
         return exit;
     }
-    const auto reasons = CheckUserUpload(fileUsers, CliConnection().MaxUserCount(), _Options.AllowEmpty);
+    const auto reasons = CheckUserUpload(load.Users, CliConnection().MaxUserCount(), _Options.AllowEmpty);
     for (const std::string& reason : reasons) {
         std::cerr << "remoter-cli: " << file << ": " << reason << '\n';
     }
     if (!reasons.empty()) {
         std::cerr << "remoter-cli: " << file << ": refused, nothing written"
-                  << (fileUsers.empty() ? " (--allow-empty empties the module's user table)" : "") << '\n';
+                  << (load.Users.empty() ? " (--allow-empty empties the module's user table)" : "") << '\n';
         return ceBadFile;
     }
     std::vector<TUserData> users;
-    for (TFileUser& fileUser : fileUsers) {
+    for (TFileUser& fileUser : load.Users) {
         users.push_back(std::move(fileUser.User));
     }
     if (_Options.DryRun && !_Options.Raw) {

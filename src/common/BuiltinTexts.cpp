@@ -257,6 +257,32 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"TXT_RELAY_PORT_RANGE", "A port %2 és %3 közötti egész szám lehet, nem '%1'."},
     {"TXT_RELAY_SIM_MISSING", "Hiányzik a modul SIM azonosítója."},
     {"TXT_RELAY_SIM_ONE_LINE", "A SIM azonosító egysoros szöveg, vezérlőkarakter nélkül."},
+    // users
+    {"TXT_USER_NAME_EMPTY", "a név üres"},
+    {"TXT_USER_NAME_HOLDS", "a név %1 jelet tartalmaz"},
+    {"TXT_USER_PHONE_HOLDS", "a telefonszám %1 jelet tartalmaz"},
+    {"TXT_USER_RECORDER_HOLDS", "a felvevő %1 jelet tartalmaz"},
+    {"TXT_USER_NAME_LONG", "a név hosszabb %1 karakternél"},
+    {"TXT_USER_PHONE_LONG", "a telefonszám hosszabb %1 karakternél"},
+    {"TXT_USER_RECORDER_LONG", "a felvevő hosszabb %1 karakternél"},
+    {"TXT_USER_PHONE_FORM", "a telefonszám legfeljebb %1 karakter: számjegyek, elöl egy \"+\" jel is állhat"},
+    {"TXT_USER_PROGRAM_ROW", "a(z) %1 a program saját sora, kézzel nem változtatható"},
+    {"TXT_USER_EXISTS", "már van \"%1\" nevű felhasználó; a users modify változtat meg egy felhasználót"},
+    {"TXT_USER_SAME_NAME_LINE", "a(z) \"%1\" név a(z) %2. soré is"},
+    {"TXT_USER_SAME_NAME_RECORD", "a(z) \"%1\" név a(z) %2. rekordé is"},
+    {"TXT_USER_SAME_NAME_ROW", "a(z) \"%1\" név a(z) %2. soré is"},
+    {"TXT_USERS_FILE_EMPTY",
+     "a fájlban nincs felhasználó; az átöltés kiürítené a modul felhasználó tábláját"},
+    {"TXT_USERS_TOO_MANY", "%1 felhasználó íródna a modulba; a modul a program saját sora mellett legfeljebb "
+                           "%2 felhasználót tárol"},
+    {"TXT_USERS_LINE", "%1. sor"},
+    {"TXT_USERS_RECORD", "%1. rekord"},
+    {"TXT_USERS_READER_TEXT", "%1"},
+    {"TXT_USERS_BAD_LINES", "a fájl %1 sora nem tölthető be; semmi sem íródott"},
+    {"TXT_USERS_BAD_LINES_HEADING", "A fájl %1 sora nem tölthető be:"},
+    {"TXT_USERS_LOAD_REST", "Betölti a fájl többi felhasználóját? Ezek a sorok nem kerülnek a modulba."},
+    {"TXT_USERS_LEFT_OUT_LINES", "A fájl modulba nem kerülő sorai (%1): %2"},
+    {"TXT_USERS_LEFT_OUT_RECORDS", "A fájl modulba nem kerülő rekordjai (%1): %2"},
 };
 
 // Names are ASCII; std::tolower would depend on the process locale.

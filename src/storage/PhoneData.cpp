@@ -30,7 +30,7 @@ std::string RecordText(const TMemBlock& _Record, std::size_t& _Position) {
         bytes += static_cast<char>(_Record[_Position++]);
     }
     ++_Position;
-    return Latin1ToUtf8(bytes);
+    return Windows1250ToUtf8(bytes);
 }
 
 bool Decrypt(std::string_view _Bytes, std::vector<std::uint8_t>& _Plain) {

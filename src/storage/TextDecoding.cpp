@@ -73,8 +73,9 @@ bool Utf16ToUtf8(std::string_view _Bytes, bool _BigEndian, std::string& _Text, s
     return true;
 }
 
-// Every byte of the code page stands for a character, so the conversion fails only without ICU's data.
-bool Windows1250ToUtf8(std::string_view _Bytes, std::string& _Text, std::string& _Error) {
+// The code page leaves five bytes undefined; ICU gives U+FFFD for them. The conversion fails only without
+// ICU's data.
+bool ConvertWindows1250(std::string_view _Bytes, std::string& _Text, std::string& _Error) {
     std::string text(3 * _Bytes.size() + 1, '\0');
     UErrorCode status = U_ZERO_ERROR;
     const std::int32_t length =
@@ -114,5 +115,11 @@ bool DecodeImportedText(std::string_view _Bytes, std::string& _Text, std::string
         _Text = _Bytes;
         return true;
     }
-    return Windows1250ToUtf8(_Bytes, _Text, _Error);
+    return ConvertWindows1250(_Bytes, _Text, _Error);
+}
+
+std::string Windows1250ToUtf8(std::string_view _Bytes) {
+    std::string text;
+    std::string error;
+    return ConvertWindows1250(_Bytes, text, error) ? text : Latin1ToUtf8(_Bytes);
 }

@@ -195,22 +195,26 @@ bool TUsers::AddOrModify(TState& _State, const std::string& _UserName, const TUs
     if (existing != _State.Users.end()) {
         const TUserData& stored = existing->second;
         user.ExistsInModule = stored.ExistsInModule;
+        const auto held = _State.InModule.find(_UserName);
         if (!stored.ExistsInModule) {
             user.Operation = oAdd;
             AppLog(ltDebug, AddSender, "Add user (1), name = " + _UserName);
-        } else if (!SameData(stored, user)) {
+        } else if (!SameData(held == _State.InModule.end() ? stored : held->second, user)) {
+            // Also a user deleted and entered again before the module received the deletion: the module
+            // still holds the row, so an add would give it a second row of that name.
             user.Operation = oModify;
             AppLog(ltDebug, AddSender, "Modify user, name = " + _UserName);
-        } else if (stored.Operation != oDelete) {
-            // Unchanged: whatever the module has still to receive stays pending.
-            user.Operation = stored.Operation;
+        } else if (held != _State.InModule.end() || stored.Operation != oDelete) {
+            // The module holds these values: an edit undone, or the same values typed again.
+            user.Operation = held != _State.InModule.end() ? oNone : stored.Operation;
         } else if (user.Operation == oAdd) {
-            // Entered again before the module received the deletion: the module still holds the row, so
-            // an add would give it a second row of that name; a modify makes the row match instead.
             user.Operation = oModify;
         }
     } else {
         AppLog(ltDebug, AddSender, "Add user, name = " + _UserName);
+        if (user.ExistsInModule && user.Operation == oNone) {
+            _State.InModule[_UserName] = user;
+        }
     }
     const bool wasValid = existing != _State.Users.end() && existing->second.Operation != oDelete;
     const int valid = _State.Valid - (wasValid ? 1 : 0) + (user.Operation != oDelete ? 1 : 0);
@@ -238,6 +242,7 @@ bool TUsers::Delete(const std::string& _UserName) {
         AppLog(ltDebug, DeleteSender, "Delete user, name = " + _UserName);
     } else {
         m_State.Users.erase(existing);
+        m_State.InModule.erase(_UserName);
         AppLog(ltDebug, DeleteSender, "Remove user, name = " + _UserName);
     }
     return true;
@@ -267,10 +272,12 @@ void TUsers::ResetStatuses() {
         } else {
             user.ExistsInModule = true;
             user.Operation = oNone;
+            m_State.InModule[name] = user;
         }
     }
     for (const std::string& name : deleted) {
         m_State.Users.erase(name);
+        m_State.InModule.erase(name);
     }
 }
 
@@ -283,9 +290,11 @@ void TUsers::ResetStatuses(const std::vector<std::string>& _UserNames) {
         }
         if (entry->second.Operation == oDelete) {
             m_State.Users.erase(entry);
+            m_State.InModule.erase(name);
         } else {
             entry->second.ExistsInModule = true;
             entry->second.Operation = oNone;
+            m_State.InModule[name] = entry->second;
         }
     }
 }

@@ -28,8 +28,10 @@ public:
     int Count() const;
     std::vector<std::string> Names() const;
 
-    // Stores the user under _UserName and works out what the module has to receive. False, and nothing
-    // changed, when the list would hold more than MaxValid users not marked oDelete.
+    // Stores the user under _UserName and works out what the module has to receive: a user that exists
+    // in the module is to be modified when its values (all but the recorder) differ from the module's,
+    // else it has nothing pending (also when it was deleted or changed on the page before). False, and
+    // nothing changed, when the list would hold more than MaxValid users not marked oDelete.
     bool AddOrModify(const std::string& _UserName, const TUserData& _UserData);
     // Marks a user that exists in the module oDelete and removes any other; false when there is none.
     bool Delete(const std::string& _UserName);
@@ -54,6 +56,9 @@ public:
 private:
     struct TState {
         std::map<std::string, TUserData> Users;
+        // What the module holds of each user that exists in it, as last read from it or received by it:
+        // a user whose values are these again has nothing pending, however it was edited in between.
+        std::map<std::string, TUserData> InModule;
         int Valid = 0;
     };
 

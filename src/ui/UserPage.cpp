@@ -2,9 +2,9 @@
 
 #include "business/BusinessManager.h"
 #include "business/UserUploadCheck.h"
+#include "business/UsersFileLoad.h"
+#include "common/TextMessage.h"
 #include "connection/ConnectionManager.h"
-#include "storage/CsvUsers.h"
-#include "storage/PhoneData.h"
 #include "ui/FileDialog.h"
 #include "ui/FilterBox.h"
 #include "ui/FormMain.h"
@@ -38,6 +38,11 @@ constexpr int DefaultCapacity = 1000;
 
 QString Text(const std::string& _Value) {
     return QString::fromStdString(_Value);
+}
+
+// A message of the core in the current language.
+QString Text(const TTextMessage& _Message) {
+    return QString::fromStdString(RenderMessage(_Message));
 }
 
 QPushButton* Button(const char* _Name, const QString& _Text) {
@@ -176,6 +181,7 @@ void TUserPage::TelDownloaded() {
         }
     }
     m_Rows->SetRows(std::move(rows));
+    m_LeftOut.reset();
     BetoltPanel->End();
 }
 
@@ -184,9 +190,12 @@ void TUserPage::sbtTelDownloadClick() {
     m_Main.BeginOperation(otReadUsers, [this] { m_Business.Read(dtUsers); });
 }
 
-std::vector<TFileUser> TUserPage::NamedUsers(std::vector<int>& _RowNumbers) const {
+std::vector<TFileUser> TUserPage::NamedUsers(std::vector<int>& _RowNumbers,
+                                             std::vector<bool>& _AsRead) const {
     std::vector<TFileUser> users;
     _RowNumbers.clear();
+    _AsRead.clear();
+    const bool imported = m_Business.UsersImported();
     for (int i = 0; i < TUserListModel::RowCapacity; ++i) {
         const TTelefonRekord& row = m_Rows->Row(i);
         if (row.User.empty()) {
@@ -201,22 +210,25 @@ std::vector<TFileUser> TUserPage::NamedUsers(std::vector<int>& _RowNumbers) cons
         user.User.Out1 = row.GateOpt != 1;
         user.User.Out2 = row.GateOpt != 0;
         user.User.Operation = oAdd;
-        user.Place = MainTexts::Container("TXT_USER_ROW").arg(i + 1).toStdString();
+        user.Place = {"TXT_USER_ROW", {std::to_string(i + 1)}};
+        user.Row = static_cast<std::size_t>(i);
         users.push_back(std::move(user));
         _RowNumbers.push_back(i);
+        // A row as it was downloaded is the module's own: it is not sent, so the entry rules do not stop it.
+        _AsRead.push_back(!imported && row.Operation == oNone && row.NameBackup == row.User);
     }
     return users;
 }
 
 bool TUserPage::RowsAllowed(const std::vector<TFileUser>& _Users, const std::vector<int>& _RowNumbers,
-                            int _Capacity) {
-    const std::vector<TUploadFault> faults = UserUploadFaults(_Users, _Capacity, true);
+                            const std::vector<bool>& _AsRead, int _Capacity) {
+    const std::vector<TUploadFault> faults = UserUploadFaults(_Users, _Capacity, true, _AsRead);
     std::map<int, QString> marks;
     QStringList lines;
     for (const TUploadFault& fault : faults) {
         if (fault.Index) {
             marks.emplace(_RowNumbers[*fault.Index], Text(fault.Reason));
-            lines << Text(_Users[*fault.Index].Place + ": " + fault.Reason);
+            lines << Text(RenderUploadFault(_Users, fault));
             continue;
         }
         lines << Text(fault.Reason);
@@ -286,6 +298,9 @@ QString TUserPage::UploadSummary(const std::vector<TFileUser>& _Users, const TUs
             }
         }
     }
+    if (!_Changes && m_LeftOut) {
+        lines << QString() << Text(*m_LeftOut);
+    }
     if (const QString unnamed = UnnamedRowsText(); !unnamed.isEmpty()) {
         lines << QString() << unnamed;
     }
@@ -308,8 +323,9 @@ void TUserPage::sbtTelUploadClick() {
         return;
     }
     std::vector<int> rowNumbers;
-    const std::vector<TFileUser> users = NamedUsers(rowNumbers);
-    if (!RowsAllowed(users, rowNumbers, ModuleCapacity())) {
+    std::vector<bool> asRead;
+    const std::vector<TFileUser> users = NamedUsers(rowNumbers, asRead);
+    if (!RowsAllowed(users, rowNumbers, asRead, ModuleCapacity())) {
         return;
     }
     if (m_Business.UsersImported()) {
@@ -353,8 +369,9 @@ void TUserPage::sbtTelSaveClick() {
                              }
                              m_Main.SetWorkDirectory(QFileInfo(fileName).absolutePath());
                              std::vector<int> rowNumbers;
-                             const std::vector<TFileUser> users = NamedUsers(rowNumbers);
-                             if (!RowsAllowed(users, rowNumbers, FileCapacity)) {
+                             std::vector<bool> asRead;
+                             const std::vector<TFileUser> users = NamedUsers(rowNumbers, asRead);
+                             if (!RowsAllowed(users, rowNumbers, asRead, FileCapacity)) {
                                  return;
                              }
                              HandToBusiness(users);
@@ -377,75 +394,62 @@ void TUserPage::sbtTelLoadClick() {
 }
 
 void TUserPage::LoadFile(const QString& _FileName) {
-    const QString extension = QFileInfo(_FileName).suffix().toUpper();
-    const std::string fileName = _FileName.toStdString();
-    if (extension == "BRBU") {
-        const TFileReport report = m_Business.Load(dtUsers, fileName);
-        if (!report.Success) {
-            ShowError(Text(report.Error));
-            return;
+    const auto load = std::make_shared<const TUsersFileLoad>(LoadUsersFile(_FileName.toStdString()));
+    if (load->Error) {
+        ShowError(Text(*load->Error));
+        return;
+    }
+    if (load->BadLineCount == 0) {
+        TakeFile(*load);
+        return;
+    }
+    // The rest is loaded only when the user says so; the upload's confirmation names these lines again.
+    QStringList lines{Text(BadLinesHeading(*load))};
+    for (const TBadLine& line : load->BadLines) {
+        lines << Text(line.Place) + ": " + Text(line.Reason);
+    }
+    if (load->BadLineCount > load->BadLines.size()) {
+        lines << QStringLiteral("…");
+    }
+    lines << QString() << Text(LoadTheRestQuestion());
+    ShowMyMessageDlg(lines.join('\n'), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                     {MainTexts::Constant("Yes"), MainTexts::Constant("No")}, MainTexts::Constant("Question"),
+                     [this, load](int _Answer) {
+                         if (_Answer == mrYes) {
+                             TakeFile(*load);
+                         }
+                     });
+}
+
+void TUserPage::TakeFile(const TUsersFileLoad& _Load) {
+    std::vector<TTelefonRekord> rows = m_Rows->TelefonRekordok();
+    for (TTelefonRekord& row : rows) {
+        const std::uint8_t gate = row.GateOpt;
+        row = TTelefonRekord();
+        row.GateOpt = gate;
+    }
+    for (const TFileUser& file : _Load.Users) {
+        if (file.Row >= rows.size()) {
+            continue;
         }
-        m_Business.SetUsersImported(true);
-        TelDownloaded();
-        ShowSkipped(report);
-        return;
+        TTelefonRekord& row = rows[file.Row];
+        const TUserData& user = file.User;
+        row.Tel = user.PhoneNumber;
+        row.User = user.Name;
+        row.Parent = user.Recorder;
+        row.Master = user.Master;
+        row.n24 = user.AllTime;
+        row.GateOpt = user.Out1 && user.Out2 ? 2 : user.Out2 ? 1 : 0;
+        row.NameBackup = user.Name;
     }
-    if (extension != "CSV" && extension != "BPD") {
-        ShowError(MainTexts::Container("TXT_TEL_UNKNOWN_FILE").arg(_FileName));
-        return;
-    }
-    std::vector<TImportRow> imported;
-    const TFileReport report =
-        extension == "CSV" ? LoadCsvUsers(fileName, imported) : LoadPhoneData(fileName, imported);
-    if (!report.Success) {
-        ShowError(Text(report.Error));
-        return;
-    }
-    ImportRows(imported);
+    m_Rows->SetRows(std::move(rows));
     // The rows are the list now: a save must not add the users of the last download.
     m_Business.ForgetUsers();
     m_Business.SetUsersImported(true);
-    ShowSkipped(report);
-}
-
-void TUserPage::ImportRows(const std::vector<TImportRow>& _Imported) {
-    std::vector<TTelefonRekord> rows = m_Rows->TelefonRekordok();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        TTelefonRekord& row = rows[i];
-        row.Tel.clear();
-        row.User.clear();
-        row.Parent.clear();
-        row.Master = false;
-        row.n24 = false;
-        row.Operation = oNone;
-        if (i >= _Imported.size()) {
-            continue;
-        }
-        const TImportRow& from = _Imported[i];
-        row.Tel = from.PhoneNumber;
-        row.User = from.Name;
-        row.Parent = from.Recorder;
-        row.Master = from.Master;
-        row.n24 = from.AllTime;
-        row.GateOpt = static_cast<std::uint8_t>(from.GateOpt.value_or(row.GateOpt));
-        row.NameBackup = from.Name;
-    }
-    m_Rows->SetRows(std::move(rows));
+    m_LeftOut = LeftOutNote(_Load);
 }
 
 void TUserPage::ShowError(const QString& _Text) {
     ShowMyMessageDlg(_Text, QMessageBox::Critical, QMessageBox::Ok, {MainTexts::Constant("OK")},
                      m_Main.windowTitle());
-}
-
-void TUserPage::ShowSkipped(const TFileReport& _Report) {
-    if (_Report.SkippedCount == 0) {
-        return;
-    }
-    QStringList lines{MainTexts::Container("TXT_TEL_SKIPPED").arg(_Report.SkippedCount)};
-    for (const TSkippedLine& skipped : _Report.SkippedLines) {
-        lines << QString::number(skipped.Line) + ": " + Text(skipped.Reason);
-    }
-    ShowMyMessageDlg(lines.join('\n'), QMessageBox::Warning, QMessageBox::Ok, {MainTexts::Constant("OK")},
-                     MainTexts::Constant("Information"));
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "business/ModuleFiles.h"
-#include "storage/FileReport.h"
-#include "storage/ImportRow.h"
+#include "common/TextMessage.h"
 #include "ui/TelefonRekord.h"
 
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -20,6 +20,7 @@ class TUserListFilter;
 class TUserListHeader;
 class TUserListModel;
 struct TUserChanges;
+struct TUsersFileLoad;
 
 // The user list page: the page's rows of users (phone number, name, Master, 24h, gate, recorder) with a
 // filter box over them, exchanged with the business manager's user list for download, upload, save and
@@ -63,23 +64,27 @@ private:
     void sbtTelUploadClick();
     void sbtTelSaveClick();
     void sbtTelLoadClick();
+    // Loads a users file of any kind; one with lines that cannot be loaded only when the user says so.
     void LoadFile(const QString& _FileName);
-    void ImportRows(const std::vector<TImportRow>& _Imported);
+    // The file's users onto the rows, as the list to replace the module's.
+    void TakeFile(const TUsersFileLoad& _Load);
 
-    // The named rows as users, each with its row as its place, and their row numbers.
-    std::vector<TFileUser> NamedUsers(std::vector<int>& _RowNumbers) const;
+    // The named rows as users, each with its row as its place, their row numbers, and whether each is as
+    // it was downloaded.
+    std::vector<TFileUser> NamedUsers(std::vector<int>& _RowNumbers, std::vector<bool>& _AsRead) const;
     // Marks the rows that the core's check refuses and names them in a message; true when none is.
     bool RowsAllowed(const std::vector<TFileUser>& _Users, const std::vector<int>& _RowNumbers,
-                     int _Capacity);
+                     const std::vector<bool>& _AsRead, int _Capacity);
     void HandToBusiness(const std::vector<TFileUser>& _Users);
     QString UploadSummary(const std::vector<TFileUser>& _Users, const TUserChanges* _Changes) const;
     QString UnnamedRowsText() const;
     void Confirm(const QString& _Text, const std::function<void()>& _Upload);
     void ShowError(const QString& _Text);
-    void ShowSkipped(const TFileReport& _Report);
 
     TFormMain& m_Main;
     TBusinessManager& m_Business;
     TUserListModel* m_Rows;
     TUserListFilter* m_Filter;
+    // The lines of the file last loaded that will not be on the module; none after a download.
+    std::optional<TTextMessage> m_LeftOut;
 };

@@ -1,6 +1,7 @@
 #include "business/UserEntry.h"
 
 #include "business/ModuleFiles.h"
+#include "support/EnglishTexts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -79,14 +80,14 @@ TEST(UserEntryTest, AnAddIsRefusedForTheProgramBadTextsAndANameThatExists) {
         {"Nagy", std::string(17, '1'), "the phone number is to be"},
     };
     for (const TCase& c : cases) {
-        const std::string fault = UserAddFault(Names, NewUser(c.Name, c.Phone, {}));
+        const std::string fault = English(UserAddFault(Names, NewUser(c.Name, c.Phone, {})));
         if (*c.Fault == '\0') {
             EXPECT_EQ(fault, "") << c.Name;
         } else {
             EXPECT_THAT(fault, testing::HasSubstr(c.Fault)) << c.Name;
         }
     }
-    EXPECT_THAT(UserAddFault(Names, NewUser("Nagy", "1", {.Recorder = std::string(25, 'r')})),
+    EXPECT_THAT(English(UserAddFault(Names, NewUser("Nagy", "1", {.Recorder = std::string(25, 'r')}))),
                 testing::HasSubstr("the recorder is longer than 24"));
 }
 
@@ -109,15 +110,15 @@ TEST(UserEntryTest, AModifyChecksOnlyTheGivenValuesAndTheNewName) {
         {"Anna", {.Recorder = std::string(25, 'r')}, "the recorder is longer than 24"},
     };
     for (const TCase& c : cases) {
-        const std::string fault = UserModifyFault(Names, c.Name, c.Change);
+        const std::string fault = English(UserModifyFault(Names, c.Name, c.Change));
         if (*c.Fault == '\0') {
             EXPECT_EQ(fault, "") << c.Name;
         } else {
             EXPECT_THAT(fault, testing::HasSubstr(c.Fault)) << c.Name;
         }
     }
-    EXPECT_THAT(UserDeleteFault("REMOTER"), testing::HasSubstr("program's own row"));
-    EXPECT_EQ(UserDeleteFault("Anna"), "");
+    EXPECT_THAT(English(UserDeleteFault("REMOTER")), testing::HasSubstr("program's own row"));
+    EXPECT_EQ(UserDeleteFault("Anna"), std::nullopt);
 }
 
 TEST(UserEntryTest, ANameIsFoundAsTypedOrInAnotherNormalForm) {

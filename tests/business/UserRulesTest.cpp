@@ -1,5 +1,7 @@
 #include "business/UserRules.h"
 
+#include "support/EnglishTexts.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -41,7 +43,7 @@ TEST(UserRecordFaultTest, RefusesWhatTheModuleOrTheUsersFileCannotTake) {
         {User(std::string("Eve\0", 4)), "holds NUL"},
     };
     for (const TCase& c : cases) {
-        const std::string fault = UserRecordFault(c.User);
+        const std::string fault = English(UserRecordFault(c.User));
         if (*c.Fault == '\0') {
             EXPECT_EQ(fault, "") << c.User.Name;
         } else {
@@ -52,7 +54,7 @@ TEST(UserRecordFaultTest, RefusesWhatTheModuleOrTheUsersFileCannotTake) {
 
 TEST(TypedUserTextTest, FollowTheUserListPagesBoxes) {
     struct TCase {
-        std::string (*Rule)(std::string_view);
+        TUserFault (*Rule)(std::string_view);
         std::string Text;
         bool Accepted;
     };
@@ -82,7 +84,7 @@ TEST(TypedUserTextTest, FollowTheUserListPagesBoxes) {
         {TypedPhoneFault, "12a45", false},
     };
     for (const TCase& c : cases) {
-        EXPECT_EQ(c.Rule(c.Text).empty(), c.Accepted) << "'" << c.Text << "': " << c.Rule(c.Text);
+        EXPECT_EQ(!c.Rule(c.Text), c.Accepted) << "'" << c.Text << "': " << English(c.Rule(c.Text));
     }
 }
 

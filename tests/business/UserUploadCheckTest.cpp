@@ -1,8 +1,20 @@
 #include "business/UserUploadCheck.h"
 
+#include "support/EnglishTexts.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+
+// The reasons as remoter-cli gives them.
+std::vector<std::string> Reasons(const std::vector<TFileUser>& _Users, int _Capacity, bool _AllowEmpty) {
+    std::vector<std::string> reasons;
+    for (const TUploadFault& fault : UserUploadFaults(_Users, _Capacity, _AllowEmpty)) {
+        reasons.push_back((fault.Index ? English(_Users[*fault.Index].Place) + ": " : "") +
+                          English(fault.Reason));
+    }
+    return reasons;
+}
 
 std::vector<TFileUser> Users(const std::vector<std::string>& _Names) {
     std::vector<TFileUser> users;
@@ -11,7 +23,7 @@ std::vector<TFileUser> Users(const std::vector<std::string>& _Names) {
         user.User.Name = name;
         user.User.PhoneNumber = "+3611";
         user.User.Recorder = "BR Remoter";
-        user.Place = "line " + std::to_string(users.size() + 2);
+        user.Place = {"TXT_USERS_LINE", {std::to_string(users.size() + 2)}};
         users.push_back(std::move(user));
     }
     return users;
@@ -32,7 +44,12 @@ TEST(UserUploadCheckTest, NamesEveryRefusedRowWithItsPlace) {
          {"", "ok", std::string(65, 'n')},
          1000,
          false,
-         {"line 2: the name is empty", "line 4: the name is longer than 64 characters"}},
+         {"line 2: the name is empty", "line 4: the name is longer than 24 characters"}},
+        {"the entry rules of a typed user",
+         {std::string(24, 'n'), std::string(25, 'n'), "Kiss Anna "},
+         1000,
+         false,
+         {"line 3: the name is longer than 24 characters"}},
         {"NFC-equal names",
          {"B\xC3\xA9la", "Anna", "Be\xCC\x81la"},
          1000,
@@ -61,7 +78,7 @@ TEST(UserUploadCheckTest, NamesEveryRefusedRowWithItsPlace) {
         {"no users, allowed", {}, 1000, true, {}},
     };
     for (const TCase& c : cases) {
-        EXPECT_EQ(CheckUserUpload(Users(c.Names), c.Capacity, c.AllowEmpty), c.Reasons) << c.What;
+        EXPECT_EQ(Reasons(Users(c.Names), c.Capacity, c.AllowEmpty), c.Reasons) << c.What;
     }
 }
 
@@ -84,7 +101,7 @@ TEST(UserUploadCheckTest, FaultsPointAtTheirUsers) {
     ASSERT_EQ(faults.size(), 3u);
     EXPECT_EQ(faults[0].Index, 1u);
     EXPECT_EQ(faults[1].Index, 2u);
-    EXPECT_EQ(faults[1].Reason, "the name \"Anna\" is that of line 2 as well");
+    EXPECT_EQ(English(faults[1].Reason), "the name \"Anna\" is that of line 2 as well");
     EXPECT_FALSE(faults[2].Index) << "the capacity is the list's, not a user's";
 }
 

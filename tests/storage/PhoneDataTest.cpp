@@ -94,6 +94,14 @@ TEST_F(PhoneDataTest, EveryRecordBecomesTheRowOfItsIndex) {
     EXPECT_FALSE(rows[1].Master);
 }
 
+// The older program wrote the system's ANSI code page, Windows-1250 on the Hungarian systems it ran on.
+TEST_F(PhoneDataTest, TextsAreWindows1250) {
+    Put(0, Record(0x00, 0x02, std::string("0620\0Gy\xF5z\xF5 \xDBr\xE1\0T\xFB\x8A\0", 20)));
+    const auto rows = Load();
+    EXPECT_EQ(rows[0].Name, "Győző Űrá") << "not Latin-1's \"Gyõzõ Ûrá\"";
+    EXPECT_EQ(rows[0].Recorder, "TűŠ");
+}
+
 TEST_F(PhoneDataTest, OnlyTheRecorderMayRunToTheRecordsEnd) {
     Put(2, Record(0x00, 0x02, std::string(40, '1') + '\0' + '\0' + std::string(30, 'N')));
     Put(3, Record(0x01, 0x02, std::string("0620\0Anna\0", 10) + std::string(60, 'R')));

@@ -75,10 +75,34 @@ INSTANTIATE_TEST_SUITE_P(
                                   NoChange, oAdd, oModify},
                       TChangeCase{"ChangedAfterDeleteIsAModify", User("Anna", oNone, true), true,
                                   [](TUserData& _U) { _U.PhoneNumber = "+36"; }, oAdd, oModify},
-                      // The module still holds the row: an add would give it a second one of that name.
-                      TChangeCase{"EnteredAgainAfterDeleteIsAModify", User("Anna", oNone, true), true,
-                                  NoChange, oAdd, oModify}),
+                      // The module still holds the row with these values: nothing is to be sent (an
+                      // add would give it a second row of that name).
+                      TChangeCase{"EnteredAgainAfterDeleteUnchangedNeedsNothing", User("Anna", oNone, true),
+                                  true, NoChange, oAdd, oNone}),
     [](const auto& _Info) { return std::string(_Info.param.Name); });
+
+TEST(UsersTest, AUserChangedAndChangedBackToTheModulesValuesNeedsNothing) {
+    TUsers users;
+    const TUserData read = User("Anna", oNone, true);
+    ASSERT_TRUE(users.AddOrModify("Anna", read));
+    TUserData changed = read;
+    changed.PhoneNumber = "+3699";
+    changed.Operation = oAdd;
+    ASSERT_TRUE(users.AddOrModify("Anna", changed));
+    ASSERT_EQ(Stored(users, "Anna").Operation, oModify);
+    TUserData back = read;
+    back.Operation = oAdd;
+    ASSERT_TRUE(users.AddOrModify("Anna", back));
+    EXPECT_EQ(Stored(users, "Anna").Operation, oNone) << "the module holds these values";
+
+    // Once the module has received a change, its values are the ones compared with.
+    ASSERT_TRUE(users.AddOrModify("Anna", changed));
+    users.ResetStatuses();
+    ASSERT_TRUE(users.AddOrModify("Anna", changed));
+    EXPECT_EQ(Stored(users, "Anna").Operation, oNone);
+    ASSERT_TRUE(users.AddOrModify("Anna", back));
+    EXPECT_EQ(Stored(users, "Anna").Operation, oModify);
+}
 
 TEST(UsersTest, NewUserKeepsTheCallersMarksAndCounts) {
     TUsers users;

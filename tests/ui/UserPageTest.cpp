@@ -3,9 +3,11 @@
 #include "business/BusinessManager.h"
 #include "business/SearchText.h"
 #include "business/UserRecord.h"
+#include "support/PhoneDataFile.h"
 #include "support/TempFolder.h"
 #include "ui/FileDialog.h"
 #include "ui/FormMain.h"
+#include "ui/MainTexts.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/MessageDialog.h"
 #include "ui/SettingsPage.h"
@@ -293,6 +295,79 @@ TEST_F(UserPageTest, A1024UserFileIsShownWholeAndATooLongListIsRefusedAtItsRows)
     EXPECT_TRUE(
         Rows().index(1023, TUserListModel::colName).data(Qt::ToolTipRole).toString().contains("1024"));
     EXPECT_FALSE(Rows().index(0, TUserListModel::colName).data(Qt::ToolTipRole).isValid());
+}
+
+TEST_F(UserPageTest, ANameTypedAndCancelledOrAValueTypedAgainIsNoChange) {
+    Connect({ModuleUser("Anna", "06301112222"), ModuleUser("Bela", "06302223333")});
+    const int anna = RowOf("Anna");
+    auto* box = qobject_cast<QLineEdit*>(Edit(anna, TUserListModel::colName));
+    ASSERT_NE(box, nullptr);
+    box->end(false);
+    QTest::keyClicks(box, "xy");
+    QTest::keyClick(box, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Page().VPA_TelefonPanel->indexWidget(Cell(anna, TUserListModel::colName)) == nullptr; },
+        Wait));
+    ASSERT_EQ(Rows().Row(anna).User, "Anna") << "Escape leaves the row as it was";
+    SetText(RowOf("Bela"), TUserListModel::colPhone, "06302223333");
+    m_Module->ClearJournal();
+
+    const QString confirmation = Upload();
+    EXPECT_TRUE(confirmation.contains(MainTexts::Container("TXT_TELUP_NO_CHANGES")))
+        << confirmation.toStdString();
+    EXPECT_FALSE(confirmation.contains("Anna")) << confirmation.toStdString();
+    for (const TSimJournalEntry& entry : m_Module->Journal()) {
+        EXPECT_EQ(entry.Bytes.find("MOD"), std::string::npos) << "sent: " << entry.Bytes;
+    }
+    EXPECT_EQ(ModuleNames(), (std::set<std::string>{"Anna", "Bela"}));
+}
+
+TEST_F(UserPageTest, AFileWithBadLinesLoadsOnlyWhenAskedAndTheConfirmationNamesTheLinesLeftOut) {
+    Connect({ModuleUser("Anna", "06301112222")});
+    const auto file = m_Folder.Path() / "partly.csv";
+    WriteWholeFile(file, "Index;Phone;Name;Gate;Master;AllTime;Recorder\r\n"
+                         "1;06201234567;Dora;A;;X;Kati\r\n"
+                         "2;06305556666;Bea;C;;;\r\n" +
+                             ("3;06304445555;" + std::string(25, 'n') + ";A;;;\r\n") +
+                             "4;06303334444;Elek;B;;;<Remoter>\r\n");
+    SetNextMessageAnswer(mrNo);
+    LoadFile(file);
+    ASSERT_FALSE(NextMessageAnswerPending()) << "nothing was asked";
+    const QString question = LastMessageText();
+    EXPECT_TRUE(question.contains("3. sor") && question.contains("4. sor")) << question.toStdString();
+    EXPECT_TRUE(question.contains("a név hosszabb 24 karakternél")) << question.toStdString();
+    EXPECT_EQ(Rows().Row(0).User, "Anna") << "answered No: nothing is loaded";
+    EXPECT_FALSE(Business().UsersImported());
+
+    SetNextMessageAnswer(mrYes);
+    LoadFile(file);
+    EXPECT_EQ(Rows().Row(0).User, "Dora");
+    EXPECT_TRUE(Rows().Row(1).Empty());
+    EXPECT_TRUE(Rows().Row(2).Empty());
+    EXPECT_EQ(Rows().Row(3).User, "Elek");
+    EXPECT_EQ(Rows().Row(3).Parent, "BR Remoter") << "the older program's mark is the program";
+    const QString confirmation = Upload();
+    EXPECT_TRUE(confirmation.contains("(2): 3, 4")) << confirmation.toStdString();
+    EXPECT_EQ(ModuleNames(), (std::set<std::string>{"Dora", "Elek"}));
+}
+
+TEST_F(UserPageTest, AnOlderPhoneDataFileLoadsAsTheProgramsUsersWithItsAccentsAndIsWritten) {
+    Connect({ModuleUser("Anna", "06301112222")});
+    const auto file = m_Folder.Path() / "older.BPD";
+    WriteWholeFile(file, PhoneDataFile({{0x01, 0x07, "+36301234567", "Gy\xF5z\xF5 \xDBr", "<Remoter>v3.2"},
+                                        {0x00, 0x02, "06201112222", "Nagy Bela", "<Remoter>"}}));
+    LoadFile(file);
+    EXPECT_EQ(Rows().Row(0).User, "Győző Űr");
+    EXPECT_EQ(Rows().Row(0).Parent, "BR Remoter");
+    EXPECT_EQ(Rows().Row(1).Parent, "BR Remoter");
+    Upload();
+    EXPECT_EQ(ModuleNames(), (std::set<std::string>{"Győző Űr", "Nagy Bela"}));
+    EXPECT_EQ(ModuleValue("Győző Űr", "mphnr"), "BR Remoter");
+
+    const auto saved = m_Folder.Path() / "saved.BRBU";
+    FileDialog::SetNextFileName(QString::fromStdString(saved.string()));
+    Page().sbtTelSave->click();
+    EXPECT_NE(ReadWholeFile(saved).find("Győző Űr;+36301234567;BR Remoter"), std::string::npos);
 }
 
 TEST(UserListModelTest, RowsPastTheCapacityAreNeverShown) {

@@ -54,7 +54,7 @@ bad_input "restore --dry-run shows the diff and writes nothing" empty 0 "GATE:CM
 bad_input "a folder without a backup" empty 4 "holds no backup" restore "$work/none"
 bad_input "a folder that is not there" empty 4 "is no folder" restore "$work/missing"
 bad_input "a folder of several other modules' backups" empty 4 "several others: A, B" restore "$work/two"
-bad_input "a backup with a bad user writes neither the users nor the settings" empty 4 "could not be read; nothing written" restore --yes "$work/bad-users"
+bad_input "a backup with a bad user writes neither the users nor the settings" empty 4 "cannot be loaded; nothing written" restore --yes "$work/bad-users"
 bad_input "a settings backup that lacks a key" empty 4 "--force keeps the module's values" restore --yes "$work/lacking"
 bad_input "backup into a file" empty 4 "cannot be made a folder" backup "$work/a-file"
 bad_input "backup of more days than the module's years" empty 2 "reaches outside the years" backup --days 99999 "$work/bk2"

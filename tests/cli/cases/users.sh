@@ -24,12 +24,14 @@ users_file "$work/nineteen.BRBU" $(for i in $(seq 19); do echo "User$i"; done)
 
 bad_input "an empty .BRBU" big 4 'nothing written \(--allow-empty empties' users set "$work/empty.BRBU"
 bad_input "a header-only .CSV" big 4 'holds no users' users set "$work/header.CSV"
-bad_input "a name holding <" big 4 'line 2: the name holds "<"' users set "$work/angle.BRBU"
+bad_input "a name holding <" big 4 'line 2 skipped: the name holds "<"' users set "$work/angle.BRBU"
 bad_input "two NFC-equal names" big 4 'line 4: the name .* is that of line 2 as well' users set "$work/nfc.BRBU"
-bad_input "a 65-character name" big 4 'line 2: the name is longer than 64 characters' users set "$work/long.BRBU"
+bad_input "a 65-character name" big 4 'line 2 skipped: the name is longer than 24 characters' users set "$work/long.BRBU"
 bad_input "more users than the module holds" small 4 '20 users are to be written; the module holds at most 19' \
   users set "$work/twenty.BRBU"
-bad_input "a refused file's dry run" big 4 'refused, nothing written' --dry-run users set "$work/angle.BRBU"
+bad_input "a refused file's dry run" big 4 'cannot be loaded; nothing written \(--force writes the rest\)' \
+  --dry-run users set "$work/angle.BRBU"
+bad_input "a refused file's dry run, --force" big 4 'refused, nothing written' --dry-run --force users set "$work/nfc.BRBU"
 
 bad_input "users add of a name that exists" big 4 'exists already; users modify' \
   users add "Nagy Anna" +36301234567
@@ -82,5 +84,14 @@ allow_empty() {
     [[ -z $(cli small --quiet --raw users get) ]] && cli small --quiet --json users get | grep -qx "  \"users\": \[\]"
 }
 check "--allow-empty empties the module's user table" allow_empty
+force_writes_the_rest() {
+  { printf '%s' "$bom"; brbu_line "Kiss Anna" 1; brbu_line "$(printf 'n%.0s' {1..25})" 2; brbu_line "Nagy Bela" 3
+  } > "$work/partly.BRBU"
+  cli big users set --force "$work/partly.BRBU" > "$work/out" 2>&1 &&
+    grep -q 'line 2 skipped: the name is longer than 24 characters' "$work/out" &&
+    grep -q 'Lines of the file that will not be on the module (1): 2$' "$work/out" &&
+    [[ $(cli big --quiet --raw users get | cut -d';' -f1 | tr '\n' ,) == "Kiss Anna,Nagy Bela," ]]
+}
+check "--force writes the rest of a file and names the lines left out" force_writes_the_rest
 
 summary
