@@ -442,6 +442,11 @@ void TBusinessManager::LinkChanged() {
     m_Signal.Notify();
 }
 
+std::string TBusinessManager::ModuleUID() const {
+    std::scoped_lock lock(m_DataMutex);
+    return m_ModuleUID;
+}
+
 void TBusinessManager::InitUID(const std::string& _UID) {
     const std::string& uid = _UID;
     const bool changed = uid != m_UID;

@@ -83,6 +83,8 @@ public:
     // Sets the module's clock to _Now, in UTC, as the state window does.
     void SetModuleClock(std::chrono::system_clock::time_point _Now);
     void InitUID(const std::string& _UID) override;
+    // The connected module's UID as it answered it, without "ID:UID="; empty before it did.
+    std::string ModuleUID() const;
     void LinkChanged() override;
     // The module is connected, identified as one this program serves, the connect sequence is over and
     // the data of a different module are cleared.

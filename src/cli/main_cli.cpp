@@ -2,6 +2,7 @@
 #include "app/StartupSequence.h"
 #include "business/BusinessManager.h"
 #include "business/ModuleFiles.h"
+#include "business/ModuleIdentity.h"
 #include "business/ModuleStatus.h"
 #include "business/SettingKeys.h"
 #include "business/SettingRules.h"
@@ -110,28 +111,20 @@ std::string QueryProperty(TCliSession& _Session, const std::string& _Key) {
     return business.QueryAnswer();
 }
 
-int Info(const TCliOptions& _Options, TCliSession& _Session) {
-    const std::string description = QueryProperty(_Session, "Version:HW_Description");
-    const std::string uid = QueryProperty(_Session, "ID:UID");
-    const auto marker = description.find("*#");
-    const std::string generation = marker == std::string::npos ? "4" : description.substr(marker + 2);
-    const std::string type = description.substr(0, marker);
-    std::string name;
-    try {
-        name = LangConstant(type);
-    } catch (const ELanguageError&) {
-    }
-    const int capacity = CliConnection().MaxUserCount();
-    nlohmann::ordered_json json = {{"type", type},
-                                   {"name", name},
-                                   {"firmwareGeneration", std::stoi("0" + generation)},
-                                   {"uid", uid},
-                                   {"userCapacity", capacity},
-                                   {"verdict", "accepted"}};
+int Info(const TCliOptions& _Options) {
+    const TModuleIdentity module = TModuleIdentity::Of(CliConnection(), CliBusiness().ModuleUID());
+    const std::string verdict = module.Verdict == miYes ? "accepted" : "refused";
+    nlohmann::ordered_json json = {{"type", module.Type},
+                                   {"name", module.Name},
+                                   {"firmwareGeneration", module.FirmwareGeneration},
+                                   {"uid", module.Uid},
+                                   {"userCapacity", module.UserCapacity},
+                                   {"verdict", verdict}};
     Print(_Options, json,
-          "Module:              " + type + " (" + name + ")\nFirmware generation: " + generation +
-              "\nUID:                 " + uid + "\nUser capacity:       " + std::to_string(capacity) +
-              "\nVerdict:             accepted\n");
+          "Module:              " + module.Type + " (" + module.Name + ")\nFirmware generation: " +
+              std::to_string(module.FirmwareGeneration) + "\nUID:                 " + module.Uid +
+              "\nUser capacity:       " + std::to_string(module.UserCapacity) +
+              "\nVerdict:             " + verdict + "\n");
     return ceDone;
 }
 
@@ -687,7 +680,7 @@ int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
         return exit;
     }
     if (command == "info") {
-        return Info(_Options, session);
+        return Info(_Options);
     }
     if (command == "status") {
         return _Options.Watch ? TStatusWatch(_Options, session).Run() : Status(_Options, session);

@@ -44,18 +44,6 @@ TJob SilentPropertyJob(TJobType _JobType, std::string _Todo, TCallbackProcedure 
 }
 
 // The firmware generation of a hardware description such as BRM2L*#5; 4 without "*#".
-int FirmwareGeneration(const std::string& _Description) {
-    const auto marker = _Description.find("*#");
-    if (marker == std::string::npos) {
-        return 4;
-    }
-    int generation = 0;
-    for (std::size_t i = marker + 2;
-         i < _Description.size() && std::isdigit(static_cast<unsigned char>(_Description[i])); ++i) {
-        generation = generation * 10 + (_Description[i] - '0');
-    }
-    return generation;
-}
 
 std::string WithParameter(std::string _Text, const std::string& _Parameter) {
     const auto placeholder = _Text.find("%s");
@@ -475,6 +463,10 @@ void TConnectionManager::GetModuleType() {
     ModifyProgressbar(m_ProgressbarConnectingCommonText, "ConnectingGetModuleType");
     // Every module is judged afresh, never on the verdict of the one before.
     m_IsIdentifiedModuleType = miNone;
+    {
+        std::scoped_lock lock(m_CriticalSection);
+        m_HardwareDescription.clear();
+    }
     RunDirectJob(SilentPropertyJob(jtRead, "Version:HW_Description?",
                                    [this](const std::string& _Result) { GetModuleTypeSuccess(_Result); }));
 }
@@ -486,6 +478,24 @@ void TConnectionManager::InitUID() {
             business->InitUID(_Result);
         }
     }));
+}
+
+int TConnectionManager::FirmwareGeneration(const std::string& _Description) {
+    const auto marker = _Description.find("*#");
+    if (marker == std::string::npos) {
+        return 4;
+    }
+    int generation = 0;
+    for (std::size_t i = marker + 2;
+         i < _Description.size() && std::isdigit(static_cast<unsigned char>(_Description[i])); ++i) {
+        generation = generation * 10 + (_Description[i] - '0');
+    }
+    return generation;
+}
+
+std::string TConnectionManager::HardwareDescription() const {
+    std::scoped_lock lock(m_CriticalSection);
+    return m_HardwareDescription;
 }
 
 void TConnectionManager::GetModuleTypeSuccess(const std::string& _Result) {
@@ -500,6 +510,10 @@ void TConnectionManager::GetModuleTypeSuccess(const std::string& _Result) {
         return;
     }
     const std::string& description = pieces[1];
+    {
+        std::scoped_lock lock(m_CriticalSection);
+        m_HardwareDescription = description;
+    }
     std::string message;
     if (description.find("BRM2L") != std::string::npos || description.find("BRM1") != std::string::npos) {
         m_MaxUserCount = description.find("BRM2L") != std::string::npos ? 20 : 1000;

@@ -76,6 +76,10 @@ public:
     TUserAccessLevel UserAccessLevel() const { return m_UserAccessLevel; }
     int MaxUserCount() const { return m_MaxUserCount; }
     TModuleIdentification IsIdentifiedModuleType() const { return m_IsIdentifiedModuleType; }
+    // The module's answer to the hardware description query ("BRM1L*#5"), empty before one came.
+    std::string HardwareDescription() const;
+    // The firmware generation a hardware description names: the number after "*#", 4 without one.
+    static int FirmwareGeneration(const std::string& _Description);
     TTransferMode ProgressbarTransferMode() const { return m_ProgressbarTransferMode; }
     bool ProgressbarCancelButtonIsEnabled() const { return m_ProgressbarCancelButtonIsEnabled; }
     int ProgressbarPosition() const { return m_ProgressbarPosition; }
@@ -120,7 +124,7 @@ private:
     std::atomic<bool> m_Disconnecting{false};
     std::atomic<bool> m_Connected{false};
     std::atomic<TConnectionMode> m_ConnectionMode{cmNone};
-    std::mutex m_CriticalSection; // guards m_RemoterEvent and the progress text
+    mutable std::mutex m_CriticalSection; // guards m_RemoterEvent, the progress text, m_HardwareDescription
     std::string m_RemoterEvent;
     std::atomic<bool> m_Connect{false};
     mutable std::mutex m_ConnectorMutex; // guards m_Connector
@@ -129,6 +133,7 @@ private:
     std::atomic<TUserAccessLevel> m_UserAccessLevel{ualNone};
     std::atomic<int> m_MaxUserCount{0};
     std::atomic<TModuleIdentification> m_IsIdentifiedModuleType{miNone};
+    std::string m_HardwareDescription; // guarded by m_CriticalSection
     std::atomic<TTransferMode> m_ProgressbarTransferMode{tmNone};
     std::atomic<int> m_ProgressbarMax{0};
     std::atomic<int> m_ProgressbarPosition{0};
