@@ -260,6 +260,7 @@ void TSettingsPage::Retext() {
         edSMS[i]->setAccessibleName(MainTexts::Container("TXT_ACC_SMS").arg(i + 1));
     }
     acgOpen2->setAccessibleName(MainTexts::Container("TXT_ACC_PERIOD_END"));
+    MarkModuleValues();
 }
 
 void TSettingsPage::SelectMode(int _Mode) {
@@ -481,6 +482,7 @@ void TSettingsPage::ShowSettings() {
 void TSettingsPage::MarkModuleValues() {
     for (QWidget* widget : m_Marked) {
         widget->setToolTip(widget->property("ownValueHint").toString());
+        widget->setAccessibleDescription(QString());
         QFont font = widget->font();
         font.setItalic(false);
         widget->setFont(font);
@@ -494,9 +496,11 @@ void TSettingsPage::MarkModuleValues() {
             continue;
         }
         const std::string value = SnapshotValue(settings, SettingsV2Keys[key]);
+        const QString note = MainTexts::Container("TXT_MODULE_OWN_VALUE")
+                                 .arg(Text(RenderMessage(TSettingModel::Words(SettingsV2Keys[key], value))));
         widget->setProperty("ownValueHint", widget->toolTip());
-        widget->setToolTip(MainTexts::Container("TXT_MODULE_OWN_VALUE")
-                               .arg(Text(RenderMessage(TSettingModel::Words(SettingsV2Keys[key], value)))));
+        widget->setToolTip(note);
+        widget->setAccessibleDescription(note); // what a screen reader says of the mark
         QFont font = widget->font();
         font.setItalic(true);
         widget->setFont(font);

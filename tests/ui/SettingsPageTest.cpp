@@ -224,6 +224,11 @@ TEST_F(SettingsPageTest, AFactoryModuleKeepsEveryValueThePageCannotShowWhenOneTe
     EXPECT_EQ(page.edLen[0]->text(), "1");
     EXPECT_TRUE(page.edLen[0]->toolTip().contains("0.01 mp")) << page.edLen[0]->toolTip().toStdString();
     EXPECT_TRUE(page.edLen[0]->font().italic());
+    EXPECT_EQ(page.edLen[0]->accessibleDescription(), page.edLen[0]->toolTip());
+    SelectLanguage(1033);
+    EXPECT_TRUE(page.edLen[0]->toolTip().contains("The module's own value: 0.01 s"))
+        << page.edLen[0]->toolTip().toStdString();
+    SelectLanguage(1038);
     EXPECT_TRUE(page.gbOpenMode->toolTip().contains("kód: 1")) << page.gbOpenMode->toolTip().toStdString();
     page.edSMS[0]->setText("Kapu");
     SetNextMessageAnswer(mrNo);
