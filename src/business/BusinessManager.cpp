@@ -67,14 +67,6 @@ void ForEachAnswer(const std::string& _Result, TTake _Take) {
     }
 }
 
-void SetSnapshotValue(TSettingsSnapshot& _Settings, const std::string& _Key, const std::string& _Value) {
-    for (TProperty& property : _Settings.Properties) {
-        if (property.Key == _Key) {
-            property.Value = _Value;
-        }
-    }
-}
-
 } // namespace
 
 TBusinessManager::TBusinessManager(const std::string& _LogFolder)
@@ -661,7 +653,7 @@ void TBusinessManager::WritePropertiesSuccess(bool _Dialog, const std::string& _
         m_Properties->InitBackup(_Dialog);
         if (m_ModuleSettings) {
             ForEachAnswer(_Todo, [this](const std::string& _Key, const std::string& _Value) {
-                SetSnapshotValue(*m_ModuleSettings, _Key, _Value);
+                m_ModuleSettings->SetValue(_Key, _Value);
             });
         }
     }
@@ -975,7 +967,7 @@ void TBusinessManager::ReadModuleSettings() {
                 settings.Properties.push_back({m_Properties->Properties(i).Key, {}, {}});
             }
             ForEachAnswer(_Result, [&settings](const std::string& _Key, const std::string& _Value) {
-                SetSnapshotValue(settings, _Key, _Value);
+                settings.SetValue(_Key, _Value);
             });
             m_ModuleSettings = std::move(settings);
         }

@@ -4,6 +4,7 @@
 #include "storage/Property.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum TDataType { dtNone, dtProperties, dtUsers, dtEvents, dtPropertiesDialog };
@@ -74,6 +75,30 @@ struct TSettingsSnapshot {
     std::vector<TProperty> Properties;
     std::string ShemaBegin;
     std::string ShemaEnd;
+
+    // The value of a property or of an hour ("SHEMA.BEGIN", "SHEMA.END"); empty for an unknown key.
+    std::string Value(std::string_view _Key) const {
+        if (_Key == "SHEMA.BEGIN" || _Key == "SHEMA.END") {
+            return _Key == "SHEMA.BEGIN" ? ShemaBegin : ShemaEnd;
+        }
+        for (const TProperty& property : Properties) {
+            if (property.Key == _Key) {
+                return property.Value;
+            }
+        }
+        return {};
+    }
+    // Sets the value of a property or of an hour; an unknown key changes nothing.
+    void SetValue(std::string_view _Key, const std::string& _Value) {
+        if (_Key == "SHEMA.BEGIN" || _Key == "SHEMA.END") {
+            (_Key == "SHEMA.BEGIN" ? ShemaBegin : ShemaEnd) = _Value;
+        }
+        for (TProperty& property : Properties) {
+            if (property.Key == _Key) {
+                property.Value = _Value;
+            }
+        }
+    }
 };
 
 // What a users write would send the module: the names of the users it adds, changes and deletes, each

@@ -14,34 +14,6 @@ constexpr long BoxMaximum = 255;
 constexpr std::size_t TextBoxCharacters = 80;
 constexpr std::size_t NumberGridCells = 16;
 
-std::string ValueOf(const TSettingsSnapshot& _Settings, std::string_view _Key) {
-    if (_Key == "SHEMA.BEGIN") {
-        return _Settings.ShemaBegin;
-    }
-    if (_Key == "SHEMA.END") {
-        return _Settings.ShemaEnd;
-    }
-    for (const TProperty& property : _Settings.Properties) {
-        if (property.Key == _Key) {
-            return property.Value;
-        }
-    }
-    return {};
-}
-
-void SetValueOf(TSettingsSnapshot& _Settings, std::string_view _Key, const std::string& _Value) {
-    if (_Key == "SHEMA.BEGIN") {
-        _Settings.ShemaBegin = _Value;
-    } else if (_Key == "SHEMA.END") {
-        _Settings.ShemaEnd = _Value;
-    }
-    for (TProperty& property : _Settings.Properties) {
-        if (property.Key == _Key) {
-            property.Value = _Value;
-        }
-    }
-}
-
 // Digits only, without a sign; nothing for anything else or a number too long to matter.
 std::optional<long> Whole(std::string_view _Text) {
     long value = 0;
@@ -170,10 +142,10 @@ std::optional<std::string> ModuleValue(int _Key, const std::string& _Page) {
 } // namespace
 
 TShownSettings TSettingsForm::Shown(const TSettingsSnapshot& _Settings) {
-    const int mode = ModeOfCode(ValueOf(_Settings, "GATE:CMOD.MOD"));
+    const int mode = ModeOfCode(_Settings.Value("GATE:CMOD.MOD"));
     TShownSettings shown;
     for (std::size_t key = 0; key < SettingsV2KeyCount; ++key) {
-        shown[key] = ShownSetting(static_cast<int>(key), ValueOf(_Settings, SettingsV2Keys[key]), mode);
+        shown[key] = ShownSetting(static_cast<int>(key), _Settings.Value(SettingsV2Keys[key]), mode);
     }
     return shown;
 }
@@ -194,7 +166,7 @@ TSettingsSnapshot TSettingsForm::Edited(const TSettingsSnapshot& _Settings, cons
             continue;
         }
         if (const std::optional<std::string> value = ModuleValue(static_cast<int>(key), _Page[key])) {
-            SetValueOf(edited, SettingsV2Keys[key], *value);
+            edited.SetValue(SettingsV2Keys[key], *value);
         }
     }
     return edited;

@@ -49,18 +49,7 @@ std::string SecondsOfMilliseconds(long _Milliseconds) {
 TSettingsView::TSettingsView(TSettingsSnapshot _Settings) : m_Settings(std::move(_Settings)) {}
 
 std::string TSettingsView::Value(const std::string& _Key) const {
-    if (_Key == "SHEMA.BEGIN") {
-        return m_Settings.ShemaBegin;
-    }
-    if (_Key == "SHEMA.END") {
-        return m_Settings.ShemaEnd;
-    }
-    for (const TProperty& property : m_Settings.Properties) {
-        if (property.Key == _Key) {
-            return property.Value;
-        }
-    }
-    return {};
+    return m_Settings.Value(_Key);
 }
 
 std::string TSettingsView::Label(const std::string& _Key) const {

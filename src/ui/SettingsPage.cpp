@@ -46,21 +46,6 @@ QString Text(const std::string& _Value) {
     return QString::fromStdString(_Value);
 }
 
-std::string SnapshotValue(const TSettingsSnapshot& _Settings, std::string_view _Key) {
-    if (_Key == "SHEMA.BEGIN") {
-        return _Settings.ShemaBegin;
-    }
-    if (_Key == "SHEMA.END") {
-        return _Settings.ShemaEnd;
-    }
-    for (const TProperty& property : _Settings.Properties) {
-        if (property.Key == _Key) {
-            return property.Value;
-        }
-    }
-    return {};
-}
-
 int KeyIndex(const std::string& _Key) {
     const auto found = std::find(SettingsV2Keys.begin(), SettingsV2Keys.end(), _Key);
     return found == SettingsV2Keys.end() ? -1 : static_cast<int>(found - SettingsV2Keys.begin());
@@ -495,7 +480,7 @@ void TSettingsPage::MarkModuleValues() {
         if (shownAsIs || !widget) {
             continue;
         }
-        const std::string value = SnapshotValue(settings, SettingsV2Keys[key]);
+        const std::string value = settings.Value(SettingsV2Keys[key]);
         const QString note = MainTexts::Container("TXT_MODULE_OWN_VALUE")
                                  .arg(Text(RenderMessage(TSettingModel::Words(SettingsV2Keys[key], value))));
         widget->setProperty("ownValueHint", widget->toolTip());
@@ -526,8 +511,8 @@ bool TSettingsPage::TakeEdits() {
     const TSettingsSnapshot before = m_Business.SettingsSnapshot();
     const TSettingsSnapshot edited = SettingDict_To_BusinessManager(dict);
     for (int key = 0; key < static_cast<int>(SettingsV2KeyCount); ++key) {
-        const std::string value = SnapshotValue(edited, SettingsV2Keys[key]);
-        if (value == SnapshotValue(before, SettingsV2Keys[key])) {
+        const std::string value = edited.Value(SettingsV2Keys[key]);
+        if (value == before.Value(SettingsV2Keys[key])) {
             continue;
         }
         if (const auto rule = TSettingRules::Check(SettingsV2Keys[key], value)) {

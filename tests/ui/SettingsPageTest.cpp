@@ -38,15 +38,6 @@ void ShownAsTheyAre(TModuleSimulator& _Module) {
     }
 }
 
-std::string SnapshotValue(const TSettingsSnapshot& _Settings, const std::string& _Key) {
-    for (const TProperty& property : _Settings.Properties) {
-        if (property.Key == _Key) {
-            return property.Value;
-        }
-    }
-    return {};
-}
-
 class SettingsPageTest : public TMainWindowFixture {
 protected:
     TSettingsPage& Page() { return *Main().PanModulSettings; }
@@ -282,7 +273,7 @@ TEST_F(SettingsPageTest, AValueThePageCannotShowSurvivesAnUploadOfAnotherChange)
         m_Module->ClearJournal();
         Main().PanModulSettings->sbtMsDownLoad->click();
         ASSERT_TRUE(QTest::qWaitFor([this] { return Idle(); }, Wait));
-        EXPECT_EQ(SnapshotValue(Business().SettingsSnapshot(), test.Key), test.Value);
+        EXPECT_EQ(Business().SettingsSnapshot().Value(test.Key), test.Value);
         StopProgram();
         m_Endpoint.reset();
         m_Device.reset();
