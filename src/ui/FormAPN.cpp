@@ -105,15 +105,9 @@ void TFormAPN::sbtDownloadClick() {
     if (QWidget* focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
-    if (!(m_StopPending && m_StopPending())) {
-        ShowMyMessageDlg(MainTexts::Container("TXT_MSUP_CONFIRM"), QMessageBox::Question,
-                         QMessageBox::Yes | QMessageBox::No,
-                         {MainTexts::Constant("Yes"), MainTexts::Constant("No")},
-                         MainTexts::Constant("Question"), [this](int _Answer) {
-                             if (_Answer == mrYes) {
-                                 emit WriteRequested();
-                             }
-                         });
-    }
     hide();
+    // The settings page asks, listing what the write sends.
+    if (!(m_StopPending && m_StopPending())) {
+        emit WriteRequested();
+    }
 }

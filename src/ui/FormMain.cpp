@@ -264,7 +264,7 @@ void TFormMain::AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormL
     m_FormAPN = _FormAPN;
     PanModulSettings->AttachAPN(m_FormAPN);
     m_FormAPN->SetStopPending([this] { return m_doSTOP; });
-    connect(m_FormAPN, &TFormAPN::WriteRequested, this, [this] { PanModulSettings->WriteProperties(true); });
+    connect(m_FormAPN, &TFormAPN::WriteRequested, this, [this] { PanModulSettings->AskToWrite(true); });
     connect(m_FormCon, &TFormCon::StopRequested, this, &TFormMain::DisconnectModul);
     connect(m_FormCon, &TFormCon::SuccessSceneEnded, this, &TFormMain::StartFreshDownload);
     connect(m_FormProgress, &TFormProgress::StopClicked, this, [this] { m_doSTOP = true; });

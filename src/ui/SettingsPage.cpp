@@ -559,28 +559,20 @@ QString TSettingsPage::ChangesText(const std::vector<TSettingChange>& _Plan) con
     return MainTexts::Container("TXT_MSUP_CONFIRM") + "\n\n" + lines.join('\n');
 }
 
-bool TSettingsPage::WriteProperties(bool _Dialog) {
-    if (!TakeEdits()) {
-        return false;
-    }
-    m_Main.BeginOperation(otWriteProperties, [this, _Dialog] {
-        if (_Dialog) {
-            m_Business.Write(dtPropertiesDialog);
-        } else {
-            m_Business.WriteSettings();
-        }
-    });
-    return true;
-}
-
 void TSettingsPage::sbtMsUploadClick() {
     if (QWidget* focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
-    if (m_Main.StopPending() || !TakeEdits()) {
+    if (!m_Main.StopPending()) {
+        AskToWrite(false);
+    }
+}
+
+void TSettingsPage::AskToWrite(bool _Network) {
+    if (!TakeEdits()) {
         return;
     }
-    const std::vector<TSettingChange> plan = m_Business.SettingsWritePlan();
+    const std::vector<TSettingChange> plan = m_Business.SettingsWritePlan(_Network);
     if (plan.empty()) {
         ShowMyMessageDlg(MainTexts::Container("TXT_MSUP_NOTHING"), QMessageBox::Information, QMessageBox::Ok,
                          {MainTexts::Constant("OK")}, MainTexts::Constant("Information"));
@@ -588,10 +580,17 @@ void TSettingsPage::sbtMsUploadClick() {
     }
     ShowMyMessageDlg(ChangesText(plan), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
                      {MainTexts::Constant("Yes"), MainTexts::Constant("No")}, MainTexts::Constant("Question"),
-                     [this](int _Answer) {
-                         if (_Answer == mrYes) {
-                             m_Main.BeginOperation(otWriteProperties, [this] { m_Business.WriteSettings(); });
+                     [this, _Network](int _Answer) {
+                         if (_Answer != mrYes) {
+                             return;
                          }
+                         m_Main.BeginOperation(otWriteProperties, [this, _Network] {
+                             if (_Network) {
+                                 m_Business.Write(dtPropertiesDialog);
+                             } else {
+                                 m_Business.WriteSettings();
+                             }
+                         });
                      });
 }
 

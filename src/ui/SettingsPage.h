@@ -52,9 +52,10 @@ public:
     // The page after a Tovik data file was put over the business manager's settings: every mode
     // parameter box back to its default, then the business manager's values.
     void SettingMem_To_Form();
-    // The page's edits into the business manager after the rules' check, then the write (_Dialog: the
-    // network group only). False when a value stopped it.
-    bool WriteProperties(bool _Dialog);
+    // The page's edits into the business manager after the rules' check; then the list of what the
+    // write sends (_Network: the network group's own write) and, when the user confirms it, the write.
+    // With nothing to send it says so.
+    void AskToWrite(bool _Network);
 
     // The accessible names built in code, in the current language.
     void Retext();

@@ -472,12 +472,20 @@ TEST_F(SettingsPageTest, TheNetworkDialogWritesItsGroupOnly) {
     Page().sbtNetSettings->click();
     EXPECT_TRUE(apn.isVisible());
     apn.edAPN->setText("net.example");
+    apn.edAPNPassword->setText("titok");
+    Page().edSMS[0]->setText("not of the group");
     SetNextMessageAnswer(mrYes);
     apn.sbtDownload->click();
     EXPECT_FALSE(apn.isVisible());
+    const QString confirmation = LastMessageText();
+    EXPECT_TRUE(confirmation.contains("(GPRS:APN1.APN): (üres) → \"net.example\""))
+        << confirmation.toStdString();
+    EXPECT_TRUE(confirmation.contains("(GPRS:APN1.PW): *** → ***")) << confirmation.toStdString();
+    EXPECT_FALSE(confirmation.contains("titok"));
+    EXPECT_FALSE(confirmation.contains("GATE:IN1.SMS")) << confirmation.toStdString();
     SetNextMessageAnswer(mrOk);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !NextMessageAnswerPending() && Idle(); }, Wait));
-    EXPECT_EQ(SentKeys(), std::set<std::string>{"GPRS:APN1.APN"});
+    EXPECT_EQ(SentKeys(), (std::set<std::string>{"GPRS:APN1.APN", "GPRS:APN1.PW"}));
     EXPECT_EQ(m_Module->Property("GPRS:APN1.APN"), "net.example");
 }
 
