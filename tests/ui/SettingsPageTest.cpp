@@ -252,6 +252,8 @@ TEST_F(SettingsPageTest, AValueThePageCannotShowSurvivesAnUploadOfAnotherChange)
         {"GATE:CMOD.S", "2", "3"},
         {"GATE:IN4.POL", "NX", "3"},
         {"GATE:ENR1.PN", "+36301234567890123", "3"},
+        {"GATE:IN1.SMS", std::string(81, 'a'), "3"},
+        {"REM:IPR1.PORT", "70000", "3"},
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Key + "=" + test.Value);
