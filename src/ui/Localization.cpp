@@ -8,6 +8,7 @@
 #include "common/Logger.h"
 #include "ui/LanguageController.h"
 #include "ui/LanguageSelector.h"
+#include "ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -83,6 +84,7 @@ void ApplyLocalization(bool _Forced) {
     const TLocalizationState& state = State();
     if (g_LanguageManager && (_Forced || state.SelectedLanguageId != g_LanguageManager->LanguageId())) {
         g_LanguageManager->SetLanguageId(state.SelectedLanguageId);
+        TQtTranslations::Apply(g_LanguageManager->LanguageId());
         RetextWindows();
         if (state.Configuration)
             state.Configuration->SaveSettingValue("UI", "Language",
