@@ -1,17 +1,8 @@
 #include "business/SnapshotDiff.h"
 
 #include <algorithm>
-#include <map>
 
 namespace {
-
-std::map<std::string, std::string> Values(const TSettingsSnapshot& _Settings) {
-    std::map<std::string, std::string> values;
-    for (const TProperty& property : _Settings.Properties) {
-        values.emplace(property.Key, property.Value);
-    }
-    return values;
-}
 
 bool SameUser(const TUserData& _A, const TUserData& _B) {
     return _A.PhoneNumber == _B.PhoneNumber && _A.Master == _B.Master && _A.AllTime == _B.AllTime &&
@@ -25,25 +16,6 @@ const TUserData* Named(const std::vector<TUserData>& _Users, const std::string& 
 }
 
 } // namespace
-
-std::vector<TSettingChange> CompareSettings(const TSettingsSnapshot& _Old, const TSettingsSnapshot& _New) {
-    const std::map<std::string, std::string> old = Values(_Old);
-    std::vector<TSettingChange> changes;
-    for (const TProperty& property : _New.Properties) {
-        const auto before = old.find(property.Key);
-        const std::string value = before == old.end() ? std::string() : before->second;
-        if (value != property.Value) {
-            changes.push_back({property.Key, value, property.Value});
-        }
-    }
-    if (_Old.ShemaBegin != _New.ShemaBegin) {
-        changes.push_back({"SHEMA.BEGIN", _Old.ShemaBegin, _New.ShemaBegin});
-    }
-    if (_Old.ShemaEnd != _New.ShemaEnd) {
-        changes.push_back({"SHEMA.END", _Old.ShemaEnd, _New.ShemaEnd});
-    }
-    return changes;
-}
 
 TUserChanges CompareUsers(const std::vector<TUserData>& _Old, const std::vector<TUserData>& _New) {
     TUserChanges changes;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// One setting that differs between two copies of the module's settings; the access period's hours go
+// One setting a settings write sends, with the module's value; the access period's hours go
 // as SHEMA.BEGIN and SHEMA.END.
 struct TSettingChange {
     std::string Key;
@@ -16,8 +16,6 @@ struct TSettingChange {
     bool OldKnown = true;
 };
 
-// The settings of _New whose values differ from _Old's, in _New's order.
-std::vector<TSettingChange> CompareSettings(const TSettingsSnapshot& _Old, const TSettingsSnapshot& _New);
 // What turns the users _Old into _New, by name: the users only _New has, those both have with other
 // values (phone number, rights, gates, recorder) and those only _Old has.
 TUserChanges CompareUsers(const std::vector<TUserData>& _Old, const std::vector<TUserData>& _New);

@@ -35,7 +35,6 @@ int PlanSettings(const TCliOptions& _Options, TCliSession& _Session, const std::
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
-    const TSettingsSnapshot before = business.SettingsSnapshot();
     std::vector<std::string> missing;
     if (const int exit = CheckLoad(
             _Options, business.LoadSettingsFile(_File, _Options.Force, missing, _Options.Force), _File)) {
@@ -45,7 +44,7 @@ int PlanSettings(const TCliOptions& _Options, TCliSession& _Session, const std::
         }
         return exit;
     }
-    _Plan.Settings = CompareSettings(before, business.SettingsSnapshot());
+    _Plan.Settings = business.SettingsWritePlan();
     return ceDone;
 }
 

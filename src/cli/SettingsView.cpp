@@ -1,6 +1,5 @@
 #include "cli/SettingsView.h"
 
-#include "business/SettingKeys.h"
 #include "business/SettingModel.h"
 #include "common/LanguageManager.h"
 
@@ -179,13 +178,12 @@ nlohmann::ordered_json TSettingsView::Json() const {
     return json;
 }
 
-std::vector<TSettingsView::TChange> TSettingsView::ChangesFrom(const TSettingsView& _Module) const {
+std::vector<TSettingsView::TChange> TSettingsView::Changes(const TSettingsView& _Module,
+                                                           const std::vector<TSettingChange>& _Plan) const {
     std::vector<TChange> changes;
-    for (const std::string& key : TSettingKeys::All()) {
-        if (Value(key) != _Module.Value(key)) {
-            changes.push_back(
-                {key, Label(key), _Module.Words(key), Words(key), _Module.Typed(key), Typed(key)});
-        }
+    for (const TSettingChange& change : _Plan) {
+        const std::string& key = change.Key;
+        changes.push_back({key, Label(key), _Module.Words(key), Words(key), _Module.Typed(key), Typed(key)});
     }
     return changes;
 }

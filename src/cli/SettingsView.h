@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/BusinessRecords.h"
+#include "business/SnapshotDiff.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,8 +25,10 @@ public:
         nlohmann::ordered_json OldJson;
         nlohmann::ordered_json NewJson;
     };
-    // The settings whose values differ from _Module's, in the order of the keys.
-    std::vector<TChange> ChangesFrom(const TSettingsView& _Module) const;
+    // The settings a write sends (_Plan, the business manager's), each in the words of _Module's view
+    // and of this one, in the order of the write.
+    std::vector<TChange> Changes(const TSettingsView& _Module,
+                                 const std::vector<TSettingChange>& _Plan) const;
 
 private:
     std::string Value(const std::string& _Key) const;

@@ -340,7 +340,8 @@ std::string SettingsWritten(const std::vector<TSettingsView::TChange>& _Changes)
 // _Module: the settings as the module holds them, read before the changes.
 int WriteSettings(const TCliOptions& _Options, TCliSession& _Session, const TSettingsView& _Module) {
     TBusinessManager& business = CliBusiness();
-    const auto changes = TSettingsView(business.SettingsSnapshot()).ChangesFrom(_Module);
+    const auto changes =
+        TSettingsView(business.SettingsSnapshot()).Changes(_Module, business.SettingsWritePlan());
     if (_Options.DryRun && !_Options.Raw) {
         return PrintSettingsDiff(_Options, changes);
     }
@@ -350,7 +351,7 @@ int WriteSettings(const TCliOptions& _Options, TCliSession& _Session, const TSet
         PrintItems("network property assignments", business.PropertyTodo(true));
         return ceDone;
     }
-    if (business.SettingsWritePlan().empty()) {
+    if (changes.empty()) {
         return Done(_Options, "nothing to write: no setting differs from the module's");
     }
     if (const int exit = _Session.RunOperation([&] { business.WriteSettings(); }, "settings write")) {
