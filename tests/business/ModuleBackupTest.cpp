@@ -2,6 +2,7 @@
 
 #include "storage/Properties.h"
 #include "storage/Users.h"
+#include "support/EnglishTexts.h"
 #include "support/TempFolder.h"
 
 #include <cstdlib>
@@ -82,7 +83,7 @@ TEST(ModuleBackupTest, AFolderThatCannotBeMadeFailsTheBackup) {
     std::string path;
     const TFileReport report = backup.SaveUsers("UID1", Time, {}, path);
     EXPECT_FALSE(report.Success);
-    EXPECT_NE(report.Error.find("backup folder"), std::string::npos) << report.Error;
+    EXPECT_NE(English(report).find("backup folder"), std::string::npos) << English(report);
 }
 
 } // namespace
