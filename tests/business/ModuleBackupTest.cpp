@@ -1,5 +1,6 @@
 #include "business/ModuleBackup.h"
 
+#include "common/BuiltinTexts.h"
 #include "storage/Properties.h"
 #include "storage/Users.h"
 #include "support/EnglishTexts.h"
@@ -84,6 +85,8 @@ TEST(ModuleBackupTest, AFolderThatCannotBeMadeFailsTheBackup) {
     const TFileReport report = backup.SaveUsers("UID1", Time, {}, path);
     EXPECT_FALSE(report.Success);
     EXPECT_NE(English(report).find("backup folder"), std::string::npos) << English(report);
+    ASSERT_EQ(report.Reasons.size(), 1u);
+    EXPECT_TRUE(TBuiltinTexts::Text(report.Reasons[0].Key)) << report.Reasons[0].Key;
 }
 
 } // namespace
