@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _Data, std::size_t _Si
     const std::string_view bytes(reinterpret_cast<const char*>(_Data), _Size);
     std::vector<TImportRow> rows;
     const TFileReport report = ReadCsvUsers(bytes, rows);
-    if (rows.size() > 1024 || (!report.Success && (!rows.empty() || report.Error.empty())))
+    if (rows.size() > 1024 || (!report.Success && (!rows.empty() || report.Reasons.empty())))
         std::abort();
     for (const TImportRow& row : rows) {
         if (row.GateOpt && (*row.GateOpt < 0 || *row.GateOpt > 2))

@@ -1,6 +1,7 @@
 #include "BuildSettings.h"
 #include "common/AnsiText.h"
 #include "storage/PhoneData.h"
+#include "storage/StorageText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _Data, std::size_t _Si
     if (ReadPhoneData(plain.substr(0, PhoneDataFileSize - 1), rows).Success || !rows.empty())
         std::abort();
     const TFileReport report = ReadPhoneData(PhoneDataFile(plain), rows);
-    if (!report.Success && (!rows.empty() || report.Error.find("does not decode") == std::string::npos))
+    if (!report.Success && (!rows.empty() || report.Reasons.empty() ||
+                            report.Reasons[0].Key != StorageTextKey(stPhoneDataRecord)))
         std::abort();
     if (report.Success && rows.size() != PhoneDataRecords)
         std::abort();

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _Data, std::size_t _Si
         std::abort();
     std::size_t previous = 0;
     for (const TSkippedLine& skipped : report.SkippedLines) {
-        if (skipped.Line <= previous || skipped.Reason.empty())
+        if (skipped.Line <= previous || skipped.Reason.Key.empty())
             std::abort();
         previous = skipped.Line;
     }

@@ -944,7 +944,7 @@ void TBusinessManager::BackUp() {
             m_Written.BackupPath = path;
             m_Written.BackupLeftOut = report.LeftOut;
         } else {
-            m_Written.BackupError = report.Error;
+            m_Written.BackupError = report.Reasons;
         }
     }
     if (!report.Success) {

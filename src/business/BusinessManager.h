@@ -121,7 +121,7 @@ public:
     // Puts a Tovik data file's settings over the program's copy of the module's settings (read them
     // first) and marks them imported; _Notes say which of the file's values were kept out. Refused,
     // changing nothing, when a value the file gives breaks its rule.
-    TFileReport ApplyTovikFile(const std::string& _FileName, std::vector<std::string>& _Notes);
+    TFileReport ApplyTovikFile(const std::string& _FileName, std::vector<TTextMessage>& _Notes);
 
     void RefreshModuleLog(const std::string& _Data) override;
     bool GetModuleLog(std::string& _Data);

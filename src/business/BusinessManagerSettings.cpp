@@ -23,7 +23,7 @@ std::string Joined(const std::vector<std::string>& _Items, const std::string& _S
 // The report keeps the lines the reader passed over, so that they are named as well.
 TFileReport Refused(TFileReport _Report, std::string_view _Sender, std::vector<TTextMessage> _Reasons) {
     _Report.Success = false;
-    _Report.Reasons = std::move(_Reasons);
+    _Report.Reasons.insert(_Report.Reasons.end(), _Reasons.begin(), _Reasons.end());
     AppLog(ltError, _Sender, RenderMessages(_Report.Reasons, "; "));
     return _Report;
 }
@@ -100,7 +100,8 @@ TFileReport TBusinessManager::LoadSettingsFile(const std::string& _FileName, boo
     return report;
 }
 
-TFileReport TBusinessManager::ApplyTovikFile(const std::string& _FileName, std::vector<std::string>& _Notes) {
+TFileReport TBusinessManager::ApplyTovikFile(const std::string& _FileName,
+                                             std::vector<TTextMessage>& _Notes) {
     TTovikSettings tovik;
     TFileReport report = LoadTovikData(_FileName, tovik);
     if (!report.Success) {

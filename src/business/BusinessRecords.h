@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TextMessage.h"
 #include "connection/Slot.h"
 #include "storage/Property.h"
 
@@ -28,7 +29,7 @@ struct TWriteSummary {
     // The module's data saved before the first write step; empty when no backup was made.
     std::string BackupPath;
     // Why the backup could not be made (the operation failed with "BackupFailure" before writing).
-    std::string BackupError;
+    std::vector<TTextMessage> BackupError;
     // Users of the module the users file of the backup cannot hold (a text with ";" or a line break):
     // named so that nobody takes the backup for the whole list. No upload could restore them either.
     std::vector<std::string> BackupLeftOut;

@@ -62,10 +62,10 @@ std::string TModuleBackup::FileName(const std::string& _UID, TTime _Time, TDataT
     return name;
 }
 
-bool TModuleBackup::CreateFolder(const std::string& _UID, std::string& _Error) const {
+bool TModuleBackup::CreateFolder(const std::string& _UID, TTextMessage& _Error) const {
     const std::filesystem::path folder = std::filesystem::path(m_Folder) / ModuleFolderName(_UID);
     if (!CreatePrivateFolders(folder)) {
-        _Error = "The backup folder " + folder.string() + " cannot be created: " + std::strerror(errno);
+        _Error = {"TXT_FILE_BACKUP_FOLDER", {folder.string(), std::strerror(errno)}};
         return false;
     }
     return true;
@@ -73,7 +73,7 @@ bool TModuleBackup::CreateFolder(const std::string& _UID, std::string& _Error) c
 
 TFileReport TModuleBackup::SaveSettings(const std::string& _UID, TTime _Time,
                                         const TSettingsSnapshot& _Settings, std::string& _Path) const {
-    std::string error;
+    TTextMessage error;
     if (!CreateFolder(_UID, error)) {
         return FailedReport(Sender, error);
     }
@@ -87,7 +87,7 @@ TFileReport TModuleBackup::SaveSettings(const std::string& _UID, TTime _Time,
 
 TFileReport TModuleBackup::SaveUsers(const std::string& _UID, TTime _Time,
                                      const std::vector<TUserData>& _Users, std::string& _Path) const {
-    std::string error;
+    TTextMessage error;
     if (!CreateFolder(_UID, error)) {
         return FailedReport(Sender, error);
     }

@@ -36,7 +36,7 @@ public:
                           std::string& _Path) const;
 
 private:
-    bool CreateFolder(const std::string& _UID, std::string& _Error) const;
+    bool CreateFolder(const std::string& _UID, TTextMessage& _Error) const;
 
     std::string m_Folder;
 };

@@ -10,11 +10,6 @@ const char* PlaceKey(TUsersFileKind _Kind) {
     return _Kind == ufkPhoneData ? "TXT_USERS_RECORD" : "TXT_USERS_LINE";
 }
 
-// A reason the file reader gives, in its own words.
-TTextMessage ReaderText(std::string _Text) {
-    return {"TXT_USERS_READER_TEXT", {std::move(_Text)}};
-}
-
 } // namespace
 
 TUsersFileLoad LoadUsersFile(const std::string& _FileName) {
@@ -23,13 +18,13 @@ TUsersFileLoad LoadUsersFile(const std::string& _FileName) {
     std::vector<TFileUser> users;
     const TFileReport report = ReadUsersFile(_FileName, users);
     if (!report.Success) {
-        load.Error = ReaderText(report.Error);
+        // A reader that fails gives one reason.
+        load.Error = report.Reasons.at(0);
         return load;
     }
     load.BadLineCount = report.SkippedCount;
     for (const TSkippedLine& skipped : report.SkippedLines) {
-        load.BadLines.push_back(
-            {{PlaceKey(load.Kind), {std::to_string(skipped.Line)}}, ReaderText(skipped.Reason)});
+        load.BadLines.push_back({{PlaceKey(load.Kind), {std::to_string(skipped.Line)}}, skipped.Reason});
     }
     for (TFileUser& user : users) {
         if (TUserFault fault = UserEntryFault(user.User)) {

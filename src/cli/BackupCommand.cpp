@@ -22,7 +22,7 @@ int Saved(const TFileReport& _Report, const std::string& _FileName) {
     if (_Report.Success) {
         return ceDone;
     }
-    std::cerr << "remoter-cli: " << _FileName << ": " << _Report.Error << '\n';
+    std::cerr << "remoter-cli: " << _FileName << ": " << ReportError(_Report) << '\n';
     return ceBadFile;
 }
 

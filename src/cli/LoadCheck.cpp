@@ -7,8 +7,8 @@
 
 int CheckLoad(const TCliOptions& _Options, const TFileReport& _Report, const std::string& _FileName) {
     for (const TSkippedLine& line : _Report.SkippedLines) {
-        std::cerr << "remoter-cli: " << _FileName << ": line " << line.Line << " skipped: " << line.Reason
-                  << '\n';
+        std::cerr << "remoter-cli: " << _FileName << ": line " << line.Line
+                  << " skipped: " << RenderMessage(line.Reason) << '\n';
     }
     if (!_Report.Success) {
         std::cerr << "remoter-cli: " << _FileName << ": " << ReportError(_Report) << '\n';

@@ -77,7 +77,7 @@ std::string WriteReport(const TOperationOutcome& _Outcome) {
     }
     const TWriteSummary& written = _Outcome.Written;
     if (!written.BackupError.empty()) {
-        return "the module's data could not be saved first (" + written.BackupError +
+        return "the module's data could not be saved first (" + RenderMessages(written.BackupError, "; ") +
                "); nothing was written (--no-backup writes without a backup)";
     }
     const bool users = _Outcome.DataType == dtUsers;

@@ -181,7 +181,7 @@ int FileResult(const TFileReport& _Report, const std::string& _FileName) {
     if (_Report.Success) {
         return ceDone;
     }
-    std::cerr << "remoter-cli: " << _FileName << ": " << _Report.Error << '\n';
+    std::cerr << "remoter-cli: " << _FileName << ": " << ReportError(_Report) << '\n';
     return ceBadFile;
 }
 
@@ -369,10 +369,10 @@ int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
     }
     const TSettingsView module(business.SettingsSnapshot());
     if (SettingsFileKind(file) == sfkTovik) {
-        std::vector<std::string> notes;
+        std::vector<TTextMessage> notes;
         const TFileReport report = business.ApplyTovikFile(file, notes);
-        for (const std::string& note : notes) {
-            std::cerr << "remoter-cli: " << file << ": " << note << '\n';
+        for (const TTextMessage& note : notes) {
+            std::cerr << "remoter-cli: " << file << ": " << RenderMessage(note) << '\n';
         }
         if (const int exit = CheckLoad(_Options, report, file)) {
             return exit;

@@ -1,5 +1,7 @@
 #include "storage/CsvRecords.h"
 
+#include "storage/StorageText.h"
+
 namespace {
 
 constexpr char Quote = '"';
@@ -27,7 +29,7 @@ private:
     // After the opening quote; false when the text ends before the closing one.
     bool TakeQuoted(std::string& _Field);
     void TakeUnquoted(std::string& _Field);
-    TCsvRecord Refused(TCsvRecord _Record, std::string _Error);
+    TCsvRecord Refused(TCsvRecord _Record, TTextMessage _Error);
 
     std::string_view m_Text;
     std::size_t m_Position = 0;
@@ -67,7 +69,7 @@ void TCsvReader::TakeUnquoted(std::string& _Field) {
 }
 
 // Passes over the rest of the physical line.
-TCsvRecord TCsvReader::Refused(TCsvRecord _Record, std::string _Error) {
+TCsvRecord TCsvReader::Refused(TCsvRecord _Record, TTextMessage _Error) {
     while (!AtEnd() && !At(IsLineEnd)) {
         ++m_Position;
     }
@@ -87,11 +89,10 @@ TCsvRecord TCsvReader::Next() {
         if (!AtEnd() && m_Text[m_Position] == Quote) {
             ++m_Position;
             if (!TakeQuoted(field)) {
-                return Refused(std::move(record), "a quoted field is not closed before the end of the file");
+                return Refused(std::move(record), StorageMessage(stLineCsvUnclosed));
             }
             if (!AtEnd() && !At(IsSeparator) && !At(IsLineEnd)) {
-                return Refused(std::move(record),
-                               "a quoted field is followed by more text before its separator");
+                return Refused(std::move(record), StorageMessage(stLineCsvAfterQuote));
             }
         } else {
             TakeUnquoted(field);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/TextMessage.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +13,7 @@
 struct TCsvRecord {
     std::size_t Line = 0;
     std::vector<std::string> Fields;
-    std::string Error;
+    std::optional<TTextMessage> Error;
 };
 
 // The records of a CSV text as RFC 4180 reads them, with ";", "," and TAB all separating fields: a field

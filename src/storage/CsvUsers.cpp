@@ -1,6 +1,7 @@
 #include "storage/CsvUsers.h"
 
 #include "storage/CsvRecords.h"
+#include "storage/StorageText.h"
 #include "storage/TextDecoding.h"
 #include "storage/TextFile.h"
 
@@ -35,13 +36,12 @@ std::optional<bool> Mark(std::string_view _Text) {
 }
 
 // The row of a record's fields; the reason when they cannot be read.
-std::string ReadFields(const std::vector<std::string>& _Fields, TImportRow& _Row) {
+std::optional<TTextMessage> ReadFields(const std::vector<std::string>& _Fields, TImportRow& _Row) {
     if (_Fields.size() == 1 && _Fields[0].empty()) {
-        return {};
+        return std::nullopt;
     }
     if (_Fields.size() < FewestFields) {
-        return "it has " + std::to_string(_Fields.size()) +
-               " field(s); the index, the phone number and the name are needed";
+        return StorageMessage(stLineCsvFields, {std::to_string(_Fields.size())});
     }
     const auto field = [&](std::size_t _Index) {
         return _Index < _Fields.size() ? std::string_view(_Fields[_Index]) : std::string_view();
@@ -49,12 +49,12 @@ std::string ReadFields(const std::vector<std::string>& _Fields, TImportRow& _Row
     const std::optional<bool> master = Mark(field(4));
     const std::optional<bool> allTime = Mark(field(5));
     if (!master || !allTime) {
-        return std::string("the ") + (master ? "24h" : "Master") + " field is neither \"X\" nor empty";
+        return StorageMessage(stLineCsvMark, {master ? "24h" : "Master"});
     }
     if (!field(3).empty()) {
         _Row.GateOpt = GatePosition(field(3));
         if (!_Row.GateOpt) {
-            return "the gate is none of A, B, A+B";
+            return StorageMessage(stLineCsvGate);
         }
     }
     _Row.PhoneNumber = field(1);
@@ -62,7 +62,7 @@ std::string ReadFields(const std::vector<std::string>& _Fields, TImportRow& _Row
     _Row.Recorder = field(6);
     _Row.Master = *master;
     _Row.AllTime = *allTime;
-    return {};
+    return std::nullopt;
 }
 
 } // namespace
@@ -70,25 +70,26 @@ std::string ReadFields(const std::vector<std::string>& _Fields, TImportRow& _Row
 TFileReport ReadCsvUsers(std::string_view _Bytes, std::vector<TImportRow>& _Rows) {
     _Rows.clear();
     std::string text;
-    std::string error;
+    TTextMessage error;
     if (!DecodeImportedText(_Bytes, text, error)) {
         return FailedReport(Sender, error);
     }
     TFileReport report;
     const std::vector<TCsvRecord> records = CsvRecords(text);
-    if (!records.empty() && !records[0].Error.empty()) {
-        ReportSkippedLine(report, Sender, records[0].Line, records[0].Error);
+    if (!records.empty() && records[0].Error) {
+        ReportSkippedLine(report, Sender, records[0].Line, *records[0].Error);
     }
     for (std::size_t i = 1; i < records.size(); ++i) {
         const TCsvRecord& record = records[i];
         if (_Rows.size() == MaxRows) {
-            ReportSkippedLine(report, Sender, record.Line, "the list has 1024 rows already");
+            ReportSkippedLine(report, Sender, record.Line,
+                              StorageMessage(stLineCsvFull, {std::to_string(MaxRows)}));
             continue;
         }
         TImportRow row;
-        std::string reason = record.Error.empty() ? ReadFields(record.Fields, row) : record.Error;
-        if (!reason.empty()) {
-            ReportSkippedLine(report, Sender, record.Line, std::move(reason));
+        std::optional<TTextMessage> reason = record.Error ? record.Error : ReadFields(record.Fields, row);
+        if (reason) {
+            ReportSkippedLine(report, Sender, record.Line, std::move(*reason));
             row = {};
         }
         row.Line = record.Line;
@@ -100,7 +101,7 @@ TFileReport ReadCsvUsers(std::string_view _Bytes, std::vector<TImportRow>& _Rows
 TFileReport LoadCsvUsers(const std::string& _FileName, std::vector<TImportRow>& _Rows) {
     _Rows.clear();
     std::string bytes;
-    std::string error;
+    TTextMessage error;
     if (!ReadTextFile(_FileName, bytes, error)) {
         return FailedReport(Sender, error);
     }

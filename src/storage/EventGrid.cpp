@@ -110,7 +110,7 @@ std::string EventAlignedText(const TGridCells& _Cells) {
 namespace {
 
 TFileReport SaveText(const std::string& _FileName, const std::string& _Text) {
-    std::string error;
+    TTextMessage error;
     if (!WriteFileAtomically(_FileName, _Text, error)) {
         return FailedReport(Sender, error);
     }

@@ -2,6 +2,7 @@
 
 #include "common/AnsiText.h"
 #include "common/Logger.h"
+#include "storage/StorageText.h"
 #include "storage/TemporaryFile.h"
 
 #include <xlsxwriter.h>
@@ -51,7 +52,7 @@ lxw_error WriteCells(lxw_workbook* _Workbook, const TGridCells& _Cells) {
 
 TFileReport SaveEventWorkbook(const std::string& _FileName, const TGridCells& _Cells) {
     TTemporaryFile file(_FileName);
-    std::string error;
+    TTextMessage error;
     if (!file.Create(error)) {
         return FailedReport(Sender, error);
     }
@@ -59,13 +60,13 @@ TFileReport SaveEventWorkbook(const std::string& _FileName, const TGridCells& _C
     file.Close();
     lxw_workbook* workbook = workbook_new(file.Path().string().c_str());
     if (!workbook) {
-        return FailedReport(Sender, "Cannot create the workbook " + _FileName + ".");
+        return FailedReport(Sender, StorageMessage(stFileWorkbookCreate, {_FileName}));
     }
     const lxw_error written = WriteCells(workbook, _Cells);
     const lxw_error closed = workbook_close(workbook);
     const lxw_error outcome = written != LXW_NO_ERROR ? written : closed;
     if (outcome != LXW_NO_ERROR) {
-        return FailedReport(Sender, "Cannot write the workbook " + _FileName + ": " + lxw_strerror(outcome));
+        return FailedReport(Sender, StorageMessage(stFileWorkbookWrite, {_FileName, lxw_strerror(outcome)}));
     }
     if (!file.MoveIntoPlace(error)) {
         return FailedReport(Sender, error);

@@ -2,12 +2,14 @@
 
 #include "BuildSettings.h"
 #include "common/Logger.h"
+#include "storage/StorageText.h"
 #include "storage/TextDecoding.h"
 #include "storage/TextFile.h"
 
 #include <algorithm>
 #include <memory>
 #include <openssl/evp.h>
+#include <optional>
 
 namespace {
 
@@ -55,23 +57,23 @@ bool IsPhoneNumber(std::string_view _Text) {
     return digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Why a decrypted record is no phone data record, or empty when it is one.
-std::string RecordProblem(const TMemBlock& _Record) {
+// Why a decrypted record is no phone data record, or nothing when it is one.
+std::optional<TTextMessage> RecordProblem(const TMemBlock& _Record) {
     if (_Record[0] == EmptyRecord) {
-        return {};
+        return std::nullopt;
     }
     if (_Record[0] > HighestFlags || _Record[1] > HighestOptions) {
-        return "its flag bytes hold bits that mean nothing";
+        return StorageMessage(stPhoneDataFlags);
     }
     const auto begin = _Record.begin() + FirstText;
     const auto phoneEnd = std::find(begin, _Record.end(), 0);
     if (phoneEnd == _Record.end() || std::find(phoneEnd + 1, _Record.end(), 0) == _Record.end()) {
-        return "its phone number and name do not fit the record";
+        return StorageMessage(stPhoneDataFit);
     }
     if (!IsPhoneNumber(std::string(begin, phoneEnd))) {
-        return "its phone number holds characters other than digits and a leading \"+\"";
+        return StorageMessage(stPhoneDataPhone);
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace
@@ -103,23 +105,21 @@ TImportRow MemBlock_To_PhoneNumbers(const TMemBlock& _Record) {
 TFileReport ReadPhoneData(std::string_view _Bytes, std::vector<TImportRow>& _Rows) {
     _Rows.clear();
     if (_Bytes.size() < PhoneDataFileSize) {
-        return FailedReport(Sender, "A phone data file holds 65536 bytes; this one has " +
-                                        std::to_string(_Bytes.size()) + ".");
+        return FailedReport(Sender, StorageMessage(stPhoneDataSize, {std::to_string(PhoneDataFileSize),
+                                                                     std::to_string(_Bytes.size())}));
     }
     std::vector<std::uint8_t> plain;
     if (!Decrypt(_Bytes, plain)) {
-        return FailedReport(Sender, "The phone data cannot be decrypted.");
+        return FailedReport(Sender, StorageMessage(stPhoneDataDecrypt));
     }
     std::vector<TImportRow> rows;
     for (std::size_t i = 0; i < PhoneDataRecords; ++i) {
         TMemBlock record;
         std::copy_n(plain.begin() + static_cast<std::ptrdiff_t>(i * PhoneDataRecordSize), record.size(),
                     record.begin());
-        if (const std::string problem = RecordProblem(record); !problem.empty()) {
-            return FailedReport(Sender, "Record " + std::to_string(i + 1) +
-                                            " does not decode to phone data (" + problem +
-                                            "): the file was written with another key, or it is no phone "
-                                            "data file.");
+        if (std::optional<TTextMessage> problem = RecordProblem(record)) {
+            return FailedReport(Sender,
+                                StorageMessage(stPhoneDataRecord, {std::to_string(i + 1)}, {*problem}));
         }
         rows.push_back(MemBlock_To_PhoneNumbers(record));
         rows.back().Line = i + 1;
@@ -131,7 +131,7 @@ TFileReport ReadPhoneData(std::string_view _Bytes, std::vector<TImportRow>& _Row
 TFileReport LoadPhoneData(const std::string& _FileName, std::vector<TImportRow>& _Rows) {
     _Rows.clear();
     std::string bytes;
-    std::string error;
+    TTextMessage error;
     if (!ReadFileStart(_FileName, PhoneDataFileSize, bytes, error)) {
         return FailedReport(Sender, error);
     }

@@ -2,6 +2,7 @@
 
 #include "common/AnsiText.h"
 #include "common/Logger.h"
+#include "storage/StorageText.h"
 #include "storage/TemporaryFile.h"
 #include "storage/TextFile.h"
 
@@ -52,11 +53,11 @@ void ReadSettingsLine(std::string_view _Line, std::size_t _Number, const std::ve
                       TSettingsFileContent& _Content, TFileReport& _Report) {
     const std::size_t separator = _Line.find('=');
     if (separator == std::string_view::npos) {
-        ReportSkippedLine(_Report, LoadSender, _Number, "no \"=\" in the line");
+        ReportSkippedLine(_Report, LoadSender, _Number, StorageMessage(stLineNoEquals));
         return;
     }
     if (ValidUtf8(_Line) != _Line) {
-        ReportSkippedLine(_Report, LoadSender, _Number, "not UTF-8 text");
+        ReportSkippedLine(_Report, LoadSender, _Number, StorageMessage(stLineNotUtf8));
         return;
     }
     const std::string_view name = _Line.substr(0, separator);
@@ -64,14 +65,15 @@ void ReadSettingsLine(std::string_view _Line, std::size_t _Number, const std::ve
     const std::string_view value = _Line.substr(separator + 1);
     if (name == TProperties::ShemaBeginKey || name == TProperties::ShemaEndKey) {
         if (!IsHour(value)) {
-            ReportSkippedLine(_Report, LoadSender, _Number, std::string(name) + " is not an hour 00 to 24");
+            ReportSkippedLine(_Report, LoadSender, _Number,
+                              StorageMessage(stLineNoHour, {std::string(name)}));
             return;
         }
         (name == TProperties::ShemaBeginKey ? _Content.ShemaBegin : _Content.ShemaEnd) = std::string(value);
         return;
     }
     if (std::find(_Keys.begin(), _Keys.end(), name) == _Keys.end()) {
-        ReportSkippedLine(_Report, LoadSender, _Number, "not a key of the module settings");
+        ReportSkippedLine(_Report, LoadSender, _Number, StorageMessage(stLineNoSetting));
         return;
     }
     _Content.Values.push_back({std::string(name), std::string(value)});
@@ -181,16 +183,19 @@ TFileReport TProperties::Save(const std::string& _FileName, const std::string& _
             AppendLine(text, entry.Key, entry.Value);
         }
     }
+    // The access period is named in words, after the keys.
     if (HasLineBreak(_ShemaBegin) || HasLineBreak(_ShemaEnd)) {
-        broken += (broken.empty() ? "" : ", ") + std::string("the access period");
+        const TTextMessage period = StorageMessage(stSettingsAccessPeriod);
+        return FailedReport(
+            SaveSender, broken.empty() ? StorageMessage(stSettingsLineBreaks, {}, {period})
+                                       : StorageMessage(stSettingsLineBreaksAndPeriod, {broken}, {period}));
     }
     if (!broken.empty()) {
-        return FailedReport(SaveSender,
-                            "The settings file cannot hold line breaks in values: " + broken + ".");
+        return FailedReport(SaveSender, StorageMessage(stSettingsLineBreaks, {broken}));
     }
     AppendLine(text, ShemaBeginKey, _ShemaBegin);
     AppendLine(text, ShemaEndKey, _ShemaEnd);
-    std::string error;
+    TTextMessage error;
     if (!WriteFileAtomically(_FileName, text, error)) {
         return FailedReport(SaveSender, error);
     }
@@ -217,7 +222,7 @@ TFileReport TProperties::LoadText(std::string_view _Text, std::string& _ShemaBeg
 
 TFileReport TProperties::Read(const std::string& _FileName, TSettingsFileContent& _Content) const {
     std::string bytes;
-    std::string error;
+    TTextMessage error;
     if (!ReadTextFile(_FileName, bytes, error)) {
         return FailedReport(LoadSender, error);
     }

@@ -1,6 +1,7 @@
 #include "storage/TemporaryFile.h"
 
 #include "common/PrivateFiles.h"
+#include "storage/StorageText.h"
 
 #include <cerrno>
 #include <cstring>
@@ -39,7 +40,7 @@ TTemporaryFile::~TTemporaryFile() {
     }
 }
 
-bool TTemporaryFile::Create(std::string& _Error) {
+bool TTemporaryFile::Create(TTextMessage& _Error) {
     const std::string hiddenName = "." + m_Target.filename().string() + ".";
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
         const auto candidate = m_Target.parent_path() / (hiddenName + RandomSuffix() + ".tmp");
@@ -58,23 +59,23 @@ bool TTemporaryFile::Create(std::string& _Error) {
             break;
         }
     }
-    _Error = "Cannot create a file in the folder of " + m_Target.string() + ": " + ErrnoText();
+    _Error = StorageMessage(stFileCannotCreateIn, {m_Target.string(), ErrnoText()});
     return false;
 }
 
-bool TTemporaryFile::Write(std::string_view _Content, std::string& _Error) {
+bool TTemporaryFile::Write(std::string_view _Content, TTextMessage& _Error) {
     bool written = std::fwrite(_Content.data(), 1, _Content.size(), m_File) == _Content.size() &&
                    std::fflush(m_File) == 0;
 #ifndef _WIN32
     written = written && fsync(fileno(m_File)) == 0;
 #endif
     if (!written) {
-        _Error = "Cannot write " + m_Target.string() + ": " + ErrnoText();
+        _Error = StorageMessage(stFileCannotWrite, {m_Target.string(), ErrnoText()});
     }
     const bool closed = std::fclose(m_File) == 0;
     m_File = nullptr;
     if (written && !closed) {
-        _Error = "Cannot write " + m_Target.string() + ": " + ErrnoText();
+        _Error = StorageMessage(stFileCannotWrite, {m_Target.string(), ErrnoText()});
     }
     return written && closed;
 }
@@ -86,23 +87,23 @@ void TTemporaryFile::Close() {
     }
 }
 
-bool TTemporaryFile::MoveIntoPlace(std::string& _Error) {
+bool TTemporaryFile::MoveIntoPlace(TTextMessage& _Error) {
     // A writer that opened the file by name may have made it anew, with its own mode.
     if (!MakePrivate(m_Path)) {
-        _Error = "Cannot make " + m_Target.string() + " private: " + ErrnoText();
+        _Error = StorageMessage(stFileCannotMakePrivate, {m_Target.string(), ErrnoText()});
         return false;
     }
     std::error_code error;
     std::filesystem::rename(m_Path, m_Target, error);
     if (error) {
-        _Error = "Cannot replace " + m_Target.string() + ": " + error.message();
+        _Error = StorageMessage(stFileCannotReplace, {m_Target.string(), error.message()});
         return false;
     }
     m_Moved = true;
     return true;
 }
 
-bool WriteFileAtomically(const std::string& _FileName, std::string_view _Content, std::string& _Error) {
+bool WriteFileAtomically(const std::string& _FileName, std::string_view _Content, TTextMessage& _Error) {
     TTemporaryFile file(_FileName);
     return file.Create(_Error) && file.Write(_Content, _Error) && file.MoveIntoPlace(_Error);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TextMessage.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,13 +17,13 @@ public:
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
 
     // Creates the temporary file, empty, under a name that no file had.
-    bool Create(std::string& _Error);
+    bool Create(TTextMessage& _Error);
     const std::filesystem::path& Path() const { return m_Path; }
     // Writes the content, flushes it to the disk and closes the file.
-    bool Write(std::string_view _Content, std::string& _Error);
+    bool Write(std::string_view _Content, TTextMessage& _Error);
     // Closes the file without writing, for a writer that opens it by name itself.
     void Close();
-    bool MoveIntoPlace(std::string& _Error);
+    bool MoveIntoPlace(TTextMessage& _Error);
 
 private:
     std::filesystem::path m_Target;
@@ -31,4 +33,4 @@ private:
 };
 
 // Writes _Content to _FileName through a temporary file; on failure the file keeps what it held.
-bool WriteFileAtomically(const std::string& _FileName, std::string_view _Content, std::string& _Error);
+bool WriteFileAtomically(const std::string& _FileName, std::string_view _Content, TTextMessage& _Error);

@@ -1,6 +1,7 @@
 #include "storage/TextDecoding.h"
 
 #include "common/Utf8.h"
+#include "storage/StorageText.h"
 #include "storage/TextFile.h"
 
 #include <cstdint>
@@ -27,12 +28,11 @@ std::size_t LineAt(std::string_view _Text, std::size_t _Position) {
     return line;
 }
 
-std::string InvalidLine(std::size_t _Line, std::string_view _Encoding) {
-    return "Line " + std::to_string(_Line) + " is not valid " + std::string(_Encoding) +
-           ", the encoding that the file's byte order mark names.";
+TTextMessage InvalidLine(std::size_t _Line, std::string_view _Encoding) {
+    return StorageMessage(stFileBadEncoding, {std::to_string(_Line), std::string(_Encoding)});
 }
 
-bool CheckedUtf8(std::string_view _Bytes, std::string& _Text, std::string& _Error) {
+bool CheckedUtf8(std::string_view _Bytes, std::string& _Text, TTextMessage& _Error) {
     for (std::size_t position = 0; position < _Bytes.size();) {
         char32_t codePoint = 0;
         const std::size_t length = Utf8SequenceAt(_Bytes, position, codePoint);
@@ -46,7 +46,7 @@ bool CheckedUtf8(std::string_view _Bytes, std::string& _Text, std::string& _Erro
     return true;
 }
 
-bool Utf16ToUtf8(std::string_view _Bytes, bool _BigEndian, std::string& _Text, std::string& _Error) {
+bool Utf16ToUtf8(std::string_view _Bytes, bool _BigEndian, std::string& _Text, TTextMessage& _Error) {
     const auto unitAt = [&](std::size_t _Index) -> char32_t {
         const auto first = static_cast<std::uint8_t>(_Bytes[2 * _Index]);
         const auto second = static_cast<std::uint8_t>(_Bytes[2 * _Index + 1]);
@@ -75,14 +75,14 @@ bool Utf16ToUtf8(std::string_view _Bytes, bool _BigEndian, std::string& _Text, s
 
 // The code page leaves five bytes undefined; ICU gives U+FFFD for them. The conversion fails only without
 // ICU's data.
-bool ConvertWindows1250(std::string_view _Bytes, std::string& _Text, std::string& _Error) {
+bool ConvertWindows1250(std::string_view _Bytes, std::string& _Text, TTextMessage& _Error) {
     std::string text(3 * _Bytes.size() + 1, '\0');
     UErrorCode status = U_ZERO_ERROR;
     const std::int32_t length =
         ucnv_convert("UTF-8", "windows-1250", text.data(), static_cast<std::int32_t>(text.size()),
                      _Bytes.data(), static_cast<std::int32_t>(_Bytes.size()), &status);
     if (U_FAILURE(status)) {
-        _Error = std::string("The Windows-1250 text cannot be converted: ") + u_errorName(status) + ".";
+        _Error = StorageMessage(stFileWindows1250, {u_errorName(status)});
         return false;
     }
     text.resize(static_cast<std::size_t>(length));
@@ -101,7 +101,7 @@ std::string Latin1ToUtf8(std::string_view _Bytes) {
     return text;
 }
 
-bool DecodeImportedText(std::string_view _Bytes, std::string& _Text, std::string& _Error) {
+bool DecodeImportedText(std::string_view _Bytes, std::string& _Text, TTextMessage& _Error) {
     if (_Bytes.starts_with(Utf8Bom)) {
         return CheckedUtf8(_Bytes.substr(Utf8Bom.size()), _Text, _Error);
     }
@@ -120,6 +120,6 @@ bool DecodeImportedText(std::string_view _Bytes, std::string& _Text, std::string
 
 std::string Windows1250ToUtf8(std::string_view _Bytes) {
     std::string text;
-    std::string error;
+    TTextMessage error;
     return ConvertWindows1250(_Bytes, text, error) ? text : Latin1ToUtf8(_Bytes);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TextMessage.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,4 +18,4 @@ std::string Windows1250ToUtf8(std::string_view _Bytes);
 // (and is dropped); without one the bytes are UTF-8 when they are valid UTF-8, else Windows-1250, the
 // ANSI code page of the Hungarian systems these files come from. False, with _Error naming the line,
 // when the bytes are not valid in the encoding that their byte order mark names.
-bool DecodeImportedText(std::string_view _Bytes, std::string& _Text, std::string& _Error);
+bool DecodeImportedText(std::string_view _Bytes, std::string& _Text, TTextMessage& _Error);

@@ -1,5 +1,7 @@
 #include "storage/TextFile.h"
 
+#include "storage/StorageText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -19,15 +21,15 @@ struct TFileCloser {
 } // namespace
 
 bool ReadFileStart(const std::string& _FileName, std::size_t _MaxBytes, std::string& _Bytes,
-                   std::string& _Error) {
+                   TTextMessage& _Error) {
     std::error_code ignored;
     if (!std::filesystem::exists(_FileName, ignored)) {
-        _Error = "The file " + _FileName + " does not exist.";
+        _Error = StorageMessage(stFileMissing, {_FileName});
         return false;
     }
     const std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(_FileName.c_str(), "rb"));
     if (!file) {
-        _Error = "Cannot open " + _FileName + ": " + std::strerror(errno);
+        _Error = StorageMessage(stFileCannotOpen, {_FileName, std::strerror(errno)});
         return false;
     }
     _Bytes.clear();
@@ -41,18 +43,18 @@ bool ReadFileStart(const std::string& _FileName, std::size_t _MaxBytes, std::str
         }
     }
     if (std::ferror(file.get())) {
-        _Error = "Cannot read " + _FileName + ": " + std::strerror(errno);
+        _Error = StorageMessage(stFileCannotRead, {_FileName, std::strerror(errno)});
         return false;
     }
     return true;
 }
 
-bool ReadTextFile(const std::string& _FileName, std::string& _Bytes, std::string& _Error) {
+bool ReadTextFile(const std::string& _FileName, std::string& _Bytes, TTextMessage& _Error) {
     if (!ReadFileStart(_FileName, TextFileLimit + 1, _Bytes, _Error)) {
         return false;
     }
     if (_Bytes.size() > TextFileLimit) {
-        _Error = "The file " + _FileName + " is too large.";
+        _Error = StorageMessage(stFileTooLarge, {_FileName});
         return false;
     }
     return true;

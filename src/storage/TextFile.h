@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TextMessage.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -11,9 +13,9 @@ inline constexpr std::string_view CrLf = "\r\n";
 // Reads at most _MaxBytes from the start of a file. False, with _Error naming the file, when it does
 // not exist or cannot be read.
 bool ReadFileStart(const std::string& _FileName, std::size_t _MaxBytes, std::string& _Bytes,
-                   std::string& _Error);
+                   TTextMessage& _Error);
 // Reads a whole text file; files beyond a few megabytes are refused as not being files of this program.
-bool ReadTextFile(const std::string& _FileName, std::string& _Bytes, std::string& _Error);
+bool ReadTextFile(const std::string& _FileName, std::string& _Bytes, TTextMessage& _Error);
 
 // The text without a leading UTF-8 byte order mark.
 std::string_view WithoutBom(std::string_view _Text);

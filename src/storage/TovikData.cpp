@@ -1,5 +1,6 @@
 #include "storage/TovikData.h"
 
+#include "storage/StorageText.h"
 #include "storage/TextDecoding.h"
 #include "storage/TextFile.h"
 
@@ -116,29 +117,28 @@ bool TTovikData::IsCountedPhoneNumber(std::size_t _Start) const {
     return true;
 }
 
-std::string TTovikData::ElementProblem(int _Values, std::size_t _Start) const {
+std::optional<TTextMessage> TTovikData::ElementProblem(int _Values, std::size_t _Start) const {
     const std::uint8_t first = ByteAt(_Start);
+    const auto problem = [first](bool _Valid, TStorageText _Text) {
+        return _Valid ? std::nullopt : std::optional(StorageMessage(_Text, {std::to_string(first)}));
+    };
     switch (_Values) {
     case ivModeNumber:
-        return first >= 1 && first <= ModeCount
-                   ? ""
-                   : "the control mode " + std::to_string(first) + " is none of 1 to 4";
+        return problem(first >= 1 && first <= ModeCount, stTovikMode);
     case ivHour:
-        return first <= LastHour ? "" : "the hour " + std::to_string(first) + " is above 24";
+        return problem(first <= LastHour, stTovikHour);
     case ivSmsText:
-        return first <= SmsLength ? "" : "the SMS text's length " + std::to_string(first) + " is above 80";
+        return problem(first <= SmsLength, stTovikSmsLength);
     case ivContactType:
-        return first <= 1 ? "" : "the contact type " + std::to_string(first) + " is neither 0 nor 1";
+        return problem(first <= 1, stTovikContact);
     case ivPhoneNumber:
-        return IsCountedPhoneNumber(_Start) ? ""
-                                            : "the phone number is not up to 16 digits with an optional "
-                                              "leading \"+\"";
+        return IsCountedPhoneNumber(_Start) ? std::nullopt : std::optional(StorageMessage(stTovikPhone));
     default:
-        return {};
+        return std::nullopt;
     }
 }
 
-std::string TTovikData::ImageProblem() const {
+std::optional<TTextMessage> TTovikData::ImageProblem() const {
     bool found = false;
     for (const TItemLayout& item : ReadItems) {
         const int data = EE_Struct_SearchItem(item.Name);
@@ -146,21 +146,20 @@ std::string TTovikData::ImageProblem() const {
             continue;
         }
         found = true;
-        const std::string name = "the item " + std::string(item.Name);
         const std::size_t header = static_cast<std::size_t>(data) - HeaderSize;
         const std::size_t length = ByteAt(header + 16) * ((ByteAt(header + 17) << 8) | ByteAt(header + 18));
         const std::size_t needed = item.Elements * item.ElementSize;
         if (length < needed || data + needed > FileSize) {
-            return name + " does not hold its " + std::to_string(needed) + " bytes within the file";
+            return StorageMessage(stTovikItemSize, {std::string(item.Name), std::to_string(needed)});
         }
         for (std::size_t i = 0; i < item.Elements; ++i) {
-            if (std::string problem = ElementProblem(item.Values, data + i * item.ElementSize);
-                !problem.empty()) {
-                return name + ", element " + std::to_string(i + 1) + ": " + problem;
+            if (auto problem = ElementProblem(item.Values, data + i * item.ElementSize)) {
+                return StorageMessage(stTovikElement, {std::string(item.Name), std::to_string(i + 1)},
+                                      {std::move(*problem)});
             }
         }
     }
-    return found ? std::string() : "it holds none of the items the import reads";
+    return found ? std::nullopt : std::optional(StorageMessage(stTovikNoItems));
 }
 
 std::string TTovikData::ReadPhoneNumber(std::string_view _Item, std::size_t _Element) const {
@@ -264,11 +263,11 @@ TTovikSettings TTovikData::SettingMem_To_Settings() const {
 TFileReport ReadTovikData(std::string_view _Bytes, TTovikSettings& _Settings) {
     TTovikData data;
     if (_Bytes.size() != TTovikData::FileSize || !data.LoadImage(_Bytes)) {
-        return FailedReport(Sender, "A Tovik data file holds 768 bytes; this one has " +
-                                        std::to_string(_Bytes.size()) + ".");
+        return FailedReport(Sender, StorageMessage(stTovikSize, {std::to_string(TTovikData::FileSize),
+                                                                 std::to_string(_Bytes.size())}));
     }
-    if (const std::string problem = data.ImageProblem(); !problem.empty()) {
-        return FailedReport(Sender, "This is no Tovik data file: " + problem + ".");
+    if (std::optional<TTextMessage> problem = data.ImageProblem()) {
+        return FailedReport(Sender, StorageMessage(stTovikNotTovik, {}, {std::move(*problem)}));
     }
     _Settings = data.SettingMem_To_Settings();
     return {};
@@ -276,7 +275,7 @@ TFileReport ReadTovikData(std::string_view _Bytes, TTovikSettings& _Settings) {
 
 TFileReport LoadTovikData(const std::string& _FileName, TTovikSettings& _Settings) {
     std::string bytes;
-    std::string error;
+    TTextMessage error;
     // One byte more tells a longer file.
     if (!ReadFileStart(_FileName, TTovikData::FileSize + 1, bytes, error)) {
         return FailedReport(Sender, error);

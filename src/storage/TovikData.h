@@ -49,11 +49,11 @@ public:
 
     // Takes the first 768 bytes; false, and the image unchanged, when there are fewer.
     bool LoadImage(std::string_view _Bytes);
-    // Why the image is no Tovik data file as the import reads it, or empty when it is one: it holds at
+    // Why the image is no Tovik data file as the import reads it, or nothing when it is one: it holds at
     // least one of the items read, each found item's data lie within the 768 bytes and hold the layout
     // read, and their values are in the ranges read (mode 1 to 4, hours 0 to 24, contact types 0 or 1,
     // SMS lengths up to 80, phone numbers up to 16 digits with an optional leading "+").
-    std::string ImageProblem() const;
+    std::optional<TTextMessage> ImageProblem() const;
     // The position in the image where the item's data begin, or -1.
     int EE_Struct_SearchItem(std::string_view _Name) const;
     TTovikSettings SettingMem_To_Settings() const;
@@ -61,7 +61,7 @@ public:
 private:
     std::uint8_t ByteAt(std::size_t _Position) const;
     // _Values is what the element holds, as the reader's item table says.
-    std::string ElementProblem(int _Values, std::size_t _Start) const;
+    std::optional<TTextMessage> ElementProblem(int _Values, std::size_t _Start) const;
     bool IsCountedPhoneNumber(std::size_t _Start) const;
     std::string ReadPhoneNumber(std::string_view _Item, std::size_t _Element) const;
     std::optional<std::array<std::string, 4>> ReadSMS() const;

@@ -1,5 +1,7 @@
 #include "storage/TovikImport.h"
 
+#include "storage/StorageText.h"
+
 #include <algorithm>
 
 namespace {
@@ -44,12 +46,12 @@ bool ValidSmsText(const std::string& _Text) {
 
 } // namespace
 
-std::vector<std::string> TovikSettingsToDictionary(const TTovikSettings& _Settings,
-                                                   TSettingsV2& _Dictionary) {
-    std::vector<std::string> refused;
+std::vector<TTextMessage> TovikSettingsToDictionary(const TTovikSettings& _Settings,
+                                                    TSettingsV2& _Dictionary) {
+    std::vector<TTextMessage> refused;
     if (const auto& open = _Settings.OpenMode) {
         PutMode(open->Mode, {Clamped(open->X), Clamped(open->Y), Clamped(open->Z)}, _Dictionary);
-        _Dictionary[GATE_CMOD_S] = open->ContinuousOpen ? "1" : "0";
+        _Dictionary[GATE_CMOD_S] = std::string(open->ContinuousOpen ? "1" : "0");
     } else {
         PutMode(ModeOfCode(_Dictionary[GATE_CMOD_MOD]), {}, _Dictionary);
     }
@@ -66,8 +68,7 @@ std::vector<std::string> TovikSettingsToDictionary(const TTovikSettings& _Settin
         if (_Settings.EventSms && ValidSmsText((*_Settings.EventSms)[i])) {
             _Dictionary[Sms[i]] = (*_Settings.EventSms)[i];
         } else if (_Settings.EventSms) {
-            refused.push_back("SMS text " + std::to_string(i + 1) +
-                              " holds one of $&<=>^|~ and is not taken");
+            refused.push_back(StorageMessage(stTovikSmsRefused, {std::to_string(i + 1)}));
         }
         if (_Settings.InputPolarity && (*_Settings.InputPolarity)[i]) {
             _Dictionary[Polarity[i]] = *(*_Settings.InputPolarity)[i];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TextMessage.h"
 #include "storage/SettingsV2Key.h"
 #include "storage/TovikData.h"
 
@@ -10,5 +11,6 @@
 // in: the mode parameter boxes are reset to their defaults first, the mode and its parameters come from
 // "OPEN_MODE" when the file has it (else the selected mode stays), and the phone numbers are always
 // replaced. An SMS text that the page's text boxes refuse keeps the dictionary's text; the returned
-// lines say which.
-std::vector<std::string> TovikSettingsToDictionary(const TTovikSettings& _Settings, TSettingsV2& _Dictionary);
+// messages say which.
+std::vector<TTextMessage> TovikSettingsToDictionary(const TTovikSettings& _Settings,
+                                                    TSettingsV2& _Dictionary);

@@ -5,6 +5,7 @@
 #include "common/Logger.h"
 #include "storage/CsvRecords.h"
 #include "storage/NameCollation.h"
+#include "storage/StorageText.h"
 #include "storage/TemporaryFile.h"
 #include "storage/TextFile.h"
 
@@ -106,16 +107,16 @@ std::string CsvExportText(const std::vector<TUserData>& _Users) {
 // The user of one line of a users file, or nothing, with the reason reported.
 std::optional<TUserData> UserOfLine(std::string_view _Line, std::size_t _Number, TFileReport& _Report) {
     if (ValidUtf8(_Line) != _Line) {
-        ReportSkippedLine(_Report, LoadSender, _Number, "not UTF-8 text");
+        ReportSkippedLine(_Report, LoadSender, _Number, StorageMessage(stLineNotUtf8));
         return std::nullopt;
     }
     const auto fields = Fields(_Line, ';');
     if (fields.size() < UsersFileFields) {
-        ReportSkippedLine(_Report, LoadSender, _Number, "fewer than seven fields");
+        ReportSkippedLine(_Report, LoadSender, _Number, StorageMessage(stLineFewFields));
         return std::nullopt;
     }
     if (fields[0].empty()) {
-        ReportSkippedLine(_Report, LoadSender, _Number, "no user name");
+        ReportSkippedLine(_Report, LoadSender, _Number, StorageMessage(stLineNoName));
         return std::nullopt;
     }
     std::array<bool, 4> flags{};
@@ -123,7 +124,7 @@ std::optional<TUserData> UserOfLine(std::string_view _Line, std::size_t _Number,
         const auto flag = TruthValue(fields[3 + i]);
         if (!flag) {
             ReportSkippedLine(_Report, LoadSender, _Number,
-                              "field " + std::to_string(4 + i) + " is neither True, False nor a number");
+                              StorageMessage(stLineFlag, {std::to_string(4 + i)}));
             return std::nullopt;
         }
         flags[i] = *flag;
@@ -337,7 +338,7 @@ TFileReport TUsers::Save(const std::string& _FileName) const {
         }
         users = std::move(fit);
     }
-    std::string error;
+    TTextMessage error;
     if (!WriteFileAtomically(_FileName, csv ? CsvExportText(users) : UsersFileText(users), error)) {
         return FailedReport(SaveSender, error);
     }
@@ -352,7 +353,7 @@ TFileReport TUsers::Save(const std::string& _FileName) const {
 
 TFileReport TUsers::Load(const std::string& _FileName) {
     std::string bytes;
-    std::string error;
+    TTextMessage error;
     if (!ReadTextFile(_FileName, bytes, error)) {
         return FailedReport(LoadSender, error);
     }
@@ -364,7 +365,8 @@ TFileReport TUsers::LoadText(std::string_view _Text) {
     TFileReport report =
         ReadUserLines(_Text, [&](TUserData _User, std::size_t _Number, TFileReport& _Report) {
             if (!AddOrModify(loaded, _User.Name, _User)) {
-                ReportSkippedLine(_Report, LoadSender, _Number, "the list holds 1000 users already");
+                ReportSkippedLine(_Report, LoadSender, _Number,
+                                  StorageMessage(stLineUsersFull, {std::to_string(MaxValid)}));
             }
         });
     const std::scoped_lock lock(m_CriticalSection);
@@ -384,7 +386,7 @@ TFileReport ReadUsersFileRows(std::string_view _Text, std::vector<TImportRow>& _
 TFileReport LoadUsersFileRows(const std::string& _FileName, std::vector<TImportRow>& _Rows) {
     _Rows.clear();
     std::string bytes;
-    std::string error;
+    TTextMessage error;
     if (!ReadTextFile(_FileName, bytes, error)) {
         return FailedReport(LoadSender, error);
     }

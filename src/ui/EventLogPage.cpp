@@ -175,7 +175,7 @@ void TEventLogPage::SaveEvents(const QString& _FileName, int _FilterIndex) {
     m_Main.SetWorkDirectory(QFileInfo(fileName).absolutePath());
     const TFileReport report = ExportEvents(fileName.toStdString(), m_Events->Events(), Titles());
     if (!report.Success) {
-        ShowMyMessageDlg(QString::fromStdString(report.Error), QMessageBox::Critical, QMessageBox::Ok,
+        ShowMyMessageDlg(QString::fromStdString(ReportError(report)), QMessageBox::Critical, QMessageBox::Ok,
                          {MainTexts::Constant("OK")}, m_Main.windowTitle());
     }
 }

@@ -660,7 +660,7 @@ void TSettingsPage::LoadSettingsFile(const QString& _FileName) {
     }
     QStringList lines;
     for (const TSkippedLine& line : report.SkippedLines) {
-        lines << QString::number(line.Line) + ": " + Text(line.Reason);
+        lines << QString::number(line.Line) + ": " + Text(RenderMessage(line.Reason));
     }
     ShowMyMessageDlg(
         MainTexts::Container("TXT_FILE_LOAD_REST").arg(report.SkippedCount).arg(lines.join('\n')),
@@ -682,7 +682,7 @@ void TSettingsPage::LoadSettingsFile(const QString& _FileName) {
 
 void TSettingsPage::LoadTovikFile(const QString& _FileName) {
     m_Main.SetWorkDirectory(QFileInfo(_FileName).absolutePath());
-    std::vector<std::string> notes;
+    std::vector<TTextMessage> notes;
     const TFileReport report = m_Business.ApplyTovikFile(_FileName.toStdString(), notes);
     if (!report.Success) {
         ShowError(Text(ReportError(report)));
@@ -691,8 +691,8 @@ void TSettingsPage::LoadTovikFile(const QString& _FileName) {
     SettingMem_To_Form();
     if (!notes.empty()) {
         QStringList lines;
-        for (const std::string& note : notes) {
-            lines << Text(note);
+        for (const TTextMessage& note : notes) {
+            lines << Text(RenderMessage(note));
         }
         ShowMyMessageDlg(lines.join('\n'), QMessageBox::Information, QMessageBox::Ok,
                          {MainTexts::Constant("OK")}, MainTexts::Constant("Information"));

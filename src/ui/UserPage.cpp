@@ -377,7 +377,7 @@ void TUserPage::sbtTelSaveClick() {
                              HandToBusiness(users);
                              const TFileReport report = m_Business.Save(dtUsers, fileName.toStdString());
                              if (!report.Success) {
-                                 ShowError(Text(report.Error));
+                                 ShowError(Text(ReportError(report)));
                              }
                          });
 }

@@ -1,7 +1,9 @@
 #include "business/ModuleBackup.h"
 
+#include "common/BuiltinTexts.h"
 #include "storage/Properties.h"
 #include "storage/Users.h"
+#include "support/EnglishTexts.h"
 #include "support/TempFolder.h"
 
 #include <cstdlib>
@@ -82,7 +84,9 @@ TEST(ModuleBackupTest, AFolderThatCannotBeMadeFailsTheBackup) {
     std::string path;
     const TFileReport report = backup.SaveUsers("UID1", Time, {}, path);
     EXPECT_FALSE(report.Success);
-    EXPECT_NE(report.Error.find("backup folder"), std::string::npos) << report.Error;
+    EXPECT_NE(English(report).find("backup folder"), std::string::npos) << English(report);
+    ASSERT_EQ(report.Reasons.size(), 1u);
+    EXPECT_TRUE(TBuiltinTexts::Text(report.Reasons[0].Key)) << report.Reasons[0].Key;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "business/BusinessManager.h"
 #include "common/LanguageManager.h"
+#include "support/EnglishTexts.h"
 #include "support/LinkFixture.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_F(SettingsFileLoadTest, KeptMissingKeysHoldTheModulesValuesAndTheFilesKeysI
     std::vector<std::string> missing;
     const TFileReport report = m_Manager_->LoadSettingsFile(
         File("\xEF\xBB\xBFGATE:CMOD.X=7\r\nGATE:IN2.POL=NC\r\nSCH.END=20\r\n"), true, missing, false);
-    ASSERT_TRUE(report.Success) << report.Error;
+    ASSERT_TRUE(report.Success) << English(report);
     EXPECT_EQ(missing.size(), 31u);
     EXPECT_EQ(Setting("GATE:CMOD.X"), "7");
     EXPECT_EQ(Setting("GATE:IN2.POL"), "NC");
@@ -172,7 +173,7 @@ std::string TovikFileWithPhone(const std::string& _Phone) {
 TEST_F(SettingsFileLoadTest, ATovikFileValueThatBreaksItsRuleRefusesTheImport) {
     ReadModule();
     const auto before = Settings();
-    std::vector<std::string> notes;
+    std::vector<TTextMessage> notes;
     const TFileReport report =
         m_Manager_->ApplyTovikFile(File(TovikFileWithPhone("36+301"), "old.TVD"), notes);
     EXPECT_FALSE(report.Success);

@@ -1,6 +1,7 @@
 #include "storage/CsvUsers.h"
 
 #include "storage/CsvRecords.h"
+#include "support/EnglishTexts.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -88,8 +89,8 @@ TEST(UsersCsvImportTest, RecordsThatCannotBeReadAreSkippedByTheirLine) {
         EXPECT_TRUE(report.Success) << c.Record;
         ASSERT_EQ(report.SkippedLines.size(), 1u) << c.Record;
         EXPECT_EQ(report.SkippedLines[0].Line, 5u) << c.Record;
-        EXPECT_NE(report.SkippedLines[0].Reason.find(c.Reason), std::string::npos)
-            << c.Record << ": " << report.SkippedLines[0].Reason;
+        EXPECT_NE(English(report.SkippedLines[0].Reason).find(c.Reason), std::string::npos)
+            << c.Record << ": " << English(report.SkippedLines[0].Reason);
         ASSERT_EQ(rows.size(), 3u) << c.Record;
         EXPECT_EQ(rows[0].PhoneNumber, "Anna\r\n\r\nKiss");
         EXPECT_EQ(rows[1].Name, "") << c.Record;
@@ -103,7 +104,7 @@ TEST(UsersCsvImportTest, QuoteLeftOpenIsReportedWhereItsRecordBegins) {
     const TFileReport report = ReadCsvUsers("h\n1;0620;Anna\n2;0630;\"Bea\n3;0640;Cili\n", rows);
     ASSERT_EQ(report.SkippedLines.size(), 1u);
     EXPECT_EQ(report.SkippedLines[0].Line, 3u);
-    EXPECT_NE(report.SkippedLines[0].Reason.find("not closed"), std::string::npos);
+    EXPECT_NE(English(report.SkippedLines[0].Reason).find("not closed"), std::string::npos);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].Name, "Anna");
     EXPECT_EQ(rows[1].Name, "");
@@ -129,7 +130,7 @@ TEST(UsersCsvImportTest, BrokenEncodingAfterAByteOrderMarkRefusesTheFile) {
     std::vector<TImportRow> rows(2);
     const TFileReport report = ReadCsvUsers("\xEF\xBB\xBFh\r\n1;1;Anna\r\n2;2;Gy\xF5z\xF5\r\n", rows);
     EXPECT_FALSE(report.Success);
-    EXPECT_NE(report.Error.find("Line 3"), std::string::npos) << report.Error;
+    EXPECT_NE(English(report).find("Line 3"), std::string::npos) << English(report);
     EXPECT_TRUE(rows.empty());
 }
 

@@ -1,5 +1,6 @@
 #include "storage/EventGrid.h"
 
+#include "support/EnglishTexts.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST(ExportTextTest, FilesAreWrittenWholeOrNotAtAll) {
     EXPECT_EQ(ReadWholeFile(folder.Path() / "log.txt"), EventAlignedText(cells));
     const TFileReport report = SaveEventCsv((folder.Path() / "missing" / "log.csv").string(), cells);
     EXPECT_FALSE(report.Success);
-    EXPECT_NE(report.Error.find("log.csv"), std::string::npos);
+    EXPECT_NE(English(report).find("log.csv"), std::string::npos);
 }
 
 } // namespace

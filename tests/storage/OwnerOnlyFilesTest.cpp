@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(
             TWriterCase{"Atomically",
                         [](const std::string& _FileName) {
-                            std::string error;
+                            TTextMessage error;
                             return WriteFileAtomically(_FileName, "text", error);
                         }},
             TWriterCase{"Workbook",

@@ -1,6 +1,7 @@
 #include "storage/PhoneData.h"
 
 #include "BuildSettings.h"
+#include "support/EnglishTexts.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ protected:
     std::vector<TImportRow> Load(std::string _Trailer = "") {
         std::vector<TImportRow> rows;
         const TFileReport report = LoadFile(Encrypted(m_Plain) + _Trailer, rows);
-        EXPECT_TRUE(report.Success) << report.Error;
+        EXPECT_TRUE(report.Success) << English(report);
         return rows;
     }
     TFileReport LoadFile(const std::string& _Bytes, std::vector<TImportRow>& _Rows) {
@@ -137,8 +138,8 @@ TEST_F(PhoneDataTest, FileWhoseRecordsAreNoPhoneDataIsRefused) {
         std::vector<TImportRow> rows(2);
         const TFileReport report = LoadFile(Encrypted(plain), rows);
         EXPECT_FALSE(report.Success) << c.Reason;
-        EXPECT_NE(report.Error.find("Record 7 does not decode"), std::string::npos) << report.Error;
-        EXPECT_NE(report.Error.find(c.Reason), std::string::npos) << report.Error;
+        EXPECT_NE(English(report).find("Record 7 does not decode"), std::string::npos) << English(report);
+        EXPECT_NE(English(report).find(c.Reason), std::string::npos) << English(report);
         EXPECT_TRUE(rows.empty());
     }
 }
@@ -158,7 +159,7 @@ TEST_F(PhoneDataTest, FileOfAnotherKeyOrOfNoPhoneDataIsRefused) {
         std::vector<TImportRow> rows;
         const TFileReport report = LoadFile(bytes, rows);
         EXPECT_FALSE(report.Success);
-        EXPECT_NE(report.Error.find("another key"), std::string::npos) << report.Error;
+        EXPECT_NE(English(report).find("another key"), std::string::npos) << English(report);
         EXPECT_TRUE(rows.empty());
     }
 }

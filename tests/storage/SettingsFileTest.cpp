@@ -1,4 +1,5 @@
 #include "storage/Properties.h"
+#include "support/EnglishTexts.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -98,7 +99,7 @@ TEST_F(StorageSettingsFileTest, LinesItCannotUseAreSkippedAndReported) {
     std::vector<std::size_t> lines;
     for (const TSkippedLine& skipped : report.SkippedLines) {
         lines.push_back(skipped.Line);
-        EXPECT_FALSE(skipped.Reason.empty());
+        EXPECT_FALSE(English(skipped.Reason).empty());
     }
     EXPECT_EQ(lines, (std::vector<std::size_t>{2, 4, 5, 6, 7}));
     EXPECT_EQ(Value("GATE:CMOD.A"), "2");
@@ -134,7 +135,7 @@ TEST_F(StorageSettingsFileTest, MissingFileChangesNothingAndSaysSo) {
     m_Begin = "07";
     const TFileReport report = m_Properties.Load(FileName("absent.BRBS"), m_Begin, m_End);
     EXPECT_FALSE(report.Success);
-    EXPECT_NE(report.Error.find("absent.BRBS"), std::string::npos);
+    EXPECT_NE(English(report).find("absent.BRBS"), std::string::npos);
     EXPECT_EQ(m_Begin, "07");
     EXPECT_EQ(Value("GATE:CMOD.Y"), "30");
 }
@@ -144,7 +145,7 @@ TEST_F(StorageSettingsFileTest, ValueWithLineBreakIsRefusedAndTheOldFileKept) {
     m_Properties.SetValue("GATE:IN2.SMS", "one\r\nGATE:CMOD.MOD=5", false);
     const TFileReport report = m_Properties.Save(FileName(), "00", "00");
     EXPECT_FALSE(report.Success);
-    EXPECT_NE(report.Error.find("GATE:IN2.SMS"), std::string::npos);
+    EXPECT_NE(English(report).find("GATE:IN2.SMS"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(FileName()), "old");
 }
 
@@ -153,7 +154,7 @@ TEST_F(StorageSettingsFileTest, FailedWriteLeavesNoTemporaryFile) {
     std::filesystem::create_directories(m_Folder.Path() / "settings.BRBS" / "inside");
     const TFileReport report = m_Properties.Save(FileName(), "00", "00");
     EXPECT_FALSE(report.Success);
-    EXPECT_FALSE(report.Error.empty());
+    EXPECT_FALSE(report.Reasons.empty());
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.BRBS"});
     EXPECT_FALSE(m_Properties.Save(FileName("no folder/settings.BRBS"), "00", "00").Success);
 }

@@ -1,5 +1,7 @@
 #include "storage/TextDecoding.h"
 
+#include "support/EnglishTexts.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
@@ -16,8 +18,8 @@ class ImportedTextDecoding : public testing::TestWithParam<TDecodingCase> {};
 
 TEST_P(ImportedTextDecoding, GivesUtf8) {
     std::string text;
-    std::string error;
-    EXPECT_TRUE(DecodeImportedText(GetParam().Bytes, text, error)) << error;
+    TTextMessage error;
+    EXPECT_TRUE(DecodeImportedText(GetParam().Bytes, text, error)) << English(error);
     EXPECT_EQ(text, GetParam().Text);
 }
 
@@ -49,10 +51,10 @@ class RefusedTextDecoding : public testing::TestWithParam<TRefusedCase> {};
 // A byte order mark promises its encoding: a text that breaks it is refused, never repaired.
 TEST_P(RefusedTextDecoding, NamesTheLine) {
     std::string text = "kept";
-    std::string error;
+    TTextMessage error;
     EXPECT_FALSE(DecodeImportedText(GetParam().Bytes, text, error));
     EXPECT_EQ(text, "kept");
-    EXPECT_NE(error.find(GetParam().Line), std::string::npos) << error;
+    EXPECT_NE(English(error).find(GetParam().Line), std::string::npos) << English(error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

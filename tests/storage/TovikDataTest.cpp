@@ -1,5 +1,6 @@
 #include "storage/TovikData.h"
 
+#include "support/EnglishTexts.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -130,9 +131,9 @@ TEST(TovikDataTest, OnlyAFileOf768BytesIsRead) {
         TTovikSettings settings;
         const TFileReport report = ReadTovikData(image.Bytes(size).substr(0, size), settings);
         EXPECT_FALSE(report.Success) << size;
-        EXPECT_NE(report.Error.find("holds 768 bytes; this one has " + std::to_string(size)),
+        EXPECT_NE(English(report).find("holds 768 bytes; this one has " + std::to_string(size)),
                   std::string::npos)
-            << report.Error;
+            << English(report);
         EXPECT_FALSE(settings.OpenTime);
     }
 
@@ -185,8 +186,8 @@ TEST(TovikDataTest, ImageOutsideTheLayoutOrTheRangesIsRefused) {
         TTovikSettings settings;
         const TFileReport report = ReadTovikData(c.Image.Bytes().substr(0, 768), settings);
         EXPECT_FALSE(report.Success) << c.Reason;
-        EXPECT_NE(report.Error.find("This is no Tovik data file"), std::string::npos) << report.Error;
-        EXPECT_NE(report.Error.find(c.Reason), std::string::npos) << report.Error;
+        EXPECT_NE(English(report).find("This is no Tovik data file"), std::string::npos) << English(report);
+        EXPECT_NE(English(report).find(c.Reason), std::string::npos) << English(report);
         EXPECT_FALSE(settings.OpenMode);
         EXPECT_FALSE(settings.OpenTime);
     }

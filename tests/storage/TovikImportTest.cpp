@@ -1,5 +1,7 @@
 #include "storage/TovikImport.h"
 
+#include "support/EnglishTexts.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,8 +97,8 @@ TEST(TovikImportTest, AnSmsTextThePageRefusesKeepsTheOldTextAndIsReported) {
     EXPECT_EQ(dictionary[GATE_IN2_SMS], "ok");
     EXPECT_EQ(dictionary[GATE_IN3_SMS], "old");
     ASSERT_EQ(refused.size(), 2u);
-    EXPECT_NE(refused[0].find("SMS text 1"), std::string::npos);
-    EXPECT_NE(refused[1].find("SMS text 3"), std::string::npos);
+    EXPECT_EQ(English(refused[0]), "SMS text 1 holds one of $&<=>^|~ and is not taken");
+    EXPECT_EQ(English(refused[1]), "SMS text 3 holds one of $&<=>^|~ and is not taken");
 }
 
 } // namespace

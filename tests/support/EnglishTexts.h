@@ -2,6 +2,7 @@
 
 #include "common/LanguageManager.h"
 #include "common/TextMessage.h"
+#include "storage/FileReport.h"
 
 #include <filesystem>
 #include <optional>
@@ -21,4 +22,13 @@ inline std::string English(const TTextMessage& _Message) {
 // An optional fault as text: empty for none.
 inline std::string English(const std::optional<TTextMessage>& _Message) {
     return _Message ? English(*_Message) : std::string();
+}
+
+// Why a file was refused, as remoter-cli says it.
+inline std::string English(const TFileReport& _Report) {
+    std::string text;
+    for (const TTextMessage& reason : _Report.Reasons) {
+        text += (text.empty() ? "" : "; ") + English(reason);
+    }
+    return text;
 }

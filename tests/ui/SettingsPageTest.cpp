@@ -312,6 +312,38 @@ TEST_F(SettingsPageTest, AFileLoadedBackAsSavedWritesNothingAndAChangedOneOnlyIt
     EXPECT_EQ(SentKeys(), std::set<std::string>{"GATE:IN2.SMS"});
 }
 
+// The file readers' own reasons are in the window's language, as the rules' reasons are.
+TEST_F(SettingsPageTest, AFileTheReaderRefusesOrALineItSkipsIsToldInHungarian) {
+    Connect();
+    TTempFolder folder;
+    const std::string lines = folder.Folder() + "lines.BRBS";
+    std::ofstream(lines, std::ios::binary) << "GATE:CMOD.X=7\r\nno separator\r\nSCH.BGN=25\r\n";
+    const std::string missing = folder.Folder() + "absent.BRBS";
+    const std::string tovik = folder.Folder() + "short.TVD";
+    std::ofstream(tovik, std::ios::binary) << "short";
+    const struct {
+        std::string File;
+        std::vector<std::string> Texts;
+    } cases[] = {
+        {lines, {"2: nincs \"=\" a sorban", "3: a(z) SCH.BGN értéke nem 00 és 24 közötti óra"}},
+        {missing, {"Nincs ilyen fájl: " + missing + "."}},
+        {tovik, {"Egy Tovik adatfájl 768 bájtos; ez 5 bájtos."}},
+    };
+    for (const auto& c : cases) {
+        const std::string before = Page().edLen[0]->text().toStdString();
+        SetNextMessageAnswer(mrNo);
+        FileDialog::SetNextFileName(QString::fromStdString(c.File));
+        Page().sbtMsLoad->click();
+        ASSERT_FALSE(NextMessageAnswerPending()) << c.File << ": nothing was said";
+        const QString text = LastMessageText();
+        for (const std::string& expected : c.Texts) {
+            EXPECT_TRUE(text.contains(QString::fromStdString(expected))) << text.toStdString();
+        }
+        EXPECT_EQ(Page().edLen[0]->text().toStdString(), before) << c.File;
+        EXPECT_FALSE(Business().PropertiesImported()) << c.File;
+    }
+}
+
 TEST_F(SettingsPageTest, ModeThreeGoesThroughTheDictionaryAndBack) {
     WriteConfiguration("[USB]\nAuto=False\n");
     StartModule();

@@ -257,6 +257,41 @@ TEST_F(UserPageTest, AnUnreadableOrUnknownFileChangesNothing) {
     }
 }
 
+// The file readers' own reasons are in the window's language, as the rules' reasons are.
+TEST_F(UserPageTest, AFileTheReaderRefusesOrALineItSkipsIsToldInHungarian) {
+    Connect({ModuleUser("Anna", "06301112222")});
+    const auto missing = m_Folder.Path() / "absent.BRBU";
+    const auto shortData = m_Folder.Path() / "short.BPD";
+    WriteWholeFile(shortData, "too short");
+    const auto csv = m_Folder.Path() / "gate.csv";
+    WriteWholeFile(csv, "Index;Phone;Name;Gate;Master;AllTime;Recorder\r\n"
+                        "1;06201234567;Dora;A;;X;Kati\r\n"
+                        "2;06305556666;Bea;C;;;\r\n"
+                        "3;06305556667;Cili;A;y;;\r\n");
+    const auto users = m_Folder.Path() / "users.BRBU";
+    WriteWholeFile(users, "Dora;0620;;True;False;True;False\r\nBea;0630\r\n;0640;;True;True;True;True\r\n");
+    const struct {
+        std::filesystem::path File;
+        std::vector<std::string> Texts;
+    } cases[] = {
+        {missing, {"Nincs ilyen fájl: " + missing.string() + "."}},
+        {shortData, {"Egy telefonadat-fájl 65536 bájtos; ez 9 bájtos."}},
+        {csv, {"3. sor: a kapu nem A, B vagy A+B", "4. sor: a(z) Master mező se nem \"X\", se nem üres"}},
+        {users, {"2. sor: hétnél kevesebb mezőből áll", "3. sor: nincs felhasználónév"}},
+    };
+    for (const auto& c : cases) {
+        SetNextMessageAnswer(mrNo);
+        LoadFile(c.File);
+        ASSERT_FALSE(NextMessageAnswerPending()) << c.File << ": nothing was said";
+        const QString text = LastMessageText();
+        for (const std::string& expected : c.Texts) {
+            EXPECT_TRUE(text.contains(QString::fromStdString(expected))) << text.toStdString();
+        }
+        EXPECT_EQ(Rows().Row(0).User, "Anna") << c.File;
+        EXPECT_FALSE(Business().UsersImported()) << c.File;
+    }
+}
+
 TEST_F(UserPageTest, ACsvSavedIsLoadedBackWithTheSameUsersFromTheFirstRow) {
     Connect({ModuleUser("Bela", "06302223333"), ModuleUser("anna", "06301112222"),
              ModuleUser("Cecil", "06303334444")});
