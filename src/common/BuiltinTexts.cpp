@@ -251,6 +251,7 @@ constexpr TBuiltinText TextContainerTexts[] = {
      "a fájlból hiányzik: %1, és a modul ezekhez megtartandó beállításait még nem olvasta be a program"},
     {"TXT_FILE_BAD_LINES", "%1 sor nem olvasható (sorok: %2)"},
     {"TXT_FILE_LOAD_REST", "A fájl %1 sora nem olvasható:\n%2\n\nBetölti a többit?"},
+    {"TXT_FILE_REFUSED", "A fájl nem tölthető be, a beállítások nem változtak:\n%1"},
     // misc: the relay connection's fields
     {"TXT_RELAY_SERVER_MISSING", "Hiányzik a szerver címe."},
     {"TXT_RELAY_SERVER_BLANK", "A szerver címében nem lehet szóköz vagy vezérlőkarakter."},

@@ -655,12 +655,13 @@ void TSettingsPage::LoadSettingsFile(const QString& _FileName) {
         return;
     }
     if (report.SkippedCount == 0) {
-        ShowError(Text(ReportError(report)));
+        ShowError(MainTexts::Container("TXT_FILE_REFUSED").arg(Text(ReportError(report))));
         return;
     }
     QStringList lines;
     for (const TSkippedLine& line : report.SkippedLines) {
-        lines << QString::number(line.Line) + ": " + Text(RenderMessage(line.Reason));
+        lines << MainTexts::Container("TXT_USERS_LINE").arg(line.Line) + ": " +
+                     Text(RenderMessage(line.Reason));
     }
     ShowMyMessageDlg(
         MainTexts::Container("TXT_FILE_LOAD_REST").arg(report.SkippedCount).arg(lines.join('\n')),
@@ -675,7 +676,7 @@ void TSettingsPage::LoadSettingsFile(const QString& _FileName) {
             if (rest.Success) {
                 ShowSettings();
             } else {
-                ShowError(Text(ReportError(rest)));
+                ShowError(MainTexts::Container("TXT_FILE_REFUSED").arg(Text(ReportError(rest))));
             }
         });
 }

@@ -325,7 +325,7 @@ TEST_F(SettingsPageTest, AFileTheReaderRefusesOrALineItSkipsIsToldInHungarian) {
         std::string File;
         std::vector<std::string> Texts;
     } cases[] = {
-        {lines, {"2: nincs \"=\" a sorban", "3: a(z) SCH.BGN értéke nem 00 és 24 közötti óra"}},
+        {lines, {"2. sor: nincs \"=\" a sorban", "3. sor: a(z) SCH.BGN értéke nem 00 és 24 közötti óra"}},
         {missing, {"Nincs ilyen fájl: " + missing + "."}},
         {tovik, {"Egy Tovik adatfájl 768 bájtos; ez 5 bájtos."}},
     };
