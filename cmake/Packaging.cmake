@@ -19,8 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_REMOTER_PACKAGE_NAME remoter)
-# Qt's own texts (the file dialogs) in the language of the windows.
-set(CPACK_DEBIAN_REMOTER_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# Qt's own texts (the file dialogs) in the language of the windows; the libraries' Depends are added.
+set(CPACK_DEBIAN_REMOTER_PACKAGE_DEPENDS qt6-translations-l10n)
 string(CONCAT CPACK_DEBIAN_REMOTER_DESCRIPTION
     "Configuration tool of the Brenlo GSM gate-controller module\n"
     "Reads and writes the module's settings and users, downloads its event log and watches its state, "
