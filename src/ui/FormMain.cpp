@@ -266,7 +266,6 @@ void TFormMain::AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormL
     m_FormAPN->SetStopPending([this] { return m_doSTOP; });
     connect(m_FormAPN, &TFormAPN::WriteRequested, this, [this] { PanModulSettings->AskToWrite(true); });
     connect(m_FormCon, &TFormCon::StopRequested, this, &TFormMain::DisconnectModul);
-    connect(m_FormCon, &TFormCon::SuccessSceneEnded, this, &TFormMain::StartFreshDownload);
     connect(m_FormProgress, &TFormProgress::StopClicked, this, [this] { m_doSTOP = true; });
     connect(m_FormPW, &QDialog::accepted, this, [this] {
         m_Business.ChangeCurrentPassword("REMOTER", PanModemSettings->edTCPPassword->text().toStdString(),
@@ -401,11 +400,13 @@ void TFormMain::EnableDisableConnectionUI() {
     }
     // Every control that reads from the module or writes to it follows the link.
     // The user list's upload also sends the rows typed in before any download: it asks for a link only.
+    // None starts while the first download runs under the connection scene.
+    const bool free = connected && !m_DownloadUnderScene;
     for (QPushButton* button :
          {sbtMsDownLoad, sbtLogDownload, PanPhone->sbtTelDownload, PanPhone->sbtTelUpload, sbtChangePW}) {
-        button->setEnabled(connected);
+        button->setEnabled(free);
     }
-    PanModulSettings->sbtMsUpload->setEnabled(connected && m_Business.CanWriteProperties());
+    PanModulSettings->sbtMsUpload->setEnabled(free && m_Business.CanWriteProperties());
     PanPhone->sbtTelLoad->setEnabled(!connected || manager->ConnectionMode() == cmUSB);
     if (m_FormAPN) {
         m_FormAPN->sbtDownload->setEnabled(connected);
@@ -525,7 +526,8 @@ void TFormMain::DisconnectModul() {
 // Its dialogs stay above it, also where no window manager keeps a dialog over its window.
 void TFormMain::BringToFront() {
     raise();
-    for (QWidget* dialog : {static_cast<QWidget*>(m_FormProgress), static_cast<QWidget*>(m_StateForm)}) {
+    for (QWidget* dialog : {static_cast<QWidget*>(m_FormCon), static_cast<QWidget*>(m_FormProgress),
+                            static_cast<QWidget*>(m_StateForm)}) {
         if (dialog->isVisible()) {
             dialog->raise();
         }

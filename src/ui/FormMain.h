@@ -168,6 +168,8 @@ private:
     QPushButton* m_ActiveSBT = nullptr;
     bool m_LastConnecting = false;
     bool m_LastConnected = false;
+    // The settings download started on connecting, while the connection scene covers its progress.
+    bool m_DownloadUnderScene = false;
     TOperationType m_CurrentOperation = otNone;
     bool m_InitPhase = false;
     bool m_OnClose = false;

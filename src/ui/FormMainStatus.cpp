@@ -72,7 +72,7 @@ void TFormMain::tmrStatusTimer() {
     }
     if (m_Business.OperationStatus() == osInProgress) {
         FollowRunningOperation();
-    } else if (m_FormProgress->isVisible()) {
+    } else if (m_FormProgress->isVisible() || m_DownloadUnderScene) {
         FollowEndedOperation();
     }
     ShowUserMessages();
@@ -96,8 +96,11 @@ void TFormMain::HandleConnectionChange(bool _Connected, bool _ConnectionFailure,
             m_FormCon->ShowUSB();
             ConnectionIcon(1);
         }
-        // The settings download follows when the scene has played (StartFreshDownload), as it did when
-        // the scene held the program until its end.
+        // The settings download runs while the scene plays; its progress dialog shows only if the
+        // download outlasts the scene.
+        m_DownloadUnderScene = true;
+        StartFreshDownload();
+        m_DownloadUnderScene = m_Business.OperationStatus() == osInProgress;
         return;
     }
     ConnectionIcon(0);
@@ -142,7 +145,7 @@ void TFormMain::FollowRunningOperation() {
     if (m_doSTOP) {
         business.Cancel();
     }
-    if (!m_FormProgress->isVisible()) {
+    if (!m_FormProgress->isVisible() && !(m_DownloadUnderScene && m_FormCon->isVisible())) {
         ShowProgressDialog();
     }
     m_FormProgress->CloseAt = QDateTime::currentDateTime().addMSecs(ProgressLinger);
@@ -160,6 +163,15 @@ void TFormMain::FollowEndedOperation() {
         BringToFront();
     }
     const TOperationStatus status = business.OperationStatus();
+    const bool ended = status == osSuccess || status == osFailed;
+    if (ended && std::exchange(m_DownloadUnderScene, false) && status == osFailed &&
+        !m_FormProgress->isVisible()) {
+        if (!m_LastConnected) {
+            m_CurrentOperation = otNone; // the disconnection scene tells why it failed
+            return;
+        }
+        ShowProgressDialog(); // a refusal under the connection scene shows as any other failure
+    }
     if (status == osSuccess) {
         if (!m_doSTOP) {
             m_FormProgress->Finish();

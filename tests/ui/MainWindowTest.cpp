@@ -11,10 +11,12 @@
 #include "ui/MessageDialog.h"
 #include "ui/SettingsPage.h"
 #include "ui/StateForm.h"
+#include "ui/UserPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -51,6 +53,19 @@ bool MessageBoxShown() {
         return qobject_cast<QMessageBox*>(_Window) && _Window->isVisible();
     });
 }
+
+// Counts the times a window is shown.
+class TShowCounter : public QObject {
+public:
+    explicit TShowCounter(QWidget& _Window) { _Window.installEventFilter(this); }
+    int Shown = 0;
+
+protected:
+    bool eventFilter(QObject* _Watched, QEvent* _Event) override {
+        Shown += _Event->type() == QEvent::Show;
+        return QObject::eventFilter(_Watched, _Event);
+    }
+};
 
 class MainWindowTest : public TMainWindowFixture {
 protected:
@@ -103,6 +118,51 @@ TEST_F(MainWindowTest, ConnectsOverUSBAtStartAndDownloadsTheSettings) {
     EXPECT_EQ(Main().palette().color(QPalette::Window), QColor(236, 233, 216));
 }
 
+// The connection scene plays over the settings download: the settings are on the page while the scene
+// is still up, and no progress dialog covers the scene.
+TEST_F(MainWindowTest, TheSettingsDownloadRunsWhileTheConnectionScenePlays) {
+    WriteConfiguration(AutomaticUSB);
+    StartModule();
+    StartProgram();
+    TShowCounter progress(m_Windows->FormProgress());
+    bool sceneUpAtDownload = false;
+    QObject::connect(&Main(), &TFormMain::SettingsDownloaded,
+                     [&] { sceneUpAtDownload = m_Windows->FormCon().isVisible(); });
+    ASSERT_TRUE(ConnectedOverUSB()) << m_Scenes.join(" | ").toStdString();
+    EXPECT_TRUE(sceneUpAtDownload);
+    EXPECT_EQ(Main().ActivePage(), static_cast<QWidget*>(Main().PanModulSettings));
+    EXPECT_EQ(Setting(Business(), "GATE:CMOD.MOD"), "3");
+    EXPECT_EQ(Main().CurrentOperation(), otNone);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Windows->FormCon().isVisible(); }, Wait));
+    QTest::qWait(3 * TFormMain::StatusInterval);
+    EXPECT_EQ(progress.Shown, 0);
+    EXPECT_EQ(SettingsDownloads(), 1);
+    EXPECT_TRUE(Main().sbtLog->isEnabled());
+}
+
+// A download slower than the scene shows its progress dialog once the scene is over; meanwhile no other
+// operation can start, but the link can be ended.
+TEST_F(MainWindowTest, ADownloadThatOutlastsTheConnectionSceneShowsItsProgressAfterIt) {
+    WriteConfiguration(AutomaticUSB);
+    TLinkSimOptions link;
+    link.Latency = std::chrono::milliseconds(150);
+    StartModule(DemoLike(), link);
+    StartProgram();
+    TFormProgress& progress = m_Windows->FormProgress();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return SceneSeen("USB"); }, Wait))
+        << m_Scenes.join(" | ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Main().sbtLogDownload->isEnabled(); }, Wait));
+    EXPECT_TRUE(m_Windows->FormCon().isVisible());
+    EXPECT_FALSE(Main().PanPhone->sbtTelUpload->isEnabled());
+    EXPECT_TRUE(Main().sbtLog->isEnabled());
+    EXPECT_TRUE(Main().PanModemSettings->cbAutoUSB->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress.isVisible(); }, Wait));
+    EXPECT_FALSE(m_Windows->FormCon().isVisible());
+    EXPECT_EQ(SettingsDownloads(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return SettingsDownloads() == 1; }, Wait));
+    EXPECT_EQ(Setting(Business(), "GATE:CMOD.MOD"), "3");
+}
+
 TEST_F(MainWindowTest, AnUnplugShowsNoConnectionAndAReplugDownloadsAgain) {
     WriteConfiguration(AutomaticUSB);
     StartModule();
@@ -151,7 +211,8 @@ TEST_F(MainWindowTest, ARefusedModuleIsNamedInAnInformationBox) {
 TEST_F(MainWindowTest, TheProgressDialogsStopCancelsTheDownloadAndThePageIsNotUpdated) {
     WriteConfiguration(AutomaticUSB);
     TLinkSimOptions link;
-    link.Latency = std::chrono::milliseconds(40);
+    link.Latency = std::chrono::milliseconds(150); // the download outlasts the connection scene
+
     StartModule(DemoLike(), link);
     StartProgram();
     TFormProgress& progress = m_Windows->FormProgress();
