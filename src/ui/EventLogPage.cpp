@@ -7,6 +7,7 @@
 #include "ui/FilterBox.h"
 #include "ui/FormLOGDownload.h"
 #include "ui/FormMain.h"
+#include "ui/ItemTable.h"
 #include "ui/MainTexts.h"
 #include "ui/MessageDialog.h"
 #include "ui/NamedWidget.h"
@@ -68,7 +69,7 @@ TEventLogPage::TEventLogPage(TFormMain& _Main, TBusinessManager& _Business)
 }
 
 QTableView* TEventLogPage::CreateGrid() {
-    acgLOG = Named<QTableView>("acgLOG");
+    acgLOG = Named<TItemTable>("acgLOG");
     acgLOG->setModel(m_Events);
     acgLOG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     acgLOG->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -98,15 +98,12 @@ void TFormCon::StartDashTimer() {
     m_Timer1.start();
 }
 
-// The drawn text is the canvas's accessible name, so that a screen reader tells what the picture says.
 void TFormCon::Text(const QString& _Text) {
     emit SceneStarted("Text", _Text);
-    m_Image2->setAccessibleName(_Text);
     m_Player.Play(slowtext(-1, TextY, _Text, true));
 }
 
 void TFormCon::Text2(const QString& _Text) {
-    m_Image2->setAccessibleName(_Text);
     m_Player.Play(slowtext(-1, -1, _Text, false));
 }
 
@@ -274,6 +271,8 @@ TScene TFormCon::slowtext(int _X, int _Y, const QString& _Text, bool _Clear) {
     const int x = _X == -1 ? (ClientWidth - width) / 2 : _X;
     const int y = _Y == -1 ? (ClientHeight - height) / 2 : _Y;
     TScene scene;
+    // The picture is named by the text drawn on it, so that a screen reader tells what it says.
+    scene.push_back({[this, _Text] { m_Image2->setAccessibleName(_Text); }, 0});
     if (_Clear) {
         scene.push_back({[this, y, height] {
                              {

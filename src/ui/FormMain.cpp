@@ -29,7 +29,6 @@
 #include "ui/UserPage.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -90,6 +89,7 @@ TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Busi
     m_PageArea = new QScrollArea;
     m_PageArea->setObjectName("PageArea");
     m_PageArea->setFrameShape(QFrame::NoFrame);
+    m_PageArea->setFocusPolicy(Qt::NoFocus); // a stop of its own would show the focus nowhere
     m_PageArea->setWidgetResizable(true);
     m_PageArea->setWidget(CreatePages());
     frameLayout->addWidget(m_PageArea, 1);
@@ -140,9 +140,9 @@ QWidget* TFormMain::CreatePageButtons() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 6, 8, 6);
-    auto* group = new QButtonGroup(row);
+    // No exclusive button group: in one, Tab would reach only the checked button. SpeedButtonClick keeps
+    // one checked.
     for (QPushButton* button : {sbtModemSettings, sbtModulSettings, sbtPhone, sbtLog}) {
-        group->addButton(button);
         layout->addWidget(button);
     }
     return row;
@@ -186,8 +186,15 @@ QWidget* TFormMain::CreateBottomBar() {
 
 void TFormMain::ConnectControls() {
     TConnectionPage& page = *PanModemSettings;
+    // The pages follow the checked state: a click and a screen reader's toggle both set it.
     for (QPushButton* button : {sbtModemSettings, sbtModulSettings, sbtPhone, sbtLog}) {
-        connect(button, &QPushButton::clicked, this, [this, button] { SpeedButtonClick(button); });
+        connect(button, &QPushButton::toggled, this, [this, button](bool _Checked) {
+            if (_Checked) {
+                SpeedButtonClick(button);
+            } else if (button == m_ActiveSBT) {
+                button->setChecked(true); // the page shown stays shown
+            }
+        });
     }
     connect(page.rbUSB, &QRadioButton::toggled, this, [this](bool _Checked) {
         if (_Checked) {
@@ -360,9 +367,9 @@ void TFormMain::Retext() {
 }
 
 void TFormMain::SpeedButtonClick(QPushButton* _Button) {
-    if (QWidget* focused = QApplication::focusWidget()) {
-        focused->clearFocus();
-    }
+    // The focus goes to the button, so that the page's pending edit is committed and the next Tab starts
+    // from the page buttons.
+    _Button->setFocus(Qt::OtherFocusReason);
     _Button->setChecked(true);
     if (_Button == m_ActiveSBT) {
         return;
@@ -373,6 +380,11 @@ void TFormMain::SpeedButtonClick(QPushButton* _Button) {
                                                   : PanLOG;
     m_Pages->setCurrentWidget(page);
     m_ActiveSBT = _Button;
+    for (QPushButton* button : {sbtModemSettings, sbtModulSettings, sbtPhone, sbtLog}) {
+        if (button != _Button) {
+            button->setChecked(false);
+        }
+    }
 }
 
 void TFormMain::EnableDisableConnectionUI() {

@@ -135,7 +135,12 @@ TSettingsPage::CreateModeGroup(int _Mode,
         row->addWidget(box);
     }
     row->addStretch(1);
-    connect(group, &QGroupBox::clicked, this, [this, _Mode] { SelectMode(_Mode); });
+    // On the checked state, which a screen reader's toggle sets as a click does; the selected mode stays.
+    connect(group, &QGroupBox::toggled, this, [this, _Mode](bool _On) {
+        if (_On != (m_Mode == _Mode)) {
+            SelectMode(_Mode);
+        }
+    });
     return group;
 }
 
