@@ -542,6 +542,11 @@ void TFormMain::BringToFront() {
             dialog->raise();
         }
     }
+    // A message box that waits for an answer stays on top and takes the first click.
+    if (QWidget* box = QApplication::activeModalWidget(); box && box != this && box->isVisible()) {
+        box->raise();
+        box->activateWindow();
+    }
 }
 
 void TFormMain::btChangePWClick() {

@@ -1,5 +1,6 @@
 #include "ui/FormProgress.h"
 
+#include "ui/MessageDialog.h"
 #include "ui/Pictures.h"
 
 #include <QLabel>
@@ -29,6 +30,7 @@ TFormProgress::TFormProgress(QWidget* _Parent)
     : QDialog(_Parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("TFormProgress");
+    setProperty(PassingWindowProperty, true);
     setFixedSize(425, 74);
 
     Progress = new QProgressBar(this);
@@ -106,4 +108,8 @@ void TFormProgress::showEvent(QShowEvent* _Event) {
         SetFailureText({});
     }
     QDialog::showEvent(_Event);
+}
+
+void TFormProgress::reject() {
+    emit StopClicked();
 }

@@ -33,8 +33,13 @@ public:
     QDateTime CloseAt;
 
 signals:
-    // The stop button was clicked.
+    // The stop button was clicked, or Escape or the window's close button asked for the same.
     void StopClicked();
+
+public slots:
+    // Escape and the close button stop the operation as the stop button does; the main window hides the
+    // dialog when the operation ends.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* _Event) override;

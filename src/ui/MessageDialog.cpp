@@ -47,8 +47,11 @@ void ShowMyMessageDlg(const QString& _Msg, QMessageBox::Icon _DlgTypt, QMessageB
         }
         return;
     }
-    auto* box =
-        new QMessageBox(_DlgTypt, _Caption, _Msg, QMessageBox::NoButton, QApplication::activeWindow());
+    QWidget* owner = QApplication::activeWindow();
+    while (owner && owner->property(PassingWindowProperty).toBool()) {
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    }
+    auto* box = new QMessageBox(_DlgTypt, _Caption, _Msg, QMessageBox::NoButton, owner);
     box->setObjectName("MessageDlg");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);

@@ -5,6 +5,7 @@
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
 #include "connection/ConnectionManager.h"
+#include "ui/DoubleClickButton.h"
 #include "ui/LanguageController.h"
 #include "ui/Pictures.h"
 
@@ -15,13 +16,28 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <chrono>
 
 namespace {
+
+// Two sheets, one over the other: the copy picture.
+QPixmap CopyPicture(int _Size) {
+    QPixmap picture(_Size, _Size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    const int sheet = _Size * 2 / 3;
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(0, 0, sheet, sheet);
+    painter.drawRect(_Size - sheet - 1, _Size - sheet - 1, sheet, sheet);
+    return picture;
+}
 
 constexpr int ClientWidth = 705;
 constexpr int ClientHeight = 341;
@@ -133,15 +149,28 @@ void TStateForm::CreateValuePanels() {
 
     const QPixmap clock = Pictures::Clock();
     const QSize clockSize = clock.deviceIndependentSize().toSize();
-    Image1 = new QLabel(panClock);
+    // The clock picture sets the module's clock: a double click, Space, Enter or a screen reader's press.
+    Image1 = new TDoubleClickButton(panClock);
     Image1->setObjectName("Image1");
-    Image1->setPixmap(clock);
-    Image1->setGeometry(panClock->width() - clockSize.width() - 4, (PanelHeight - clockSize.height()) / 2,
-                        clockSize.width(), clockSize.height());
-    Image1->setCursor(Qt::PointingHandCursor);
-    Image1->installEventFilter(this);
+    Image1->setToolTip("A modul órájának beállítása");
+    Image1->setIcon(clock);
+    Image1->setIconSize(clockSize);
+    Image1->setGeometry(panClock->width() - clockSize.width() - 6, (PanelHeight - clockSize.height()) / 2 - 2,
+                        clockSize.width() + 4, clockSize.height() + 4);
+    connect(Image1, &QToolButton::clicked, this, &TStateForm::Image1DblClick);
+    // The identifier is copied by a double click on it or by this button.
+    btCopySim = new QToolButton(pnlSimIdentifier);
+    btCopySim->setObjectName("btCopySim");
+    btCopySim->setToolTip("SIM azonosító másolása");
+    btCopySim->setAutoRaise(true);
+    btCopySim->setIcon(CopyPicture(PanelHeight - 8));
+    btCopySim->setIconSize(QSize(PanelHeight - 8, PanelHeight - 8));
+    btCopySim->setGeometry(pnlSimIdentifier->width() - PanelHeight - 2, 1, PanelHeight, PanelHeight - 2);
+    connect(btCopySim, &QToolButton::clicked, this, &TStateForm::pnlSimIdentifierDblClick);
     // The time never runs under the picture.
     panClock->setStyleSheet(QString("QLabel#panClock { padding-right: %1px; }").arg(clockSize.width() + 4));
+    pnlSimIdentifier->setStyleSheet(
+        QString("QLabel#pnlSimIdentifier { padding-right: %1px; }").arg(PanelHeight + 2));
 }
 
 QLabel* TStateForm::CreateValuePanel(const QString& _CaptionName, const QString& _Caption,
@@ -275,8 +304,6 @@ bool TStateForm::eventFilter(QObject* _Watched, QEvent* _Event) {
     if (_Event->type() == QEvent::MouseButtonDblClick) {
         if (_Watched == pnlSimIdentifier) {
             pnlSimIdentifierDblClick();
-        } else if (_Watched == Image1) {
-            Image1DblClick();
         }
     }
     return QDialog::eventFilter(_Watched, _Event);

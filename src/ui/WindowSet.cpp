@@ -2,6 +2,7 @@
 
 #include "app/StartupSequence.h"
 #include "ui/Branding.h"
+#include "ui/ButtonKeys.h"
 #include "ui/FormAPN.h"
 #include "ui/FormCon.h"
 #include "ui/FormLOGDownload.h"
@@ -23,6 +24,7 @@ TWindowSet::TWindowSet(TStartupSequence& _Sequence, const QString& _BrandingFile
       m_FormAPN(new TFormAPN(m_FormMain.get())) {
     m_FormMain->AttachWindows(m_FormCon, m_StateForm, m_FormLOGDownload, m_FormProgress, m_FormPW, m_FormAPN);
     m_FormMain->DoAfterCreate();
+    new TButtonKeys(m_FormMain.get());
 }
 
 TWindowSet::~TWindowSet() = default;
