@@ -1,5 +1,6 @@
 #include "ui/ConnectionIcon.h"
 
+#include "ui/FocusFrame.h"
 #include "ui/Pictures.h"
 
 #include <QMouseEvent>
@@ -29,6 +30,7 @@ QToolButton* PictureButton(const char* _Name, const QString& _Hint, const QPixma
     button->setObjectName(_Name);
     button->setToolTip(_Hint);
     button->setAutoRaise(true);
+    ShowFocusFrame(button);
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(_Picture);
     const QSize size = _Picture.deviceIndependentSize().toSize();

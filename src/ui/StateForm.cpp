@@ -6,8 +6,10 @@
 #include "common/Logger.h"
 #include "connection/ConnectionManager.h"
 #include "ui/DoubleClickButton.h"
+#include "ui/FocusFrame.h"
 #include "ui/LanguageController.h"
 #include "ui/Pictures.h"
+#include "ui/TabOrder.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -77,6 +79,8 @@ TStateForm::TStateForm(QWidget* _Parent) : QDialog(_Parent) {
     CreateValuePanels();
     CreateButtons();
     LanguageChanged();
+    // Down the right-hand column as it reads: the SIM identifier's copy button above the clock's.
+    SetTabOrder({MemoState, btCopySim, Image1, btClearMsg, btnOpenLogDirectory, btnGetStatus, btClose});
     connect(TLanguageController::Of(this), &TLanguageController::LanguageChanged, this,
             &TStateForm::LanguageChanged);
 
@@ -135,6 +139,8 @@ void TStateForm::CreateValuePanels() {
     MemoState = new QPlainTextEdit(this);
     MemoState->setObjectName("MemoState");
     MemoState->setReadOnly(true);
+    // The keyboard's caret shows where the focus is, and selects lines to copy.
+    MemoState->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     MemoState->setMaximumBlockCount(LogLineLimit);
     MemoState->setGeometry(Margin, top + 18, ColumnLeft - 2 * Margin, ButtonTop - top - 18 - Margin);
     lbStateMessages->setBuddy(MemoState);
@@ -157,12 +163,14 @@ void TStateForm::CreateValuePanels() {
     Image1->setIconSize(clockSize);
     Image1->setGeometry(panClock->width() - clockSize.width() - 6, (PanelHeight - clockSize.height()) / 2 - 2,
                         clockSize.width() + 4, clockSize.height() + 4);
+    ShowFocusFrame(Image1);
     connect(Image1, &QToolButton::clicked, this, &TStateForm::Image1DblClick);
     // The identifier is copied by a double click on it or by this button.
     btCopySim = new QToolButton(pnlSimIdentifier);
     btCopySim->setObjectName("btCopySim");
     btCopySim->setToolTip("SIM azonosító másolása");
     btCopySim->setAutoRaise(true);
+    ShowFocusFrame(btCopySim);
     btCopySim->setIcon(CopyPicture(PanelHeight - 8));
     btCopySim->setIconSize(QSize(PanelHeight - 8, PanelHeight - 8));
     btCopySim->setGeometry(pnlSimIdentifier->width() - PanelHeight - 2, 1, PanelHeight, PanelHeight - 2);
