@@ -334,6 +334,11 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"TXT_TOVIK_NO_ITEMS", "egyetlen olyan elemet sem tartalmaz, amelyet a betöltés olvas"},
     {"TXT_TOVIK_SMS_REFUSED",
      "A(z) %1. SMS szöveg a $&<=>^|~ jelek valamelyikét tartalmazza, ezért nem került át"},
+    // face
+    {"TXT_ERROR_TITLE", "Hiba"},
+    {"TXT_DEMO_CAPTION", "%1 – bemutató, szimulált modul"},
+    {"TXT_DEMO_BANNER",
+     "Bemutató mód: a program egy beépített, szimulált modulhoz kapcsolódik, nem valódi eszközhöz."},
 };
 
 // Names are ASCII; std::tolower would depend on the process locale.
