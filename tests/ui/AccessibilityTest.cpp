@@ -300,41 +300,55 @@ TEST_F(AccessibilityTest, TheCellsOfAHiddenPageAreNotShowing) {
     EXPECT_FALSE(cellShowing(events));
 }
 
-// The focus chain of each page: Tab and Shift+Tab each run one cycle through every control of the page
-// and the frame, in opposite orders, with no stop that shows the focus nowhere and no trap.
-TEST_F(AccessibilityTest, TabAndShiftTabCycleThroughEveryControlOfEveryPage) {
+// The focus chain of each page and dialog: Tab and Shift+Tab each run one cycle through every control of
+// the window, in opposite orders, with no stop that shows the focus nowhere and no trap.
+TEST_F(AccessibilityTest, TabAndShiftTabCycleThroughEveryControlOfEveryPageAndDialog) {
     Connect();
-    for (QPushButton* button : PageButtons()) {
-        button->click();
-        QTest::qWait(50);
+    const auto expectOneCycle = [](QWidget* _Window, QWidget* _Start, const std::string& _Shown) {
         std::set<QWidget*> expected;
-        for (QWidget* widget : Main().findChildren<QWidget*>()) {
+        for (QWidget* widget : _Window->findChildren<QWidget*>()) {
             if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&
-                !widget->focusProxy() && widget->window() == &Main()) {
+                !widget->focusProxy() && widget->window() == _Window) {
                 expected.insert(widget);
             }
         }
+        std::map<bool, std::vector<QWidget*>> cycles;
         for (const bool forward : {true, false}) {
-            const std::string direction = forward ? "Tab" : "Shift+Tab";
-            button->setFocus();
-            std::vector<QWidget*> cycle{button};
-            for (QWidget* focused = FocusAfter(button, forward); focused != button;
+            const std::string direction = (forward ? "Tab on " : "Shift+Tab on ") + _Shown;
+            _Start->setFocus();
+            std::vector<QWidget*>& cycle = cycles[forward];
+            cycle.push_back(_Start);
+            for (QWidget* focused = FocusAfter(_Start, forward); focused != _Start;
                  focused = FocusAfter(focused, forward)) {
                 ASSERT_TRUE(focused) << direction << ": the focus went nowhere from "
                                      << Describe(cycle.back()).toStdString();
                 ASSERT_LT(cycle.size(), expected.size() + 1)
-                    << direction << " on " << button->objectName().toStdString()
-                    << " is caught: " << Describe(focused).toStdString();
-                EXPECT_FALSE(DrawsNoFocus(focused)) << Describe(focused).toStdString();
+                    << direction << " is caught: " << Describe(focused).toStdString();
+                EXPECT_FALSE(DrawsNoFocus(focused)) << direction << ": " << Describe(focused).toStdString();
                 cycle.push_back(focused);
             }
             const std::set<QWidget*> reached(cycle.begin(), cycle.end());
             for (QWidget* widget : expected) {
                 EXPECT_TRUE(reached.contains(widget))
-                    << direction << " on " << button->objectName().toStdString() << " never reaches "
-                    << Describe(widget).toStdString();
+                    << direction << " never reaches " << Describe(widget).toStdString();
             }
         }
+        std::vector<QWidget*> backwards(cycles[false].rbegin(), cycles[false].rend() - 1);
+        backwards.insert(backwards.begin(), _Start);
+        EXPECT_EQ(cycles[true], backwards) << _Shown << ": Shift+Tab does not retrace Tab";
+    };
+    for (QPushButton* button : PageButtons()) {
+        button->click();
+        QTest::qWait(50);
+        expectOneCycle(&Main(), button, button->objectName().toStdString());
+    }
+    for (QWidget* window : std::initializer_list<QWidget*>{
+             &m_Windows->StateForm(), &m_Windows->FormLOGDownload(), &m_Windows->FormAPN()}) {
+        Activate(window);
+        QWidget* start = window->findChild<QPushButton*>();
+        ASSERT_TRUE(start);
+        expectOneCycle(window, start, window->objectName().toStdString());
+        window->hide();
     }
 }
 
