@@ -111,5 +111,9 @@ void TFormProgress::showEvent(QShowEvent* _Event) {
 }
 
 void TFormProgress::reject() {
+    if (m_FailureShown) {
+        QDialog::reject(); // the operation is over: the failure's dialog just goes
+        return;
+    }
     emit StopClicked();
 }

@@ -38,7 +38,7 @@ signals:
 
 public slots:
     // Escape and the close button stop the operation as the stop button does; the main window hides the
-    // dialog when the operation ends.
+    // dialog when the operation ends. Under a failure's text they close the dialog.
     void reject() override;
 
 protected:

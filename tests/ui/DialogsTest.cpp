@@ -221,6 +221,18 @@ TEST_F(ProgressDialogTest, TheStopButtonEmitsStopClicked) {
     EXPECT_EQ(stop.count(), 1);
 }
 
+TEST_F(ProgressDialogTest, EscapeStopsLikeTheStopButtonAndClosesOnlyAFailuresDialog) {
+    QSignalSpy stop(&Dialog, &TFormProgress::StopClicked);
+    Dialog.show();
+    QTest::keyClick(&Dialog, Qt::Key_Escape);
+    EXPECT_EQ(stop.count(), 1);
+    EXPECT_TRUE(Dialog.isVisible()) << "the main window hides it when the operation has stopped";
+    Dialog.SetFailureText("Hiba");
+    QTest::keyClick(&Dialog, Qt::Key_Escape);
+    EXPECT_EQ(stop.count(), 1);
+    EXPECT_FALSE(Dialog.isVisible()) << "a failure's dialog goes";
+}
+
 TEST_F(ProgressDialogTest, TheBarTakesTheColourSet) {
     Dialog.SetRange(0, 8);
     Dialog.SetProgressPosition(4);
