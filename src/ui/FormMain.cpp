@@ -16,6 +16,7 @@
 #include "ui/FormLOGDownload.h"
 #include "ui/FormPW.h"
 #include "ui/FormProgress.h"
+#include "ui/GlobalHotKey.h"
 #include "ui/LanguageController.h"
 #include "ui/LanguageSelector.h"
 #include "ui/Localization.h"
@@ -300,6 +301,8 @@ void TFormMain::DoAfterCreate() {
     m_StateShortcut->setObjectName("hkStateForm");
     m_StateShortcut->setContext(Qt::ApplicationShortcut);
     connect(m_StateShortcut, &QShortcut::activated, this, &TFormMain::WMHotKey);
+    // From the other programs too, where the desktop lets the program have the key.
+    connect(new TGlobalHotKey(this), &TGlobalHotKey::Activated, this, &TFormMain::WMHotKey);
     setWindowTitle(Caption());
     ColourWindow();
     ConnectionIcon(0);
