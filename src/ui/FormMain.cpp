@@ -426,7 +426,18 @@ void TFormMain::SetConState() {
 }
 
 void TFormMain::rbUSBClick() {
-    g_ConnectionManager.load()->SetConnectionMode(PanModemSettings->rbUSB->isChecked() ? cmUSB : cmTCP);
+    TConnectionManager* manager = g_ConnectionManager;
+    const bool usb = PanModemSettings->rbUSB->isChecked();
+    // An attempt of the other way ends with the choice: the automatic connection's wait for a USB module
+    // never holds the relay server's fields and buttons, nor a relay attempt the USB ones.
+    if (manager->Connecting() && !manager->Connected()) {
+        manager->Disconnect();
+    }
+    manager->SetConnectionMode(usb ? cmUSB : cmTCP);
+    // Back on USB, the automatic connection waits for a module again.
+    if (usb && PanModemSettings->cbAutoUSB->isChecked() && !manager->Connected()) {
+        manager->Connect();
+    }
     EnableDisableConnectionUI();
 }
 
@@ -517,6 +528,9 @@ void TFormMain::DisconnectModul() {
         page.btTCPDisconnect->click();
     } else if (page.btUSBClose->isEnabled()) {
         page.btUSBClose->click();
+    } else if (page.rbUSB->isChecked() && page.cbAutoUSB->isChecked()) {
+        // The automatic connection has no disconnect button: stopping its wait switches it off.
+        btUSBCloseClick();
     }
     BringToFront();
     activateWindow();

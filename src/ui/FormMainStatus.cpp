@@ -69,6 +69,9 @@ void TFormMain::tmrStatusTimer() {
     }
     if (connected != m_LastConnected || connectionFailure || authenticationFailure) {
         HandleConnectionChange(connected, connectionFailure, authenticationFailure);
+    } else if (lastConnecting && !connecting && !connected) {
+        // The attempt was withdrawn (another way chosen, a disconnect): its dialling scene goes with it.
+        m_FormCon->EndDialing();
     }
     if (m_Business.OperationStatus() == osInProgress) {
         FollowRunningOperation();
