@@ -269,8 +269,11 @@ void TFormMain::AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormL
     connect(m_FormCon, &TFormCon::SuccessSceneEnded, this, &TFormMain::StartFreshDownload);
     connect(m_FormProgress, &TFormProgress::StopClicked, this, [this] { m_doSTOP = true; });
     connect(m_FormPW, &QDialog::accepted, this, [this] {
-        m_Business.ChangeCurrentPassword("REMOTER", PanModemSettings->edTCPPassword->text().toStdString(),
-                                         m_FormPW->Password().toStdString());
+        const std::string current = PanModemSettings->edTCPPassword->text().toStdString();
+        const std::string fresh = m_FormPW->Password().toStdString();
+        BeginOperation(otChangePassword, [this, current, fresh] {
+            m_Business.ChangeCurrentPassword("REMOTER", current, fresh);
+        });
     });
 }
 

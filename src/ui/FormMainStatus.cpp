@@ -2,6 +2,7 @@
 // dialogs, the connection icon and the progress display.
 #include "business/BusinessManager.h"
 #include "common/Logger.h"
+#include "common/TextMessage.h"
 #include "connection/ConnectionManager.h"
 #include "ui/ConnectionPage.h"
 #include "ui/FormCon.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -34,6 +36,8 @@ QString OperationText(TOperationType _Operation) {
         return MainTexts::Container("TXT_UPLOAD_PHONENUMBERS");
     case otReadEvents:
         return MainTexts::Container("TXT_LOG_DOWNLOAD");
+    case otChangePassword:
+        return MainTexts::Container("TXT_CHANGE_PASSWORD");
     case otNone:
         break;
     }
@@ -73,12 +77,17 @@ void TFormMain::tmrStatusTimer() {
         // The attempt was withdrawn (another way chosen, a disconnect): its dialling scene goes with it.
         m_FormCon->EndDialing();
     }
+    // The messages first: an operation's outcome, told below, is the last word on the status line.
+    ShowUserMessages();
     if (m_Business.OperationStatus() == osInProgress) {
         FollowRunningOperation();
     } else if (m_FormProgress->isVisible()) {
         FollowEndedOperation();
+    } else if (std::exchange(m_Following, false)) {
+        // Its dialog went before it ended (the module was dropped): the outcome is told all the same.
+        ReportOutcome(m_Business.OperationStatus());
+        m_CurrentOperation = otNone;
     }
-    ShowUserMessages();
 }
 
 void TFormMain::HandleConnectionChange(bool _Connected, bool _ConnectionFailure,
@@ -104,6 +113,10 @@ void TFormMain::HandleConnectionChange(bool _Connected, bool _ConnectionFailure,
         return;
     }
     ConnectionIcon(0);
+    // A finished operation's dialog (a failure stays up) would cover the scene that tells what happened.
+    if (m_Business.OperationStatus() != osInProgress) {
+        m_FormProgress->hide();
+    }
     m_FormCon->ShowDisconnected(_ConnectionFailure       ? MainTexts::Constant("ConmnectionFailed")
                                 : _AuthenticationFailure ? MainTexts::Constant("AuthenticationFailed")
                                                          : MainTexts::Container("TXT_MODULE_DISCONNECTED"));
@@ -125,17 +138,20 @@ void TFormMain::BeginOperation(TOperationType _Operation, const std::function<vo
         return;
     }
     m_CurrentOperation = _Operation;
+    m_Following = false; // a new operation: a fresh dialog, whatever the last one left
     _Start();
     if (m_Business.OperationStatus() == osInProgress) {
         FollowRunningOperation();
     }
 }
 
+// Every operation starts on a fresh dialog: green, its own text, an empty bar, never the state a failed
+// one left behind.
 void TFormMain::ShowProgressDialog() {
-    m_FormProgress->SetProgressColor(ProgressGreen);
-    m_FormProgress->SetFailureText({});
+    m_FormProgress->Restart(OperationText(m_CurrentOperation), ProgressGreen);
     m_FormProgress->setWindowTitle(MainTexts::Container("CAPTION_STR"));
-    m_FormProgress->SetProgressText(OperationText(m_CurrentOperation));
+    m_ShownIndex = 0;
+    m_ShownTotal = 1;
     m_FormProgress->show();
     m_Frame->setEnabled(false);
 }
@@ -145,13 +161,19 @@ void TFormMain::FollowRunningOperation() {
     if (m_doSTOP) {
         business.Cancel();
     }
-    if (!m_FormProgress->isVisible()) {
+    if (!std::exchange(m_Following, true) || !m_FormProgress->isVisible()) {
         ShowProgressDialog();
     }
     m_FormProgress->CloseAt = QDateTime::currentDateTime().addMSecs(ProgressLinger);
-    if (!m_doSTOP) {
-        m_FormProgress->SetRange(0, business.OperationTotal());
-        m_FormProgress->SetProgressPosition(business.OperationIndex());
+    // Each job of an operation counts from 0 to its own total, and clears the count at its end: the bar
+    // shows the furthest point reached, so one operation has one bar that never goes back.
+    const int total = business.OperationTotal();
+    const int index = std::clamp(business.OperationIndex(), 0, std::max(total, 0));
+    if (!m_doSTOP && total > 0 && qint64(index) * m_ShownTotal >= qint64(m_ShownIndex) * total) {
+        m_ShownIndex = index;
+        m_ShownTotal = total;
+        m_FormProgress->SetRange(0, total);
+        m_FormProgress->SetProgressPosition(index);
     }
 }
 
@@ -163,6 +185,9 @@ void TFormMain::FollowEndedOperation() {
         BringToFront();
     }
     const TOperationStatus status = business.OperationStatus();
+    if (std::exchange(m_Following, false)) {
+        ReportOutcome(status);
+    }
     if (status == osSuccess) {
         if (!m_doSTOP) {
             m_FormProgress->Finish();
@@ -171,10 +196,41 @@ void TFormMain::FollowEndedOperation() {
         }
         m_CurrentOperation = otNone;
     } else if (status == osFailed) {
+        m_CurrentOperation = otNone;
+        const TConnectionManager* manager = g_ConnectionManager;
+        if (!manager->Connected()) {
+            // The link went: the connection dialog tells it, the status line keeps the failure.
+            m_FormProgress->hide();
+            return;
+        }
         m_FormProgress->SetProgressColor(ProgressRed);
         m_FormProgress->SetFailureText(MainTexts::Reported(business.LastOutcome().FailureKey));
         m_FormProgress->CloseAt = QDateTime();
         BringToFront();
+    }
+}
+
+void TFormMain::ReportOutcome(TOperationStatus _Status) {
+    const QString operation = OperationText(m_CurrentOperation);
+    if (operation.isEmpty()) {
+        return;
+    }
+    const auto render = [](const char* _Key, const QString& _Argument = {}) {
+        return QString::fromStdString(RenderMessage(TTextMessage{_Key, {_Argument.toStdString()}}));
+    };
+    if (_Status == osFailed) {
+        const std::string key = m_Business.LastOutcome().FailureKey;
+        lbStatusLine->setText(key.empty() ? render("TXT_OPERATION_FAILED", operation)
+                                          : MainTexts::Reported(key));
+    } else if (m_doSTOP) {
+        lbStatusLine->setText(render("TXT_OPERATION_STOPPED", operation));
+    } else if (m_CurrentOperation == otChangePassword) {
+        const QString changed = render("TXT_PASSWORD_CHANGED");
+        lbStatusLine->setText(changed);
+        ShowMyMessageDlg(changed, QMessageBox::Information, QMessageBox::Ok, {MainTexts::Constant("OK")},
+                         MainTexts::Constant("Information"));
+    } else {
+        lbStatusLine->setText(render("TXT_OPERATION_DONE", operation));
     }
 }
 
