@@ -155,6 +155,7 @@ private:
     void ShowProgressDialog();
     // The status line and, for a password change, a message box tell how the operation ended.
     void ReportOutcome(TOperationStatus _Status);
+    void ShowResultAfterProgress();
     void ShowUserMessages();
     void HandOver();
 
@@ -188,6 +189,8 @@ private:
     // The bar's furthest point in the operation followed, as a position in a total: it never goes back.
     int m_ShownIndex = 0;
     int m_ShownTotal = 1;
+    // A result told in a box once the progress dialog has gone, so that the box comes on top.
+    QString m_ResultAfterProgress;
     // The relay connection asked for last; remembered once it is up.
     std::optional<TRecentRelay> m_PendingRelay;
 };

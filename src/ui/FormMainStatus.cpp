@@ -83,10 +83,13 @@ void TFormMain::tmrStatusTimer() {
         FollowRunningOperation();
     } else if (m_FormProgress->isVisible()) {
         FollowEndedOperation();
-    } else if (std::exchange(m_Following, false)) {
-        // Its dialog went before it ended (the module was dropped): the outcome is told all the same.
-        ReportOutcome(m_Business.OperationStatus());
-        m_CurrentOperation = otNone;
+    } else {
+        if (std::exchange(m_Following, false)) {
+            // Its dialog went before it ended (the module was dropped): the outcome is told all the same.
+            ReportOutcome(m_Business.OperationStatus());
+            m_CurrentOperation = otNone;
+        }
+        ShowResultAfterProgress(); // also when the user closed the dialog before its time
     }
 }
 
@@ -149,6 +152,7 @@ void TFormMain::BeginOperation(TOperationType _Operation, const std::function<vo
 // one left behind.
 void TFormMain::ShowProgressDialog() {
     m_FormProgress->Restart(OperationText(m_CurrentOperation), ProgressGreen);
+    m_ResultAfterProgress.clear();
     m_FormProgress->setWindowTitle(MainTexts::Container("CAPTION_STR"));
     m_ShownIndex = 0;
     m_ShownTotal = 1;
@@ -183,6 +187,7 @@ void TFormMain::FollowEndedOperation() {
         m_FormProgress->hide();
         m_doSTOP = false;
         BringToFront();
+        ShowResultAfterProgress();
     }
     const TOperationStatus status = business.OperationStatus();
     if (std::exchange(m_Following, false)) {
@@ -225,10 +230,8 @@ void TFormMain::ReportOutcome(TOperationStatus _Status) {
     } else if (m_doSTOP) {
         lbStatusLine->setText(render("TXT_OPERATION_STOPPED", operation));
     } else if (m_CurrentOperation == otChangePassword) {
-        const QString changed = render("TXT_PASSWORD_CHANGED");
-        lbStatusLine->setText(changed);
-        ShowMyMessageDlg(changed, QMessageBox::Information, QMessageBox::Ok, {MainTexts::Constant("OK")},
-                         MainTexts::Constant("Information"));
+        m_ResultAfterProgress = render("TXT_PASSWORD_CHANGED");
+        lbStatusLine->setText(m_ResultAfterProgress);
     } else {
         lbStatusLine->setText(render("TXT_OPERATION_DONE", operation));
     }
@@ -266,5 +269,12 @@ void TFormMain::ShowUserMessages() {
     const TUserMessage message = m_Business.TakeMessage();
     if (message.Type != mtNone && !message.Text.empty()) {
         lbStatusLine->setText(MainTexts::Reported(message.Text));
+    }
+}
+
+void TFormMain::ShowResultAfterProgress() {
+    if (const QString result = std::exchange(m_ResultAfterProgress, {}); !result.isEmpty()) {
+        ShowMyMessageDlg(result, QMessageBox::Information, QMessageBox::Ok, {MainTexts::Constant("OK")},
+                         MainTexts::Constant("Information"));
     }
 }

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct TSample {
     QString Text;
     int Icon = 0;         // the connection icon then
     bool Running = false; // an operation was running then
+    QString Message;      // the text of the last message box asked for
 };
 
 class OperationOutcomeTest : public TMainWindowFixture {
@@ -53,8 +55,8 @@ protected:
         QObject::connect(&m_Sampler, &QTimer::timeout, [this, &progress] {
             m_Samples.push_back({progress.isVisible(), m_Bar->palette().color(QPalette::Highlight) == Red,
                                  m_Bar->value(), m_Bar->maximum(), m_Text->text(),
-                                 Main().imConState->IconIndex(),
-                                 Business().OperationStatus() == osInProgress});
+                                 Main().imConState->IconIndex(), Business().OperationStatus() == osInProgress,
+                                 LastMessageText()});
         });
         m_Sampler.start();
     }
@@ -189,6 +191,8 @@ TEST_F(OperationOutcomeTest, APasswordChangeRunsInALabelledDialogAndSaysItIsDone
     EXPECT_TRUE(dialog.findChild<QLabel*>("Label1")->isVisible()) << "the prompt went with the hint";
     EXPECT_EQ(dialog.findChild<QLabel*>("Label1")->text().toStdString(), "Kérem adja meg az új jelszót!");
 
+    SetNextMessageAnswer(mrOk);
+    ShowMyMessageDlg("-", QMessageBox::Information, QMessageBox::Ok, {}, {}); // no result told yet
     m_Samples.clear();
     SetNextMessageAnswer(mrOk);
     QTest::keyClicks(cells, "78");
@@ -205,6 +209,12 @@ TEST_F(OperationOutcomeTest, APasswordChangeRunsInALabelledDialogAndSaysItIsDone
         }
     }
     EXPECT_TRUE(labelled) << "no progress dialog was seen";
+    // The result comes once the progress dialog has gone, so that nothing covers it.
+    const auto told = std::find_if(m_Samples.begin(), m_Samples.end(), [](const TSample& _Sample) {
+        return _Sample.Message == "Jelszó megváltoztatva.";
+    });
+    ASSERT_NE(told, m_Samples.end());
+    EXPECT_FALSE(told->Visible);
 
     // In English too.
     SelectLanguage(1033);
