@@ -358,6 +358,9 @@ void TFormMain::Retext() {
     PanPhone->Retext();
     PanLOG->Retext();
     SetConState();
+    if (m_StatusText) {
+        lbStatusLine->setText(m_StatusText());
+    }
     // Longer texts may want a wider window: measured once the layouts have taken the new texts in.
     QTimer::singleShot(0, this, &TFormMain::FitToScreen);
 }

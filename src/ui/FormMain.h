@@ -156,6 +156,8 @@ private:
     // The status line and, for a password change, a message box tell how the operation ended.
     void ReportOutcome(TOperationStatus _Status);
     void ShowResultAfterProgress();
+    // The status line shows _Text's text, made again in the new language after a change of language.
+    void SetStatusLine(std::function<QString()> _Text);
     void ShowUserMessages();
     void HandOver();
 
@@ -191,6 +193,7 @@ private:
     int m_ShownTotal = 1;
     // A result told in a box once the progress dialog has gone, so that the box comes on top.
     QString m_ResultAfterProgress;
+    std::function<QString()> m_StatusText; // of the status line
     // The relay connection asked for last; remembered once it is up.
     std::optional<TRecentRelay> m_PendingRelay;
 };

@@ -187,7 +187,6 @@ void TFormMain::FollowEndedOperation() {
         m_FormProgress->hide();
         m_doSTOP = false;
         BringToFront();
-        ShowResultAfterProgress();
     }
     const TOperationStatus status = business.OperationStatus();
     if (std::exchange(m_Following, false)) {
@@ -200,6 +199,9 @@ void TFormMain::FollowEndedOperation() {
             HandOver();
         }
         m_CurrentOperation = otNone;
+        if (!m_FormProgress->isVisible()) {
+            ShowResultAfterProgress(); // after the window came to the front, so that it stays on top
+        }
     } else if (status == osFailed) {
         m_CurrentOperation = otNone;
         const TConnectionManager* manager = g_ConnectionManager;
@@ -216,25 +218,35 @@ void TFormMain::FollowEndedOperation() {
 }
 
 void TFormMain::ReportOutcome(TOperationStatus _Status) {
-    const QString operation = OperationText(m_CurrentOperation);
-    if (operation.isEmpty()) {
+    const TOperationType operation = m_CurrentOperation;
+    if (OperationText(operation).isEmpty()) {
         return;
     }
-    const auto render = [](const char* _Key, const QString& _Argument = {}) {
-        return QString::fromStdString(RenderMessage(TTextMessage{_Key, {_Argument.toStdString()}}));
+    const auto outcome = [operation](const char* _Key) {
+        return [operation, _Key] {
+            const std::string text = OperationText(operation).toStdString();
+            return QString::fromStdString(RenderMessage(TTextMessage{_Key, {text}}));
+        };
     };
     if (_Status == osFailed) {
-        const std::string key = m_Business.LastOutcome().FailureKey;
-        lbStatusLine->setText(key.empty() ? render("TXT_OPERATION_FAILED", operation)
-                                          : MainTexts::Reported(key));
+        if (const std::string key = m_Business.LastOutcome().FailureKey; !key.empty()) {
+            SetStatusLine([key] { return MainTexts::Reported(key); });
+        } else {
+            SetStatusLine(outcome("TXT_OPERATION_FAILED"));
+        }
     } else if (m_doSTOP) {
-        lbStatusLine->setText(render("TXT_OPERATION_STOPPED", operation));
-    } else if (m_CurrentOperation == otChangePassword) {
-        m_ResultAfterProgress = render("TXT_PASSWORD_CHANGED");
-        lbStatusLine->setText(m_ResultAfterProgress);
+        SetStatusLine(outcome("TXT_OPERATION_STOPPED"));
+    } else if (operation == otChangePassword) {
+        SetStatusLine([] { return MainTexts::Container("TXT_PASSWORD_CHANGED"); });
+        m_ResultAfterProgress = lbStatusLine->text();
     } else {
-        lbStatusLine->setText(render("TXT_OPERATION_DONE", operation));
+        SetStatusLine(outcome("TXT_OPERATION_DONE"));
     }
+}
+
+void TFormMain::SetStatusLine(std::function<QString()> _Text) {
+    m_StatusText = std::move(_Text);
+    lbStatusLine->setText(m_StatusText());
 }
 
 void TFormMain::HandOver() {
@@ -268,7 +280,7 @@ void TFormMain::HandOver() {
 void TFormMain::ShowUserMessages() {
     const TUserMessage message = m_Business.TakeMessage();
     if (message.Type != mtNone && !message.Text.empty()) {
-        lbStatusLine->setText(MainTexts::Reported(message.Text));
+        SetStatusLine([key = message.Text] { return MainTexts::Reported(key); });
     }
 }
 

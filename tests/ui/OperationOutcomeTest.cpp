@@ -216,8 +216,9 @@ TEST_F(OperationOutcomeTest, APasswordChangeRunsInALabelledDialogAndSaysItIsDone
     ASSERT_NE(told, m_Samples.end());
     EXPECT_FALSE(told->Visible);
 
-    // In English too.
+    // In English too, the status line as well.
     SelectLanguage(1033);
+    EXPECT_EQ(StatusLine().toStdString(), "Password changed.");
     SetNextMessageAnswer(mrOk);
     Main().sbtChangePW->click();
     QTest::keyClicks(cells, "1234");
