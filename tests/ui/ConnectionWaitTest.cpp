@@ -2,6 +2,7 @@
 // connection waits for a module with its dialling scene, and the user can always leave that wait, by
 // choosing the relay server or by the dialog's stop picture; the relay fields keep what was typed.
 #include "connection/ConnectionManager.h"
+#include "support/ScriptedRelayServer.h"
 #include "ui/ConnectionIcon.h"
 #include "ui/ConnectionPage.h"
 #include "ui/FormCon.h"
@@ -95,6 +96,28 @@ TEST_F(ConnectionWaitTest, TheDialogsStopEndsTheUSBWaitAndTheAutomaticConnection
 
     page.btUSBOpen->click();
     EXPECT_TRUE(ConnectedOverUSB()) << m_Scenes.join(" | ").toStdString();
+}
+
+TEST_F(ConnectionWaitTest, TheRelaysDisconnectButtonEndsTheAttemptAndItsDialog) {
+    WriteConfiguration("[USB]\nAuto=False\n");
+    StartModule();
+    StartProgram();
+    TScriptedRelayServer relay(srkNeverAccepting);
+    TConnectionPage& page = *Main().PanModemSettings;
+    page.rbTCP->click();
+    page.edIP->setText("127.0.0.1");
+    page.edPort->setText(QString::number(relay.Port()));
+    page.edSIM->setEditText("89360000000000000001");
+    page.edTCPPassword->setText("1234");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.btTCPConnect->isEnabled(); }, Wait));
+    page.btTCPConnect->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_Windows->FormCon().isVisible(); }, Wait))
+        << m_Scenes.join(" | ").toStdString();
+    ASSERT_TRUE(page.btTCPDisconnect->isEnabled());
+    page.btTCPDisconnect->click();
+    ASSERT_TRUE(WaitOver()) << m_Scenes.join(" | ").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.btTCPConnect->isEnabled(); }, Wait));
+    EXPECT_EQ(Main().imConState->IconIndex(), 0);
 }
 
 // A remembered relay connection fills the fields only when it is chosen from the list: typing its SIM
