@@ -341,6 +341,11 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"TXT_OPERATION_STOPPED", "%1: leállítva."},
     {"TXT_OPERATION_FAILED", "%1: sikertelen."},
     {"TXT_LOG_FOLDER_NO_FILE_MANAGER", "Nincs fájlkezelő, amely megnyitná a log könyvtárat. A könyvtár: %1"},
+    // face
+    {"TXT_ERROR_TITLE", "Hiba"},
+    {"TXT_DEMO_CAPTION", "%1 – bemutató, szimulált modul"},
+    {"TXT_DEMO_BANNER",
+     "Bemutató mód: a program egy beépített, szimulált modulhoz kapcsolódik, nem valódi eszközhöz."},
 };
 
 // Names are ASCII; std::tolower would depend on the process locale.

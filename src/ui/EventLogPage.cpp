@@ -176,6 +176,6 @@ void TEventLogPage::SaveEvents(const QString& _FileName, int _FilterIndex) {
     const TFileReport report = ExportEvents(fileName.toStdString(), m_Events->Events(), Titles());
     if (!report.Success) {
         ShowMyMessageDlg(QString::fromStdString(ReportError(report)), QMessageBox::Critical, QMessageBox::Ok,
-                         {MainTexts::Constant("OK")}, m_Main.windowTitle());
+                         {MainTexts::Constant("OK")}, MainTexts::Container("TXT_ERROR_TITLE"));
     }
 }

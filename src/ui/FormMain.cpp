@@ -27,6 +27,7 @@
 #include "ui/StateForm.h"
 #include "ui/TabOrder.h"
 #include "ui/UserPage.h"
+#include "ui/WindowGeometry.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -80,6 +81,14 @@ TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Busi
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->setSpacing(0);
     frameLayout->addWidget(CreateBanner());
+    lbDemo = new QLabel;
+    lbDemo->setObjectName("lbDemo");
+    lbDemo->setWordWrap(true);
+    lbDemo->setAlignment(Qt::AlignCenter);
+    lbDemo->setStyleSheet(
+        "QLabel { background: rgb(255, 236, 140); color: black; font-weight: bold; padding: 4px; }");
+    lbDemo->hide();
+    frameLayout->addWidget(lbDemo);
     frameLayout->addWidget(CreatePageButtons());
     auto* divider = new QFrame;
     divider->setObjectName("divider");
@@ -106,6 +115,9 @@ TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Busi
 TFormMain::~TFormMain() = default;
 
 void TFormMain::FitToScreen() {
+    if (m_SizeRestored) {
+        return;
+    }
     // The pages' own size decides, not the scroll area's around them.
     const QSize around(sizeHint().width() - m_PageArea->sizeHint().width(),
                        sizeHint().height() - m_PageArea->sizeHint().height());
@@ -284,7 +296,7 @@ void TFormMain::DoAfterCreate() {
     m_StateShortcut->setObjectName("hkStateForm");
     m_StateShortcut->setContext(Qt::ApplicationShortcut);
     connect(m_StateShortcut, &QShortcut::activated, this, &TFormMain::WMHotKey);
-    setWindowTitle(MainTexts::Container("CAPTION_STR"));
+    setWindowTitle(Caption());
     ColourWindow();
     ConnectionIcon(0);
     m_Pages->setCurrentWidget(PanHatter);
@@ -297,6 +309,23 @@ void TFormMain::DoAfterCreate() {
     }
     FillRecentRelays();
     SetTabOrder({sbtModemSettings, sbtModulSettings, sbtPhone, sbtLog, m_Pages, m_LanguageSelector});
+    m_SizeRestored = WindowGeometry::Restore(*this, m_Configuration);
+    if (m_SizeRestored) {
+        // After the fitting that the language's texts asked for, which is queued already.
+        QTimer::singleShot(0, this, [this] { m_SizeRestored = false; });
+    }
+}
+
+void TFormMain::ShowDemoMode() {
+    m_DemoMode = true;
+    lbDemo->setText(MainTexts::Container("TXT_DEMO_BANNER"));
+    lbDemo->show();
+    setWindowTitle(Caption());
+}
+
+QString TFormMain::Caption() const {
+    const QString caption = MainTexts::Container("CAPTION_STR");
+    return m_DemoMode ? MainTexts::Container("TXT_DEMO_CAPTION").arg(caption) : caption;
 }
 
 void TFormMain::ColourWindow() {
@@ -338,6 +367,7 @@ QWidget* TFormMain::ActivePage() const {
 
 void TFormMain::closeEvent(QCloseEvent* _Event) {
     m_OnClose = true;
+    WindowGeometry::Save(*this, m_Configuration);
     m_tmrStatus.stop();
     m_ConnectingWait.stop();
     imConState->ConnectionIcon(0);
@@ -352,7 +382,8 @@ void TFormMain::closeEvent(QCloseEvent* _Event) {
 }
 
 void TFormMain::Retext() {
-    setWindowTitle(MainTexts::Container("CAPTION_STR"));
+    setWindowTitle(Caption());
+    lbDemo->setText(MainTexts::Container("TXT_DEMO_BANNER"));
     PanModemSettings->Retext();
     PanModulSettings->Retext();
     PanPhone->Retext();
@@ -501,7 +532,7 @@ void TFormMain::btTCPConnectClick() {
                                                                         : page.edSIM;
         field->setFocus();
         ShowMyMessageDlg(lines.join("\n"), QMessageBox::Critical, QMessageBox::Ok,
-                         {MainTexts::Constant("OK")}, windowTitle());
+                         {MainTexts::Constant("OK")}, MainTexts::Container("TXT_ERROR_TITLE"));
         return;
     }
     TConnectorConfig config;

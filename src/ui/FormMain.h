@@ -76,6 +76,9 @@ public:
     void BeginOperation(TOperationType _Operation, const std::function<void()>& _Start);
     // The page shown, nullptr while the start picture is up.
     QWidget* ActivePage() const;
+    // The module on the USB path is the built-in simulated one: the caption and a banner say so.
+    void ShowDemoMode();
+    bool DemoMode() const { return m_DemoMode; }
 
     // The frame's controls, by their names.
     TPicturePanel* imgLogo;
@@ -94,6 +97,7 @@ public:
     TEventLogPage* PanLOG;
     QPushButton* sbtLogDownload;
     QLabel* lbStatusLine;
+    QLabel* lbDemo; // the demo mode's banner, hidden otherwise
     TLanguageSelector* m_LanguageSelector;
 
 signals:
@@ -110,6 +114,8 @@ protected:
 private:
     // Redoes the texts built in code after a change of language.
     void Retext();
+    // CAPTION_STR, with the demo mode's note in demo mode.
+    QString Caption() const;
     void BringToFront();
     void StartFreshDownload();
     QWidget* CreateBanner();
@@ -194,6 +200,9 @@ private:
     // A result told in a box once the progress dialog has gone, so that the box comes on top.
     QString m_ResultAfterProgress;
     std::function<QString()> m_StatusText; // of the status line
+    bool m_DemoMode = false;
+    // The size came from the configuration: the start's own fitting leaves it alone.
+    bool m_SizeRestored = false;
     // The relay connection asked for last; remembered once it is up.
     std::optional<TRecentRelay> m_PendingRelay;
 };

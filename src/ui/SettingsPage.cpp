@@ -712,7 +712,7 @@ void TSettingsPage::sbtNetSettingsClick() {
 
 void TSettingsPage::ShowError(const QString& _Text) {
     ShowMyMessageDlg(_Text, QMessageBox::Critical, QMessageBox::Ok, {MainTexts::Constant("OK")},
-                     m_Main.windowTitle());
+                     MainTexts::Container("TXT_ERROR_TITLE"));
 }
 
 void TSettingsPage::NumericEnter(TNumericBox* _Box) {

@@ -34,7 +34,8 @@ constexpr int BoxTop = 8;
 constexpr int BoxWidth = 107;
 constexpr int BoxHeight = 72;
 constexpr int BoxTitleHeight = 22;
-constexpr int ColumnLeft = 404; // the captions and panels at the right of the log view
+constexpr int ColumnLeft =
+    388; // the captions and panels at the right of the log view; room for "Module version:"
 constexpr int PanelLeft = 500;
 constexpr int PanelHeight = 24;
 constexpr int ButtonTop = 305;

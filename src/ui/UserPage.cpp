@@ -451,5 +451,5 @@ void TUserPage::TakeFile(const TUsersFileLoad& _Load) {
 
 void TUserPage::ShowError(const QString& _Text) {
     ShowMyMessageDlg(_Text, QMessageBox::Critical, QMessageBox::Ok, {MainTexts::Constant("OK")},
-                     m_Main.windowTitle());
+                     MainTexts::Container("TXT_ERROR_TITLE"));
 }
