@@ -184,6 +184,7 @@ void TFormCon::PlaySuccess(const QPixmap* _Picture) {
 void TFormCon::PlayFailure(const QPixmap* _Picture, const QString& _Message) {
     show();
     modal = true;
+    modem = false; // the dialling scene is over
     TScene scene = Disconnected(_Picture, _Message);
     scene.push_back({[this] { modal = false; }, 1000});
     scene.push_back({[this] { hide(); }, 0});
@@ -380,11 +381,18 @@ void TFormCon::Image2MouseDown(QPoint _Position, Qt::MouseButton _Button) {
     }
 }
 
-void TFormCon::StopDialing() {
+void TFormCon::EndDialing() {
+    if (!modem) {
+        return;
+    }
     m_Player.Stop();
     m_Timer1.stop();
     modal = false;
     modem = false;
     hide();
+}
+
+void TFormCon::StopDialing() {
+    EndDialing();
     emit StopRequested();
 }

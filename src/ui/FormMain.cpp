@@ -289,8 +289,11 @@ void TFormMain::AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormL
     connect(m_FormCon, &TFormCon::SuccessSceneEnded, this, &TFormMain::StartFreshDownload);
     connect(m_FormProgress, &TFormProgress::StopClicked, this, [this] { m_doSTOP = true; });
     connect(m_FormPW, &QDialog::accepted, this, [this] {
-        m_Business.ChangeCurrentPassword("REMOTER", PanModemSettings->edTCPPassword->text().toStdString(),
-                                         m_FormPW->Password().toStdString());
+        const std::string current = PanModemSettings->edTCPPassword->text().toStdString();
+        const std::string fresh = m_FormPW->Password().toStdString();
+        BeginOperation(otChangePassword, [this, current, fresh] {
+            m_Business.ChangeCurrentPassword("REMOTER", current, fresh);
+        });
     });
 }
 
@@ -396,6 +399,9 @@ void TFormMain::Retext() {
     PanPhone->Retext();
     PanLOG->Retext();
     SetConState();
+    if (m_StatusText) {
+        lbStatusLine->setText(m_StatusText());
+    }
     // Longer texts may want a wider window: measured once the layouts have taken the new texts in.
     QTimer::singleShot(0, this, &TFormMain::FitToScreen);
 }
@@ -472,7 +478,18 @@ void TFormMain::SetConState() {
 }
 
 void TFormMain::rbUSBClick() {
-    g_ConnectionManager.load()->SetConnectionMode(PanModemSettings->rbUSB->isChecked() ? cmUSB : cmTCP);
+    TConnectionManager* manager = g_ConnectionManager;
+    const bool usb = PanModemSettings->rbUSB->isChecked();
+    // An attempt of the other way ends with the choice: the automatic connection's wait for a USB module
+    // never holds the relay server's fields and buttons, nor a relay attempt the USB ones.
+    if (manager->Connecting() && !manager->Connected()) {
+        manager->Disconnect();
+    }
+    manager->SetConnectionMode(usb ? cmUSB : cmTCP);
+    // Back on USB, the automatic connection waits for a module again.
+    if (usb && PanModemSettings->cbAutoUSB->isChecked() && !manager->Connected()) {
+        manager->Connect();
+    }
     EnableDisableConnectionUI();
 }
 
@@ -563,6 +580,9 @@ void TFormMain::DisconnectModul() {
         page.btTCPDisconnect->click();
     } else if (page.btUSBClose->isEnabled()) {
         page.btUSBClose->click();
+    } else if (page.rbUSB->isChecked() && page.cbAutoUSB->isChecked()) {
+        // The automatic connection has no disconnect button: stopping its wait switches it off.
+        btUSBCloseClick();
     }
     BringToFront();
     activateWindow();

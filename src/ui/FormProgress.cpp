@@ -59,6 +59,15 @@ TFormProgress::TFormProgress(QWidget* _Parent)
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormProgress::StopClicked);
 }
 
+void TFormProgress::Restart(const QString& _Text, const QColor& _Colour) {
+    SetProgressColor(_Colour);
+    SetProgressText(_Text);
+    SetFailureText({});
+    Progress->setRange(0, 100);
+    Progress->setValue(0);
+    CloseAt = QDateTime();
+}
+
 void TFormProgress::SetProgressColor(const QColor& _Colour) {
     QPalette colours = Progress->palette();
     if (colours.color(QPalette::Highlight) == _Colour) {

@@ -17,6 +17,9 @@ class TFormProgress : public QDialog {
 public:
     explicit TFormProgress(QWidget* _Parent = nullptr);
 
+    // The dialog as a new operation finds it: the bar in _Colour and empty, _Text without a failure text,
+    // no closing time.
+    void Restart(const QString& _Text, const QColor& _Colour);
     void SetProgressColor(const QColor& _Colour);
     void SetProgressText(const QString& _Text);
     void SetRange(int _Minimum, int _Maximum);

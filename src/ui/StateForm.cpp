@@ -4,13 +4,17 @@
 #include "business/BusinessManager.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
+#include "common/TextMessage.h"
 #include "connection/ConnectionManager.h"
 #include "ui/DoubleClickButton.h"
 #include "ui/FocusFrame.h"
 #include "ui/LanguageController.h"
+#include "ui/MainTexts.h"
+#include "ui/MessageDialog.h"
 #include "ui/Pictures.h"
 #include "ui/TabOrder.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -336,9 +340,22 @@ void TStateForm::btnGetStatusClick() {
 void TStateForm::btnOpenLogDirectoryClick() {
     const QString folder = QString::fromStdString(TStartupSequence::LogFolder());
     QDir().mkpath(folder);
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
-        AppLog(ltWarning, "btnOpenLogDirectoryClick (StateForm)",
-               "The log folder could not be opened: " + folder.toStdString());
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+        return;
+    }
+    AppLog(ltWarning, "btnOpenLogDirectoryClick (StateForm)",
+           "The log folder could not be opened: " + folder.toStdString());
+    // Without a file manager the user is told where the folder is, in a text that can be copied.
+    const QString path = QDir::toNativeSeparators(folder);
+    const QString message = QString::fromStdString(
+        RenderMessage(TTextMessage{"TXT_LOG_FOLDER_NO_FILE_MANAGER", {path.toStdString()}}));
+    ShowMyMessageDlg(message, QMessageBox::Information, QMessageBox::Ok, {MainTexts::Constant("OK")},
+                     MainTexts::Constant("Information"));
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(window);
+            box && box->isVisible() && box->text() == message) {
+            box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        }
     }
 }
 

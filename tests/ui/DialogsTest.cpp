@@ -39,9 +39,13 @@ protected:
         return cells;
     }
 
+    // The rule shows with the prompt still there, neither covering the other nor the cells, inside the
+    // dialog.
     bool RuleShown() const {
-        return Dialog.findChild<QLabel*>("lblPasswordRule")->isVisible() &&
-               !Dialog.findChild<QLabel*>("Label1")->isVisible();
+        const QLabel* rule = Dialog.findChild<QLabel*>("lblPasswordRule");
+        const QLabel* prompt = Dialog.findChild<QLabel*>("Label1");
+        return rule->isVisible() && prompt->isVisible() && !rule->geometry().intersects(prompt->geometry()) &&
+               !rule->geometry().intersects(Cells->geometry()) && Dialog.rect().contains(rule->geometry());
     }
 
     TFormPW Dialog;
