@@ -6,7 +6,10 @@
 #include "common/PrivateFiles.h"
 #include "common/Utf8.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,14 @@ namespace {
 bool FileExists(const std::string& _FileName) {
     std::error_code ignored;
     return std::filesystem::is_regular_file(_FileName, ignored);
+}
+
+bool SameText(const std::string& _A, const char* _B) {
+    const std::string b = _B;
+    return _A.size() == b.size() && std::equal(_A.begin(), _A.end(), b.begin(), [](char _X, char _Y) {
+               return (_X >= 'A' && _X <= 'Z' ? char(_X + 32) : _X) ==
+                      (_Y >= 'A' && _Y <= 'Z' ? char(_Y + 32) : _Y);
+           });
 }
 
 } // namespace
@@ -113,6 +124,42 @@ bool TConfigurationFile::LoadSettingValue(const std::string& _Section, const std
     }
     _Value = file.ReadString(_Section, _Key, _Default);
     return true;
+}
+
+std::optional<TWindowPlacement> TConfigurationFile::LoadWindowPlacement() const {
+    std::string text;
+    if (!LoadSettingValue("UI", "Window", text, "")) {
+        return std::nullopt;
+    }
+    std::array<int, 4> numbers{};
+    const char* next = text.data();
+    const char* const end = text.data() + text.size();
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) {
+            if (next == end || *next != ',') {
+                return std::nullopt;
+            }
+            ++next;
+        }
+        const auto [after, error] = std::from_chars(next, end, numbers[i]);
+        if (error != std::errc()) {
+            return std::nullopt;
+        }
+        next = after;
+    }
+    if (next != end || numbers[2] <= 0 || numbers[3] <= 0) {
+        return std::nullopt;
+    }
+    std::string maximized;
+    LoadSettingValue("UI", "Maximized", maximized, "False");
+    return TWindowPlacement{numbers[0], numbers[1], numbers[2], numbers[3], SameText(maximized, "True")};
+}
+
+void TConfigurationFile::SaveWindowPlacement(const TWindowPlacement& _Placement) const {
+    SaveSettingValue("UI", "Window",
+                     std::to_string(_Placement.Left) + "," + std::to_string(_Placement.Top) + "," +
+                         std::to_string(_Placement.Width) + "," + std::to_string(_Placement.Height));
+    SaveSettingValue("UI", "Maximized", _Placement.Maximized ? "True" : "False");
 }
 
 void TConfigurationFile::LoadWorkDirectory() {

@@ -1,6 +1,19 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+// Where the main window was when it closed: its normal (not maximised) rectangle in logical pixels of
+// the desktop, and whether it was maximised.
+struct TWindowPlacement {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Maximized = false;
+
+    bool operator==(const TWindowPlacement&) const = default;
+};
 
 // The program's INI file in the per-user data folder, named after the executable. It is looked up
 // afresh on every access and never created from scratch: it exists only when an installer seeded it
@@ -25,6 +38,11 @@ public:
     // exists; leaves _Value as the caller set it otherwise.
     bool LoadSettingValue(const std::string& _Section, const std::string& _Key, std::string& _Value,
                           const std::string& _Default) const;
+
+    // UI/Window ("left,top,width,height") and UI/Maximized; nothing when the file or the key is missing
+    // or the value is not four whole numbers with a positive size.
+    std::optional<TWindowPlacement> LoadWindowPlacement() const;
+    void SaveWindowPlacement(const TWindowPlacement& _Placement) const;
 
     // The folder in which file dialogs open: Common/Work.Directory, the per-user data folder by default.
     void LoadWorkDirectory();

@@ -170,6 +170,7 @@ void TBusinessManager::StartStep() {
 
 void TBusinessManager::Begin(TOperationKind _Kind, TDataType _DataType, TOperationDirection _Direction,
                              int _Step) {
+    ++m_OperationSerial;
     m_OperationKind = _Kind;
     m_OperationDataType = _DataType;
     m_OperationProgress = _Step;
@@ -247,7 +248,19 @@ TJob TBusinessManager::StepJob(TJobType _JobType) {
     return job;
 }
 
+// The callbacks of a job run only while its operation is the current one: a job that ends after a
+// cancel (its last try failing as the cancel came) must not end the operation begun after it.
 void TBusinessManager::OfferJob(TJob _Job) {
+    const unsigned operation = m_OperationSerial;
+    for (TCallbackProcedure* callback : {&_Job.CallbackProcedure, &_Job.CallbackProcedureCaseOfFailure}) {
+        if (*callback) {
+            *callback = [this, operation, call = std::move(*callback)](const std::string& _Result) {
+                if (operation == m_OperationSerial) {
+                    call(_Result);
+                }
+            };
+        }
+    }
     ++m_OperationProgress;
     for (TDataSlot* slot = DataSlot(); slot && !m_DoTerminate; slot = DataSlot()) {
         if (slot->CreateJob(_Job)) {
@@ -320,6 +333,7 @@ void TBusinessManager::Cancel() {
         ForgetModuleData();
         NoteStopStep();
     }
+    ++m_OperationSerial;
     if (TDataSlot* slot = DataSlot()) {
         slot->SetCancel(true);
     }

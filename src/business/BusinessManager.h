@@ -254,6 +254,8 @@ private:
 
     std::atomic<TOperationDirection> m_OperationDirection{odfNone};
     std::atomic<TOperationKind> m_OperationKind{okNone};
+    // Counts the operations begun and cancelled: a job's callbacks belong to the one it was offered in.
+    std::atomic<unsigned> m_OperationSerial{0};
     std::atomic<TDataType> m_OperationDataType{dtNone};
     std::atomic<bool> m_DialogAfterSchedule{false};
     mutable std::mutex m_OutcomeMutex; // guards m_LastOutcome, m_ProgressText and m_Written

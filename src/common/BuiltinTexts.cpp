@@ -334,6 +334,18 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"TXT_TOVIK_NO_ITEMS", "egyetlen olyan elemet sem tartalmaz, amelyet a betöltés olvas"},
     {"TXT_TOVIK_SMS_REFUSED",
      "A(z) %1. SMS szöveg a $&<=>^|~ jelek valamelyikét tartalmazza, ezért nem került át"},
+    // state
+    {"TXT_CHANGE_PASSWORD", "Jelszó változtatás"},
+    {"TXT_PASSWORD_CHANGED", "Jelszó megváltoztatva."},
+    {"TXT_OPERATION_DONE", "%1: kész."},
+    {"TXT_OPERATION_STOPPED", "%1: leállítva."},
+    {"TXT_OPERATION_FAILED", "%1: sikertelen."},
+    {"TXT_LOG_FOLDER_NO_FILE_MANAGER", "Nincs fájlkezelő, amely megnyitná a log könyvtárat. A könyvtár: %1"},
+    // face
+    {"TXT_ERROR_TITLE", "Hiba"},
+    {"TXT_DEMO_CAPTION", "%1 – bemutató, szimulált modul"},
+    {"TXT_DEMO_BANNER",
+     "Bemutató mód: a program egy beépített, szimulált modulhoz kapcsolódik, nem valódi eszközhöz."},
 };
 
 // Names are ASCII; std::tolower would depend on the process locale.

@@ -1,5 +1,6 @@
 #include "ui/Branding.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QtEndian>
 
@@ -40,4 +41,13 @@ TBranding TBranding::Read(const QString& _Path) {
         branding.StartPicture = NextBitmap(bytes, offset);
     }
     return branding;
+}
+
+QIcon TBranding::ProgramIcon() {
+    return QIcon(":/icons/remoter.png");
+}
+
+void TBranding::ApplyProgramIdentity() {
+    QGuiApplication::setDesktopFileName(DesktopFileName);
+    QApplication::setWindowIcon(ProgramIcon());
 }

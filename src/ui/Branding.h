@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -13,4 +14,12 @@ struct TBranding {
     QImage StartPicture;
 
     static TBranding Read(const QString& _Path);
+
+    // The program's own face on the desktop, whatever the branding: the icon of its windows (the picture
+    // of its menu entry) and the name of its desktop file, by which task bars match its windows to that
+    // entry.
+    static constexpr const char* DesktopFileName = "remoter";
+    static QIcon ProgramIcon();
+    // Gives both to the application, for every window it opens.
+    static void ApplyProgramIdentity();
 };

@@ -1,10 +1,12 @@
 #include "ui/ConnectionIcon.h"
 
+#include "ui/FocusFrame.h"
 #include "ui/Pictures.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTime>
+#include <QToolButton>
 #include <array>
 
 namespace {
@@ -19,17 +21,37 @@ constexpr int DotRadius = 3;
 const QColor DotColour(100, 0, 0);
 const QColor LitDotColour(255, 50, 50);
 
-bool Inside(const QPoint& _Point, const QPoint& _TopLeft, const QSize& _Size) {
-    return _Point.x() >= _TopLeft.x() && _Point.x() < _TopLeft.x() + _Size.width() &&
-           _Point.y() >= _TopLeft.y() && _Point.y() < _TopLeft.y() + _Size.height();
+constexpr int ButtonMargin = 2; // around a picture, for the focus and the hover frame
+
+// A picture button at the picture's place; hidden while there is no link.
+QToolButton* PictureButton(const char* _Name, const QString& _Hint, const QPixmap& _Picture,
+                           const QPoint& _Position, QWidget* _Parent) {
+    auto* button = new QToolButton(_Parent);
+    button->setObjectName(_Name);
+    button->setToolTip(_Hint);
+    button->setAutoRaise(true);
+    ShowFocusFrame(button);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(_Picture);
+    const QSize size = _Picture.deviceIndependentSize().toSize();
+    button->setIconSize(size);
+    button->setGeometry(QRect(_Position, size)
+                            .marginsAdded(QMargins(ButtonMargin, ButtonMargin, ButtonMargin, ButtonMargin)));
+    button->hide();
+    return button;
 }
 
 } // namespace
 
 TConnectionIcon::TConnectionIcon(QWidget* _Parent)
-    : QWidget(_Parent), m_Magnifier(Pictures::Magnifier()), m_Disconnect(Pictures::Disconnect()) {
+    : QWidget(_Parent), m_Magnifier(PictureButton("imMagnifier", "A modul állapota", Pictures::Magnifier(),
+                                                  MagnifierPosition, this)),
+      m_Disconnect(
+          PictureButton("imDisconnect", "Szétkapcsolás", Pictures::Disconnect(), DisconnectPosition, this)) {
     setObjectName("imConState");
     setFixedSize(IconWidth, IconHeight);
+    connect(m_Magnifier, &QToolButton::clicked, this, &TConnectionIcon::MagnifierClicked);
+    connect(m_Disconnect, &QToolButton::clicked, this, &TConnectionIcon::DisconnectClicked);
     m_TimerConnectionIcon.setInterval(500);
     m_TimerConTime.setInterval(1000);
     connect(&m_TimerConnectionIcon, &QTimer::timeout, this, &TConnectionIcon::TimerConnectionIconTimer);
@@ -45,6 +67,8 @@ void TConnectionIcon::ConnectionIcon(int _Index) {
         m_TimerConnectionIcon.stop();
     }
     m_ConnectionIconIndex = _Index;
+    m_Magnifier->setVisible(_Index != 0);
+    m_Disconnect->setVisible(_Index != 0);
     if (_Index == 2) {
         m_TimerConTime.start();
     } else {
@@ -79,8 +103,6 @@ void TConnectionIcon::paintEvent(QPaintEvent*) {
     if (m_ConnectionIconIndex == 0) {
         return;
     }
-    painter.drawPixmap(MagnifierPosition, m_Magnifier);
-    painter.drawPixmap(DisconnectPosition, m_Disconnect);
     const int lit = m_CIT <= 6 ? m_CIT : 12 - m_CIT;
     painter.setPen(Qt::NoPen);
     for (std::size_t dot = 0; dot < DotX.size(); ++dot) {
@@ -98,14 +120,15 @@ void TConnectionIcon::paintEvent(QPaintEvent*) {
     }
 }
 
+// A click on a picture's place presses its button, also when it reaches the icon itself.
 void TConnectionIcon::mousePressEvent(QMouseEvent* _Event) {
     if (_Event->button() != Qt::LeftButton || m_ConnectionIconIndex == 0) {
         return;
     }
     const QPoint point = _Event->position().toPoint();
-    if (Inside(point, MagnifierPosition, m_Magnifier.deviceIndependentSize().toSize())) {
-        emit MagnifierClicked();
-    } else if (Inside(point, DisconnectPosition, m_Disconnect.deviceIndependentSize().toSize())) {
-        emit DisconnectClicked();
+    for (QToolButton* button : {m_Magnifier, m_Disconnect}) {
+        if (button->geometry().contains(point)) {
+            button->click();
+        }
     }
 }

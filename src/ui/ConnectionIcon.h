@@ -5,9 +5,12 @@
 #include <QTimer>
 #include <QWidget>
 
+class QToolButton;
+
 // The connection icon of the main window, 172 x 66: the picture of the link (0 none, 1 USB, 2 relay),
 // for a link the magnifier and the disconnect pictures and a light running forth and back over seven
-// dots, and for a relay link the connection time under it.
+// dots, and for a relay link the connection time under it. The magnifier and the disconnect pictures are
+// buttons of their own (imMagnifier, imDisconnect): Tab reaches them, a screen reader names and presses them.
 class TConnectionIcon : public QWidget {
     Q_OBJECT
 
@@ -42,8 +45,8 @@ private:
     int m_CIT = 0;
     QDateTime m_IconSetTime;
     qint64 m_IconActTime = 0; // seconds
-    QPixmap m_Magnifier;
-    QPixmap m_Disconnect;
+    QToolButton* m_Magnifier;
+    QToolButton* m_Disconnect;
     QTimer m_TimerConnectionIcon;
     QTimer m_TimerConTime;
 };

@@ -72,6 +72,9 @@ QWidget* TConnectionPage::TcpGroup() {
     edSIM = Named<QComboBox>("edSIM");
     edSIM->setEditable(true);
     edSIM->setInsertPolicy(QComboBox::NoInsert);
+    // No completion from the list: a completed entry would be taken as chosen and replace the server and
+    // the port typed. Only an entry picked from the drop-down list fills them.
+    edSIM->setCompleter(nullptr);
     edSIM->setMinimumContentsLength(30);
     edRelayName = Named<QLineEdit>("edRelayName");
     edRelayName->setMaxLength(40);

@@ -138,6 +138,15 @@ int Text(QPainter& _Painter, const QFont& _Font, const QPoint& _Position, const 
     return width;
 }
 
+void Draw(QPainter& _Painter, const TBandText& _Text, const QColor& _Colour, const QColor& _Background) {
+    const QFontMetricsF metrics(_Text.Font, _Painter.device());
+    _Painter.fillRect(QRectF(_Text.Rect.topLeft(), QSizeF(_Text.Rect.width(), metrics.height())),
+                      _Background);
+    _Painter.setFont(_Text.Font);
+    _Painter.setPen(_Colour);
+    _Painter.drawText(_Text.Rect.topLeft() + QPointF(0, metrics.ascent()), _Text.Text);
+}
+
 void Bands(QPainter& _Painter, int _Mode, const TDiagramColours& _Colours) {
     _Painter.fillRect(GreenBand.Rect(), _Colours.zudcsik);
     for (const TBox& band : _Mode <= 2 ? RedBandsOneTwo : RedBandsThreeFour) {
@@ -145,19 +154,70 @@ void Bands(QPainter& _Painter, int _Mode, const TDiagramColours& _Colours) {
     }
 }
 
-// Band texts longer than their band are cut at the band's end.
-void BandTexts(QPainter& _Painter, int _Mode, const TDiagramColours& _Colours, const TDiagramTexts& _Texts) {
-    const QFont& font = BandFont();
-    _Painter.setClipRect(QRect(0, 0, BandsEnd, PictureHeight));
+constexpr int BandTextTop = 33;
+constexpr int SmallestBandFont = 7; // pixels
+
+// One band's texts from _Left, _Gap apart, in the band font or the largest smaller size at which they
+// fit before _Right.
+struct TBandPart {
+    QString Text;
+    QColor Colour;
+    bool Call;
+};
+void LayOutBand(std::vector<TBandText>& _Layout, const QPaintDevice* _Device, int _Left, int _Right, int _Gap,
+                const std::vector<TBandPart>& _Parts, const QColor& _Background) {
+    QFont font = BandFont();
+    const auto width = [&](const QFont& _Font) {
+        const QFontMetricsF metrics(_Font, _Device);
+        qreal total = 0;
+        for (const TBandPart& part : _Parts) {
+            total += metrics.horizontalAdvance(part.Text) + (part.Text.isEmpty() ? 0 : _Gap);
+        }
+        return total - _Gap;
+    };
+    while (width(font) > _Right - _Left && font.pixelSize() > SmallestBandFont) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    const QFontMetricsF metrics(font, _Device);
+    const QRectF room(_Left, BandTextTop, _Right - _Left, metrics.height());
+    qreal x = _Left;
+    for (const TBandPart& part : _Parts) {
+        const qreal advance = metrics.horizontalAdvance(part.Text);
+        _Layout.push_back({part.Text, font, QRectF(x, BandTextTop, advance, metrics.height()), room,
+                           part.Colour, _Background, part.Call});
+        x += advance + _Gap;
+    }
+}
+
+} // namespace
+
+std::vector<TBandText> BandTextLayout(const QPainter& _Painter, int _Mode, TDiagramType _Type,
+                                      const TDiagramTexts& _Texts) {
+    const TDiagramColours& colours = Colours(_Type);
+    const QPaintDevice* device = _Painter.device();
+    std::vector<TBandText> layout;
     if (_Mode == 4) {
-        const int call1 = Text(_Painter, font, {71, 33}, _Texts.Call1, Qt::black, _Colours.zudcsik);
-        const int call2 = Text(_Painter, font, {199, 33}, _Texts.Call2, Qt::black, _Colours.piroscsik);
-        Text(_Painter, font, {76 + call1, 33}, _Texts.Open, _Colours.zoldbetu, _Colours.zudcsik);
-        Text(_Painter, font, {203 + call2, 33}, _Texts.Close, _Colours.pirosbetu, _Colours.piroscsik);
+        LayOutBand(layout, device, 71, GreenBand.r - 1, 5,
+                   {{_Texts.Call1, Qt::black, true}, {_Texts.Open, colours.zoldbetu, false}},
+                   colours.zudcsik);
+        LayOutBand(layout, device, 199, BandsEnd, 4,
+                   {{_Texts.Call2, Qt::black, true}, {_Texts.Close, colours.pirosbetu, false}},
+                   colours.piroscsik);
     } else {
-        Text(_Painter, font, {72, 33}, _Texts.Open, _Colours.zoldbetu, _Colours.zudcsik);
-        Text(_Painter, font, {_Mode == 3 ? 199 : 198, 33}, _Texts.Close, _Colours.pirosbetu,
-             _Colours.piroscsik);
+        LayOutBand(layout, device, 72, GreenBand.r - 1, 0, {{_Texts.Open, colours.zoldbetu, false}},
+                   colours.zudcsik);
+        LayOutBand(layout, device, _Mode == 3 ? 199 : 198, BandsEnd, 0,
+                   {{_Texts.Close, colours.pirosbetu, false}}, colours.piroscsik);
+    }
+    return layout;
+}
+
+namespace {
+
+void BandTexts(QPainter& _Painter, int _Mode, TDiagramType _Type, const TDiagramTexts& _Texts) {
+    _Painter.setClipRect(QRect(0, 0, BandsEnd, PictureHeight));
+    for (const TBandText& text : BandTextLayout(_Painter, _Mode, _Type, _Texts)) {
+        Draw(_Painter, text, text.Colour, text.Background);
     }
     _Painter.setClipping(false);
 }
@@ -251,7 +311,7 @@ void Diagram(QPainter& _Painter, int _Mode, TDiagramType _Type, const TDiagramTe
     _Painter.setRenderHint(QPainter::Antialiasing, false);
     _Painter.fillRect(QRect(0, 0, PictureWidth, PictureHeight), colours.hatter);
     Bands(_Painter, _Mode, colours);
-    BandTexts(_Painter, _Mode, colours, _Texts);
+    BandTexts(_Painter, _Mode, _Type, _Texts);
     TidyBandEdges(_Painter, _Mode, colours.hatter);
     Marks(_Painter, _Mode, drawing, colours);
     Waveforms(_Painter, drawing, colours);
@@ -261,11 +321,13 @@ void Diagram(QPainter& _Painter, int _Mode, TDiagramType _Type, const TDiagramTe
 
 void Animation(QPainter& _Painter, int _Mode, int _Counter, const TDiagramTexts& _Texts) {
     _Painter.save();
-    if (_Mode == 4 && ShowsFirstCall(_Counter)) {
-        Text(_Painter, BandFont(), {71, 33}, _Texts.Call1, Qt::red, Qt::yellow);
-    }
-    if (_Mode == 4 && ShowsSecondCall(_Counter)) {
-        Text(_Painter, BandFont(), {198, 33}, _Texts.Call2, Qt::red, Qt::yellow);
+    if (_Mode == 4) {
+        int call = 0;
+        for (const TBandText& text : BandTextLayout(_Painter, _Mode, aktiv, _Texts)) {
+            if (text.Call && (call++ == 0 ? ShowsFirstCall(_Counter) : ShowsSecondCall(_Counter))) {
+                Draw(_Painter, text, Qt::red, Qt::yellow);
+            }
+        }
     }
     const int x = DotX(_Mode, _Counter);
     const int y1 = DiagramFV(_Mode, 1, x);

@@ -7,6 +7,7 @@
 #include "ui/FilterBox.h"
 #include "ui/FormLOGDownload.h"
 #include "ui/FormMain.h"
+#include "ui/ItemTable.h"
 #include "ui/MainTexts.h"
 #include "ui/MessageDialog.h"
 #include "ui/NamedWidget.h"
@@ -68,7 +69,7 @@ TEventLogPage::TEventLogPage(TFormMain& _Main, TBusinessManager& _Business)
 }
 
 QTableView* TEventLogPage::CreateGrid() {
-    acgLOG = Named<QTableView>("acgLOG");
+    acgLOG = Named<TItemTable>("acgLOG");
     acgLOG->setModel(m_Events);
     acgLOG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     acgLOG->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -176,6 +177,6 @@ void TEventLogPage::SaveEvents(const QString& _FileName, int _FilterIndex) {
     const TFileReport report = ExportEvents(fileName.toStdString(), m_Events->Events(), Titles());
     if (!report.Success) {
         ShowMyMessageDlg(QString::fromStdString(ReportError(report)), QMessageBox::Critical, QMessageBox::Ok,
-                         {MainTexts::Constant("OK")}, m_Main.windowTitle());
+                         {MainTexts::Constant("OK")}, MainTexts::Container("TXT_ERROR_TITLE"));
     }
 }

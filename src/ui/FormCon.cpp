@@ -98,15 +98,12 @@ void TFormCon::StartDashTimer() {
     m_Timer1.start();
 }
 
-// The drawn text is the canvas's accessible name, so that a screen reader tells what the picture says.
 void TFormCon::Text(const QString& _Text) {
     emit SceneStarted("Text", _Text);
-    m_Image2->setAccessibleName(_Text);
     m_Player.Play(slowtext(-1, TextY, _Text, true));
 }
 
 void TFormCon::Text2(const QString& _Text) {
-    m_Image2->setAccessibleName(_Text);
     m_Player.Play(slowtext(-1, -1, _Text, false));
 }
 
@@ -187,6 +184,7 @@ void TFormCon::PlaySuccess(const QPixmap* _Picture) {
 void TFormCon::PlayFailure(const QPixmap* _Picture, const QString& _Message) {
     show();
     modal = true;
+    modem = false; // the dialling scene is over
     TScene scene = Disconnected(_Picture, _Message);
     scene.push_back({[this] { modal = false; }, 1000});
     scene.push_back({[this] { hide(); }, 0});
@@ -274,6 +272,8 @@ TScene TFormCon::slowtext(int _X, int _Y, const QString& _Text, bool _Clear) {
     const int x = _X == -1 ? (ClientWidth - width) / 2 : _X;
     const int y = _Y == -1 ? (ClientHeight - height) / 2 : _Y;
     TScene scene;
+    // The picture is named by the text drawn on it, so that a screen reader tells what it says.
+    scene.push_back({[this, _Text] { m_Image2->setAccessibleName(_Text); }, 0});
     if (_Clear) {
         scene.push_back({[this, y, height] {
                              {
@@ -381,11 +381,18 @@ void TFormCon::Image2MouseDown(QPoint _Position, Qt::MouseButton _Button) {
     }
 }
 
-void TFormCon::StopDialing() {
+void TFormCon::EndDialing() {
+    if (!modem) {
+        return;
+    }
     m_Player.Stop();
     m_Timer1.stop();
     modal = false;
     modem = false;
     hide();
+}
+
+void TFormCon::StopDialing() {
+    EndDialing();
     emit StopRequested();
 }

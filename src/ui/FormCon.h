@@ -38,6 +38,8 @@ public:
     void ShowDisconnected(const QString& _Message);
     void ShowUSBDisconnected(const QString& _Message);
     void ShowModemDisconnected(const QString& _Message);
+    // Hides the dialog when it shows the dialling scene: the attempt it stood for is over.
+    void EndDialing();
     // Whether a scene is being played.
     bool IsPlaying() const;
 

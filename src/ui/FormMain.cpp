@@ -16,6 +16,7 @@
 #include "ui/FormLOGDownload.h"
 #include "ui/FormPW.h"
 #include "ui/FormProgress.h"
+#include "ui/GlobalHotKey.h"
 #include "ui/LanguageController.h"
 #include "ui/LanguageSelector.h"
 #include "ui/Localization.h"
@@ -27,9 +28,9 @@
 #include "ui/StateForm.h"
 #include "ui/TabOrder.h"
 #include "ui/UserPage.h"
+#include "ui/WindowGeometry.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -80,6 +81,14 @@ TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Busi
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->setSpacing(0);
     frameLayout->addWidget(CreateBanner());
+    lbDemo = new QLabel;
+    lbDemo->setObjectName("lbDemo");
+    lbDemo->setWordWrap(true);
+    lbDemo->setAlignment(Qt::AlignCenter);
+    lbDemo->setStyleSheet(
+        "QLabel { background: rgb(255, 236, 140); color: black; font-weight: bold; padding: 4px; }");
+    lbDemo->hide();
+    frameLayout->addWidget(lbDemo);
     frameLayout->addWidget(CreatePageButtons());
     auto* divider = new QFrame;
     divider->setObjectName("divider");
@@ -90,6 +99,7 @@ TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Busi
     m_PageArea = new QScrollArea;
     m_PageArea->setObjectName("PageArea");
     m_PageArea->setFrameShape(QFrame::NoFrame);
+    m_PageArea->setFocusPolicy(Qt::NoFocus); // a stop of its own would show the focus nowhere
     m_PageArea->setWidgetResizable(true);
     m_PageArea->setWidget(CreatePages());
     frameLayout->addWidget(m_PageArea, 1);
@@ -106,6 +116,9 @@ TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Busi
 TFormMain::~TFormMain() = default;
 
 void TFormMain::FitToScreen() {
+    if (m_SizeRestored) {
+        return;
+    }
     // The pages' own size decides, not the scroll area's around them.
     const QSize around(sizeHint().width() - m_PageArea->sizeHint().width(),
                        sizeHint().height() - m_PageArea->sizeHint().height());
@@ -140,9 +153,9 @@ QWidget* TFormMain::CreatePageButtons() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 6, 8, 6);
-    auto* group = new QButtonGroup(row);
+    // No exclusive button group: in one, Tab would reach only the checked button. SpeedButtonClick keeps
+    // one checked.
     for (QPushButton* button : {sbtModemSettings, sbtModulSettings, sbtPhone, sbtLog}) {
-        group->addButton(button);
         layout->addWidget(button);
     }
     return row;
@@ -186,8 +199,15 @@ QWidget* TFormMain::CreateBottomBar() {
 
 void TFormMain::ConnectControls() {
     TConnectionPage& page = *PanModemSettings;
+    // The pages follow the checked state: a click and a screen reader's toggle both set it.
     for (QPushButton* button : {sbtModemSettings, sbtModulSettings, sbtPhone, sbtLog}) {
-        connect(button, &QPushButton::clicked, this, [this, button] { SpeedButtonClick(button); });
+        connect(button, &QPushButton::toggled, this, [this, button](bool _Checked) {
+            if (_Checked) {
+                SpeedButtonClick(button);
+            } else if (button == m_ActiveSBT) {
+                button->setChecked(true); // the page shown stays shown
+            }
+        });
     }
     connect(page.rbUSB, &QRadioButton::toggled, this, [this](bool _Checked) {
         if (_Checked) {
@@ -268,8 +288,11 @@ void TFormMain::AttachWindows(TFormCon* _FormCon, TStateForm* _StateForm, TFormL
     connect(m_FormCon, &TFormCon::StopRequested, this, &TFormMain::DisconnectModul);
     connect(m_FormProgress, &TFormProgress::StopClicked, this, [this] { m_doSTOP = true; });
     connect(m_FormPW, &QDialog::accepted, this, [this] {
-        m_Business.ChangeCurrentPassword("REMOTER", PanModemSettings->edTCPPassword->text().toStdString(),
-                                         m_FormPW->Password().toStdString());
+        const std::string current = PanModemSettings->edTCPPassword->text().toStdString();
+        const std::string fresh = m_FormPW->Password().toStdString();
+        BeginOperation(otChangePassword, [this, current, fresh] {
+            m_Business.ChangeCurrentPassword("REMOTER", current, fresh);
+        });
     });
 }
 
@@ -280,7 +303,9 @@ void TFormMain::DoAfterCreate() {
     m_StateShortcut->setObjectName("hkStateForm");
     m_StateShortcut->setContext(Qt::ApplicationShortcut);
     connect(m_StateShortcut, &QShortcut::activated, this, &TFormMain::WMHotKey);
-    setWindowTitle(MainTexts::Container("CAPTION_STR"));
+    // From the other programs too, where the desktop lets the program have the key.
+    connect(new TGlobalHotKey(this), &TGlobalHotKey::Activated, this, &TFormMain::WMHotKey);
+    setWindowTitle(Caption());
     ColourWindow();
     ConnectionIcon(0);
     m_Pages->setCurrentWidget(PanHatter);
@@ -293,6 +318,23 @@ void TFormMain::DoAfterCreate() {
     }
     FillRecentRelays();
     SetTabOrder({sbtModemSettings, sbtModulSettings, sbtPhone, sbtLog, m_Pages, m_LanguageSelector});
+    m_SizeRestored = WindowGeometry::Restore(*this, m_Configuration);
+    if (m_SizeRestored) {
+        // After the fitting that the language's texts asked for, which is queued already.
+        QTimer::singleShot(0, this, [this] { m_SizeRestored = false; });
+    }
+}
+
+void TFormMain::ShowDemoMode() {
+    m_DemoMode = true;
+    lbDemo->setText(MainTexts::Container("TXT_DEMO_BANNER"));
+    lbDemo->show();
+    setWindowTitle(Caption());
+}
+
+QString TFormMain::Caption() const {
+    const QString caption = MainTexts::Container("CAPTION_STR");
+    return m_DemoMode ? MainTexts::Container("TXT_DEMO_CAPTION").arg(caption) : caption;
 }
 
 void TFormMain::ColourWindow() {
@@ -334,6 +376,7 @@ QWidget* TFormMain::ActivePage() const {
 
 void TFormMain::closeEvent(QCloseEvent* _Event) {
     m_OnClose = true;
+    WindowGeometry::Save(*this, m_Configuration);
     m_tmrStatus.stop();
     m_ConnectingWait.stop();
     imConState->ConnectionIcon(0);
@@ -348,20 +391,24 @@ void TFormMain::closeEvent(QCloseEvent* _Event) {
 }
 
 void TFormMain::Retext() {
-    setWindowTitle(MainTexts::Container("CAPTION_STR"));
+    setWindowTitle(Caption());
+    lbDemo->setText(MainTexts::Container("TXT_DEMO_BANNER"));
     PanModemSettings->Retext();
     PanModulSettings->Retext();
     PanPhone->Retext();
     PanLOG->Retext();
     SetConState();
+    if (m_StatusText) {
+        lbStatusLine->setText(m_StatusText());
+    }
     // Longer texts may want a wider window: measured once the layouts have taken the new texts in.
     QTimer::singleShot(0, this, &TFormMain::FitToScreen);
 }
 
 void TFormMain::SpeedButtonClick(QPushButton* _Button) {
-    if (QWidget* focused = QApplication::focusWidget()) {
-        focused->clearFocus();
-    }
+    // The focus goes to the button, so that the page's pending edit is committed and the next Tab starts
+    // from the page buttons.
+    _Button->setFocus(Qt::OtherFocusReason);
     _Button->setChecked(true);
     if (_Button == m_ActiveSBT) {
         return;
@@ -372,6 +419,11 @@ void TFormMain::SpeedButtonClick(QPushButton* _Button) {
                                                   : PanLOG;
     m_Pages->setCurrentWidget(page);
     m_ActiveSBT = _Button;
+    for (QPushButton* button : {sbtModemSettings, sbtModulSettings, sbtPhone, sbtLog}) {
+        if (button != _Button) {
+            button->setChecked(false);
+        }
+    }
 }
 
 void TFormMain::EnableDisableConnectionUI() {
@@ -401,12 +453,12 @@ void TFormMain::EnableDisableConnectionUI() {
     // Every control that reads from the module or writes to it follows the link.
     // The user list's upload also sends the rows typed in before any download: it asks for a link only.
     // None starts while the first download runs under the connection scene.
-    const bool free = connected && !m_DownloadUnderScene;
+    const bool moduleFree = connected && !m_DownloadUnderScene;
     for (QPushButton* button :
          {sbtMsDownLoad, sbtLogDownload, PanPhone->sbtTelDownload, PanPhone->sbtTelUpload, sbtChangePW}) {
-        button->setEnabled(free);
+        button->setEnabled(moduleFree);
     }
-    PanModulSettings->sbtMsUpload->setEnabled(free && m_Business.CanWriteProperties());
+    PanModulSettings->sbtMsUpload->setEnabled(moduleFree && m_Business.CanWriteProperties());
     PanPhone->sbtTelLoad->setEnabled(!connected || manager->ConnectionMode() == cmUSB);
     if (m_FormAPN) {
         m_FormAPN->sbtDownload->setEnabled(connected);
@@ -427,7 +479,18 @@ void TFormMain::SetConState() {
 }
 
 void TFormMain::rbUSBClick() {
-    g_ConnectionManager.load()->SetConnectionMode(PanModemSettings->rbUSB->isChecked() ? cmUSB : cmTCP);
+    TConnectionManager* manager = g_ConnectionManager;
+    const bool usb = PanModemSettings->rbUSB->isChecked();
+    // An attempt of the other way ends with the choice: the automatic connection's wait for a USB module
+    // never holds the relay server's fields and buttons, nor a relay attempt the USB ones.
+    if (manager->Connecting() && !manager->Connected()) {
+        manager->Disconnect();
+    }
+    manager->SetConnectionMode(usb ? cmUSB : cmTCP);
+    // Back on USB, the automatic connection waits for a module again.
+    if (usb && PanModemSettings->cbAutoUSB->isChecked() && !manager->Connected()) {
+        manager->Connect();
+    }
     EnableDisableConnectionUI();
 }
 
@@ -485,7 +548,7 @@ void TFormMain::btTCPConnectClick() {
                                                                         : page.edSIM;
         field->setFocus();
         ShowMyMessageDlg(lines.join("\n"), QMessageBox::Critical, QMessageBox::Ok,
-                         {MainTexts::Constant("OK")}, windowTitle());
+                         {MainTexts::Constant("OK")}, MainTexts::Container("TXT_ERROR_TITLE"));
         return;
     }
     TConnectorConfig config;
@@ -518,6 +581,9 @@ void TFormMain::DisconnectModul() {
         page.btTCPDisconnect->click();
     } else if (page.btUSBClose->isEnabled()) {
         page.btUSBClose->click();
+    } else if (page.rbUSB->isChecked() && page.cbAutoUSB->isChecked()) {
+        // The automatic connection has no disconnect button: stopping its wait switches it off.
+        btUSBCloseClick();
     }
     BringToFront();
     activateWindow();
@@ -531,6 +597,11 @@ void TFormMain::BringToFront() {
         if (dialog->isVisible()) {
             dialog->raise();
         }
+    }
+    // A message box that waits for an answer stays on top and takes the first click.
+    if (QWidget* box = QApplication::activeModalWidget(); box && box != this && box->isVisible()) {
+        box->raise();
+        box->activateWindow();
     }
 }
 

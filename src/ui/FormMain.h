@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RecentRelays.h"
+#include "business/BusinessRecords.h"
 
 #include <QString>
 #include <QTimer>
@@ -32,7 +33,15 @@ class TStateForm;
 class TUserPage;
 
 // The business-manager operation that the main window has started and waits for.
-enum TOperationType { otNone, otReadProperties, otWriteProperties, otReadUsers, otWriteUsers, otReadEvents };
+enum TOperationType {
+    otNone,
+    otReadProperties,
+    otWriteProperties,
+    otReadUsers,
+    otWriteUsers,
+    otReadEvents,
+    otChangePassword
+};
 
 // The program's main window: the banner with the connection icon, the four page buttons, the start
 // picture, the connection page and the pages, the status line and the language selector. It never
@@ -67,6 +76,9 @@ public:
     void BeginOperation(TOperationType _Operation, const std::function<void()>& _Start);
     // The page shown, nullptr while the start picture is up.
     QWidget* ActivePage() const;
+    // The module on the USB path is the built-in simulated one: the caption and a banner say so.
+    void ShowDemoMode();
+    bool DemoMode() const { return m_DemoMode; }
 
     // The frame's controls, by their names.
     TPicturePanel* imgLogo;
@@ -85,6 +97,7 @@ public:
     TEventLogPage* PanLOG;
     QPushButton* sbtLogDownload;
     QLabel* lbStatusLine;
+    QLabel* lbDemo; // the demo mode's banner, hidden otherwise
     TLanguageSelector* m_LanguageSelector;
 
 signals:
@@ -101,6 +114,8 @@ protected:
 private:
     // Redoes the texts built in code after a change of language.
     void Retext();
+    // CAPTION_STR, with the demo mode's note in demo mode.
+    QString Caption() const;
     void BringToFront();
     void StartFreshDownload();
     QWidget* CreateBanner();
@@ -144,6 +159,11 @@ private:
     void FollowRunningOperation();
     void FollowEndedOperation();
     void ShowProgressDialog();
+    // The status line and, for a password change, a message box tell how the operation ended.
+    void ReportOutcome(TOperationStatus _Status);
+    void ShowResultAfterProgress();
+    // The status line shows _Text's text, made again in the new language after a change of language.
+    void SetStatusLine(std::function<QString()> _Text);
     void ShowUserMessages();
     void HandOver();
 
@@ -174,6 +194,17 @@ private:
     bool m_InitPhase = false;
     bool m_OnClose = false;
     bool m_doSTOP = false;
+    // An operation is being followed on the progress dialog: its outcome is still to be told.
+    bool m_Following = false;
+    // The bar's furthest point in the operation followed, as a position in a total: it never goes back.
+    int m_ShownIndex = 0;
+    int m_ShownTotal = 1;
+    // A result told in a box once the progress dialog has gone, so that the box comes on top.
+    QString m_ResultAfterProgress;
+    std::function<QString()> m_StatusText; // of the status line
+    bool m_DemoMode = false;
+    // The size came from the configuration: the start's own fitting leaves it alone.
+    bool m_SizeRestored = false;
     // The relay connection asked for last; remembered once it is up.
     std::optional<TRecentRelay> m_PendingRelay;
 };

@@ -2,6 +2,7 @@
 // dialogs, the connection icon and the progress display.
 #include "business/BusinessManager.h"
 #include "common/Logger.h"
+#include "common/TextMessage.h"
 #include "connection/ConnectionManager.h"
 #include "ui/ConnectionPage.h"
 #include "ui/FormCon.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -34,6 +36,8 @@ QString OperationText(TOperationType _Operation) {
         return MainTexts::Container("TXT_UPLOAD_PHONENUMBERS");
     case otReadEvents:
         return MainTexts::Container("TXT_LOG_DOWNLOAD");
+    case otChangePassword:
+        return MainTexts::Container("TXT_CHANGE_PASSWORD");
     case otNone:
         break;
     }
@@ -69,13 +73,24 @@ void TFormMain::tmrStatusTimer() {
     }
     if (connected != m_LastConnected || connectionFailure || authenticationFailure) {
         HandleConnectionChange(connected, connectionFailure, authenticationFailure);
+    } else if (lastConnecting && !connecting && !connected) {
+        // The attempt was withdrawn (another way chosen, a disconnect): its dialling scene goes with it.
+        m_FormCon->EndDialing();
     }
+    // The messages first: an operation's outcome, told below, is the last word on the status line.
+    ShowUserMessages();
     if (m_Business.OperationStatus() == osInProgress) {
         FollowRunningOperation();
     } else if (m_FormProgress->isVisible() || m_DownloadUnderScene) {
         FollowEndedOperation();
+    } else {
+        if (std::exchange(m_Following, false)) {
+            // Its dialog went before it ended (the module was dropped): the outcome is told all the same.
+            ReportOutcome(m_Business.OperationStatus());
+            m_CurrentOperation = otNone;
+        }
+        ShowResultAfterProgress(); // also when the user closed the dialog before its time
     }
-    ShowUserMessages();
 }
 
 void TFormMain::HandleConnectionChange(bool _Connected, bool _ConnectionFailure,
@@ -104,6 +119,10 @@ void TFormMain::HandleConnectionChange(bool _Connected, bool _ConnectionFailure,
         return;
     }
     ConnectionIcon(0);
+    // A finished operation's dialog (a failure stays up) would cover the scene that tells what happened.
+    if (m_Business.OperationStatus() != osInProgress) {
+        m_FormProgress->hide();
+    }
     m_FormCon->ShowDisconnected(_ConnectionFailure       ? MainTexts::Constant("ConmnectionFailed")
                                 : _AuthenticationFailure ? MainTexts::Constant("AuthenticationFailed")
                                                          : MainTexts::Container("TXT_MODULE_DISCONNECTED"));
@@ -125,17 +144,21 @@ void TFormMain::BeginOperation(TOperationType _Operation, const std::function<vo
         return;
     }
     m_CurrentOperation = _Operation;
+    m_Following = false; // a new operation: a fresh dialog, whatever the last one left
     _Start();
     if (m_Business.OperationStatus() == osInProgress) {
         FollowRunningOperation();
     }
 }
 
+// Every operation starts on a fresh dialog: green, its own text, an empty bar, never the state a failed
+// one left behind.
 void TFormMain::ShowProgressDialog() {
-    m_FormProgress->SetProgressColor(ProgressGreen);
-    m_FormProgress->SetFailureText({});
+    m_FormProgress->Restart(OperationText(m_CurrentOperation), ProgressGreen);
+    m_ResultAfterProgress.clear();
     m_FormProgress->setWindowTitle(MainTexts::Container("CAPTION_STR"));
-    m_FormProgress->SetProgressText(OperationText(m_CurrentOperation));
+    m_ShownIndex = 0;
+    m_ShownTotal = 1;
     m_FormProgress->show();
     m_Frame->setEnabled(false);
 }
@@ -145,13 +168,21 @@ void TFormMain::FollowRunningOperation() {
     if (m_doSTOP) {
         business.Cancel();
     }
-    if (!m_FormProgress->isVisible() && !(m_DownloadUnderScene && m_FormCon->isVisible())) {
+    // The connection scene stands for the dialog while it plays over the first download.
+    const bool underScene = m_DownloadUnderScene && m_FormCon->isVisible();
+    if ((!std::exchange(m_Following, true) || !m_FormProgress->isVisible()) && !underScene) {
         ShowProgressDialog();
     }
     m_FormProgress->CloseAt = QDateTime::currentDateTime().addMSecs(ProgressLinger);
-    if (!m_doSTOP) {
-        m_FormProgress->SetRange(0, business.OperationTotal());
-        m_FormProgress->SetProgressPosition(business.OperationIndex());
+    // Each job of an operation counts from 0 to its own total, and clears the count at its end: the bar
+    // shows the furthest point reached, so one operation has one bar that never goes back.
+    const int total = business.OperationTotal();
+    const int index = std::clamp(business.OperationIndex(), 0, std::max(total, 0));
+    if (!m_doSTOP && total > 0 && qint64(index) * m_ShownTotal >= qint64(m_ShownIndex) * total) {
+        m_ShownIndex = index;
+        m_ShownTotal = total;
+        m_FormProgress->SetRange(0, total);
+        m_FormProgress->SetProgressPosition(index);
     }
 }
 
@@ -163,14 +194,14 @@ void TFormMain::FollowEndedOperation() {
         BringToFront();
     }
     const TOperationStatus status = business.OperationStatus();
-    const bool ended = status == osSuccess || status == osFailed;
-    if (ended && std::exchange(m_DownloadUnderScene, false) && status == osFailed &&
-        !m_FormProgress->isVisible()) {
-        if (!m_LastConnected) {
-            m_CurrentOperation = otNone; // the disconnection scene tells why it failed
-            return;
+    if ((status == osSuccess || status == osFailed) && std::exchange(m_DownloadUnderScene, false)) {
+        EnableDisableConnectionUI(); // the module's buttons waited for this download
+        if (status == osFailed && !m_FormProgress->isVisible() && g_ConnectionManager.load()->Connected()) {
+            ShowProgressDialog(); // a refusal under the connection scene shows as any other failure
         }
-        ShowProgressDialog(); // a refusal under the connection scene shows as any other failure
+    }
+    if (std::exchange(m_Following, false)) {
+        ReportOutcome(status);
     }
     if (status == osSuccess) {
         if (!m_doSTOP) {
@@ -179,12 +210,54 @@ void TFormMain::FollowEndedOperation() {
             HandOver();
         }
         m_CurrentOperation = otNone;
+        if (!m_FormProgress->isVisible()) {
+            ShowResultAfterProgress(); // after the window came to the front, so that it stays on top
+        }
     } else if (status == osFailed) {
+        m_CurrentOperation = otNone;
+        const TConnectionManager* manager = g_ConnectionManager;
+        if (!manager->Connected()) {
+            // The link went: the connection dialog tells it, the status line keeps the failure.
+            m_FormProgress->hide();
+            return;
+        }
         m_FormProgress->SetProgressColor(ProgressRed);
         m_FormProgress->SetFailureText(MainTexts::Reported(business.LastOutcome().FailureKey));
         m_FormProgress->CloseAt = QDateTime();
         BringToFront();
     }
+}
+
+void TFormMain::ReportOutcome(TOperationStatus _Status) {
+    const TOperationType operation = m_CurrentOperation;
+    if (OperationText(operation).isEmpty()) {
+        return;
+    }
+    const auto outcome = [operation](const char* _Key) {
+        return [operation, _Key] {
+            const std::string text = OperationText(operation).toStdString();
+            return QString::fromStdString(RenderMessage(TTextMessage{_Key, {text}}));
+        };
+    };
+    if (_Status == osFailed) {
+        if (const std::string key = m_Business.LastOutcome().FailureKey; !key.empty()) {
+            SetStatusLine([key] { return MainTexts::Reported(key); });
+        } else {
+            SetStatusLine(outcome("TXT_OPERATION_FAILED"));
+        }
+    } else if (m_doSTOP) {
+        SetStatusLine(outcome("TXT_OPERATION_STOPPED"));
+    } else if (operation == otChangePassword) {
+        SetStatusLine([] { return MainTexts::Container("TXT_PASSWORD_CHANGED"); });
+        m_ResultAfterProgress = lbStatusLine->text();
+    } else {
+        SetStatusLine(outcome("TXT_OPERATION_DONE"));
+    }
+}
+
+void TFormMain::SetStatusLine(std::function<QString()> _Text) {
+    m_StatusText = std::move(_Text);
+    lbStatusLine->setText(m_StatusText());
 }
 
 void TFormMain::HandOver() {
@@ -218,6 +291,13 @@ void TFormMain::HandOver() {
 void TFormMain::ShowUserMessages() {
     const TUserMessage message = m_Business.TakeMessage();
     if (message.Type != mtNone && !message.Text.empty()) {
-        lbStatusLine->setText(MainTexts::Reported(message.Text));
+        SetStatusLine([key = message.Text] { return MainTexts::Reported(key); });
+    }
+}
+
+void TFormMain::ShowResultAfterProgress() {
+    if (const QString result = std::exchange(m_ResultAfterProgress, {}); !result.isEmpty()) {
+        ShowMyMessageDlg(result, QMessageBox::Information, QMessageBox::Ok, {MainTexts::Constant("OK")},
+                         MainTexts::Constant("Information"));
     }
 }

@@ -15,6 +15,11 @@ const QColor RuleColour(128, 0, 0);
 // The prompt and the cells share the area right of the picture.
 constexpr int PromptLeft = 68;
 constexpr int PromptWidth = 354 - PromptLeft - 4;
+constexpr int DialogWidth = 354;
+constexpr int DialogHeight = 77;
+// The rule shows under the cells, the dialog growing to make room, so that the prompt stays.
+constexpr int RuleTop = DialogHeight - 3;
+constexpr int RuleRoom = 24;
 
 QLabel* BoldLabel(QWidget* _Parent, const char* _Name, const QString& _Text) {
     auto* label = new QLabel(_Text, _Parent);
@@ -34,7 +39,7 @@ TFormPW::TFormPW(QWidget* _Parent)
                            Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("TFormPW");
     setWindowTitle("Kapcsolódási Jelszó");
-    setFixedSize(354, 77);
+    setFixedSize(DialogWidth, DialogHeight);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Background);
     setPalette(colours);
@@ -49,6 +54,7 @@ TFormPW::TFormPW(QWidget* _Parent)
     QPalette ruleColours = lblPasswordRule->palette();
     ruleColours.setColor(QPalette::WindowText, RuleColour);
     lblPasswordRule->setPalette(ruleColours);
+    lblPasswordRule->move(PromptLeft, RuleTop);
     lblPasswordRule->hide();
 
     acgPassword = new TPasswordCells(this);
@@ -87,7 +93,7 @@ void TFormPW::EnterPressed() {
 
 void TFormPW::ShowRule(bool _Show) {
     lblPasswordRule->setVisible(_Show);
-    Label1->setVisible(!_Show);
+    setFixedSize(DialogWidth, DialogHeight + (_Show ? RuleRoom : 0));
     if (_Show) {
         QAccessibleEvent alert(lblPasswordRule, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);

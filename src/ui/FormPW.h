@@ -8,8 +8,8 @@ class TPasswordCells;
 
 // The password dialog: a four-cell entry for the module's connection password. The main window sets the
 // prompt, opens it (window-modal, without a nested event loop) and reads Password() when it is accepted.
-// Enter accepts only a full password; a shorter one keeps the dialog open and shows the rule instead
-// of the prompt.
+// Enter accepts only a full password; a shorter one keeps the dialog open and shows the rule under the
+// cells, the prompt staying above them.
 class TFormPW : public QDialog {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "ui/FormProgress.h"
 
+#include "ui/MessageDialog.h"
 #include "ui/Pictures.h"
 
 #include <QLabel>
@@ -29,6 +30,7 @@ TFormProgress::TFormProgress(QWidget* _Parent)
     : QDialog(_Parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("TFormProgress");
+    setProperty(PassingWindowProperty, true);
     setFixedSize(425, 74);
 
     Progress = new QProgressBar(this);
@@ -55,6 +57,15 @@ TFormProgress::TFormProgress(QWidget* _Parent)
     SpeedButton1->setIcon(Pictures::Stop());
     SpeedButton1->setIconSize(QSize(36, 36));
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormProgress::StopClicked);
+}
+
+void TFormProgress::Restart(const QString& _Text, const QColor& _Colour) {
+    SetProgressColor(_Colour);
+    SetProgressText(_Text);
+    SetFailureText({});
+    Progress->setRange(0, 100);
+    Progress->setValue(0);
+    CloseAt = QDateTime();
 }
 
 void TFormProgress::SetProgressColor(const QColor& _Colour) {
@@ -106,4 +117,12 @@ void TFormProgress::showEvent(QShowEvent* _Event) {
         SetFailureText({});
     }
     QDialog::showEvent(_Event);
+}
+
+void TFormProgress::reject() {
+    if (m_FailureShown) {
+        QDialog::reject(); // the operation is over: the failure's dialog just goes
+        return;
+    }
+    emit StopClicked();
 }

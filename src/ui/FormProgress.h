@@ -17,6 +17,9 @@ class TFormProgress : public QDialog {
 public:
     explicit TFormProgress(QWidget* _Parent = nullptr);
 
+    // The dialog as a new operation finds it: the bar in _Colour and empty, _Text without a failure text,
+    // no closing time.
+    void Restart(const QString& _Text, const QColor& _Colour);
     void SetProgressColor(const QColor& _Colour);
     void SetProgressText(const QString& _Text);
     void SetRange(int _Minimum, int _Maximum);
@@ -33,8 +36,13 @@ public:
     QDateTime CloseAt;
 
 signals:
-    // The stop button was clicked.
+    // The stop button was clicked, or Escape or the window's close button asked for the same.
     void StopClicked();
+
+public slots:
+    // Escape and the close button stop the operation as the stop button does; the main window hides the
+    // dialog when the operation ends. Under a failure's text they close the dialog.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* _Event) override;

@@ -11,6 +11,7 @@
 #include "ui/QtTranslations.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QWidget>
 #include <filesystem>
 #include <optional>
@@ -46,10 +47,16 @@ void RetextWindows() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!IsTranslatedWindow(window))
             continue;
-        TLanguageController::Of(window)->Apply();
+        // The caption first: a window that adds to it (the demo mode's note) does so on LanguageChanged.
         if (window->objectName() == MainWindowName)
             window->setWindowTitle(QString::fromStdString(g_LanguageManager->Text("CAPTION_STR")));
+        TLanguageController::Of(window)->Apply();
     }
+}
+
+// The user's language as the desktop gives it (LANGUAGE, else LC_ALL, LC_MESSAGES, LANG on Unix).
+std::string SystemLanguage() {
+    return QLocale::system().uiLanguages().value(0, QLocale::system().name()).toStdString();
 }
 
 void ShowVersion() {
@@ -75,7 +82,7 @@ void InitLocalization(const TConfigurationFile& _Configuration) {
     }
     AppLogSimple("Configuration file: " + _Configuration.FileName());
     AppLogSimple("Language folder: " + TStartupSequence::LanguageFolder());
-    state.SelectedLanguageId = ConfiguredLanguageId(_Configuration);
+    state.SelectedLanguageId = ConfiguredLanguageId(_Configuration, SystemLanguage());
     for (TLanguageSelector* selector : LanguageSelectors())
         selector->SetLanguages(languages, state.SelectedLanguageId);
 }

@@ -17,9 +17,10 @@ class TConfigurationFile;
 // built-in texts until TLanguageController::Of(window)->Apply() or the next change of language.
 
 // Lists the languages (every registered one but the built-in texts) in every language selector
-// (ui/LanguageSelector.h) and selects the one the configuration names, Hungarian without one; the
-// current language stays the built-in texts until ApplyLocalization. The language files are those the
-// start-up sequence registered. Without a configuration, the one named after the executable is used.
+// (ui/LanguageSelector.h) and selects the one the configuration names, the system's without one (Hungarian
+// for a Hungarian locale, English otherwise); the current language stays the built-in texts until
+// ApplyLocalization. The language files are those the start-up sequence registered. Without a configuration,
+// the one named after the executable is used.
 void InitLocalization();
 void InitLocalization(const TConfigurationFile& _Configuration);
 

@@ -34,6 +34,23 @@ int ResultOf(QMessageBox::StandardButton _Button) {
     return mrCancel;
 }
 
+// The active window, else the program's shown main window; never a passing window.
+QWidget* Owner() {
+    QWidget* owner = QApplication::activeWindow();
+    while (owner && owner->property(PassingWindowProperty).toBool()) {
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    }
+    if (!owner) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->parentWidget() && window->isVisible() && window->windowType() == Qt::Window &&
+                !qobject_cast<QMessageBox*>(window)) {
+                return window;
+            }
+        }
+    }
+    return owner;
+}
+
 } // namespace
 
 void ShowMyMessageDlg(const QString& _Msg, QMessageBox::Icon _DlgTypt, QMessageBox::StandardButtons _Buuttons,
@@ -47,8 +64,8 @@ void ShowMyMessageDlg(const QString& _Msg, QMessageBox::Icon _DlgTypt, QMessageB
         }
         return;
     }
-    auto* box =
-        new QMessageBox(_DlgTypt, _Caption, _Msg, QMessageBox::NoButton, QApplication::activeWindow());
+    QWidget* owner = Owner();
+    auto* box = new QMessageBox(_DlgTypt, _Caption, _Msg, QMessageBox::NoButton, owner);
     box->setObjectName("MessageDlg");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);

@@ -18,13 +18,17 @@ enum TModalResult {
 };
 
 // Every message box of the windows: the platform's box for the message, type and buttons with the given
-// title; the i-th button (in the order Yes, No, OK, Cancel, Abort, Retry, Ignore) gets the i-th caption
-// while there is one, so that the buttons speak the program's language. The box is application-modal
-// but shown without a nested event loop: _Answered gets the modal result of the button pressed (mrCancel
-// when the box is closed otherwise).
+// title, owned by the active window (else the main window); the i-th button (in the order Yes, No, OK,
+// Cancel, Abort, Retry, Ignore) gets the i-th caption while there is one, so that the buttons speak the
+// program's language. The box is application-modal but shown without a nested event loop: _Answered gets the
+// modal result of the button pressed (mrCancel when the box is closed otherwise).
 void ShowMyMessageDlg(const QString& _Msg, QMessageBox::Icon _DlgTypt, QMessageBox::StandardButtons _Buuttons,
                       const QStringList& _Captions, const QString& _Caption,
                       const std::function<void(int)>& _Answered = {});
+
+// A window whose property of this name is true (the progress dialog, which goes soon after a result
+// comes) never owns a message box: its owner does, so the box stays on top and active when it goes.
+inline constexpr char PassingWindowProperty[] = "remoterPassingWindow";
 
 // For tests: the next box is not shown and answers _ModalResult at once.
 void SetNextMessageAnswer(int _ModalResult);

@@ -1,12 +1,17 @@
 #include "ui/NumericBox.h"
 
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
 #include <algorithm>
 
 TNumericBox::TNumericBox(const char* _Name, const QString& _Text, bool _DigitsOnly)
     : QLineEdit(_Text), m_DigitsOnly(_DigitsOnly) {
     setObjectName(_Name);
     setMaxLength(3);
+    if (_DigitsOnly) {
+        // Pasted or dropped text keeps to the typing rule as well.
+        setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9.]*"), this));
+    }
     connect(this, &QLineEdit::textChanged, this, &TNumericBox::Changed);
 }
 
@@ -44,6 +49,8 @@ void TNumericBox::Changed() {
     const std::optional<int> value = Value();
     if (typed.isEmpty() || (value && *value < Minimum)) {
         setText(QString::number(Minimum));
+        // What the user types next replaces the stand-in instead of following it ("1" + "5" = "15").
+        selectAll();
     } else if (value && *value > Maximum) {
         setText(QString::number(Maximum));
     }
@@ -58,11 +65,13 @@ void TNumericBox::keyPressEvent(QKeyEvent* _Event) {
     const QString text = _Event->text();
     const bool typing = text.size() == 1 && (text[0].isDigit() || text[0] == u'.');
     const int key = _Event->key();
+    // Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z and the like; what they would put in passes the validator.
+    const bool shortcut = (_Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
     if (typing || key == Qt::Key_Backspace) {
         QLineEdit::keyPressEvent(_Event);
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         Validate(Minimum);
-    } else if (text.isEmpty() || key == Qt::Key_Delete) {
+    } else if (shortcut || text.isEmpty() || key == Qt::Key_Delete) {
         QLineEdit::keyPressEvent(_Event); // navigation and editing keys
     }
 }

@@ -4,8 +4,10 @@
 #include <optional>
 
 // A box for a whole number 1 to 255 of at most three characters. As the user types, an empty text or a
-// value below 1 becomes "1" and a value above 255 "255"; a text that is no whole number stays and the
-// box is marked (Marked) until it is corrected. _DigitsOnly boxes take only digits, "." and Backspace.
+// value below 1 becomes "1", selected so that the next digit replaces it, and a value above 255 "255"; a
+// text that is no whole number stays and the box is marked (Marked) until it is corrected. _DigitsOnly
+// boxes take only digits and "." from typing, pasting and dropping, and the usual editing keys
+// (Backspace, Delete, the arrows, Ctrl+A and the clipboard's shortcuts).
 class TNumericBox : public QLineEdit {
     Q_OBJECT
 

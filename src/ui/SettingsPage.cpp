@@ -135,7 +135,12 @@ TSettingsPage::CreateModeGroup(int _Mode,
         row->addWidget(box);
     }
     row->addStretch(1);
-    connect(group, &QGroupBox::clicked, this, [this, _Mode] { SelectMode(_Mode); });
+    // On the checked state, which a screen reader's toggle sets as a click does; the selected mode stays.
+    connect(group, &QGroupBox::toggled, this, [this, _Mode](bool _On) {
+        if (_On != (m_Mode == _Mode)) {
+            SelectMode(_Mode);
+        }
+    });
     return group;
 }
 
@@ -712,7 +717,7 @@ void TSettingsPage::sbtNetSettingsClick() {
 
 void TSettingsPage::ShowError(const QString& _Text) {
     ShowMyMessageDlg(_Text, QMessageBox::Critical, QMessageBox::Ok, {MainTexts::Constant("OK")},
-                     m_Main.windowTitle());
+                     MainTexts::Container("TXT_ERROR_TITLE"));
 }
 
 void TSettingsPage::NumericEnter(TNumericBox* _Box) {

@@ -4,10 +4,17 @@
 #include "business/BusinessManager.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
+#include "common/TextMessage.h"
 #include "connection/ConnectionManager.h"
+#include "ui/DoubleClickButton.h"
+#include "ui/FocusFrame.h"
 #include "ui/LanguageController.h"
+#include "ui/MainTexts.h"
+#include "ui/MessageDialog.h"
 #include "ui/Pictures.h"
+#include "ui/TabOrder.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -15,13 +22,28 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <chrono>
 
 namespace {
+
+// Two sheets, one over the other: the copy picture.
+QPixmap CopyPicture(int _Size) {
+    QPixmap picture(_Size, _Size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    const int sheet = _Size * 2 / 3;
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(0, 0, sheet, sheet);
+    painter.drawRect(_Size - sheet - 1, _Size - sheet - 1, sheet, sheet);
+    return picture;
+}
 
 constexpr int ClientWidth = 705;
 constexpr int ClientHeight = 341;
@@ -30,7 +52,8 @@ constexpr int BoxTop = 8;
 constexpr int BoxWidth = 107;
 constexpr int BoxHeight = 72;
 constexpr int BoxTitleHeight = 22;
-constexpr int ColumnLeft = 404; // the captions and panels at the right of the log view
+constexpr int ColumnLeft =
+    388; // the captions and panels at the right of the log view; room for "Module version:"
 constexpr int PanelLeft = 500;
 constexpr int PanelHeight = 24;
 constexpr int ButtonTop = 305;
@@ -61,6 +84,8 @@ TStateForm::TStateForm(QWidget* _Parent) : QDialog(_Parent) {
     CreateValuePanels();
     CreateButtons();
     LanguageChanged();
+    // Down the right-hand column as it reads: the SIM identifier's copy button above the clock's.
+    SetTabOrder({MemoState, btCopySim, Image1, btClearMsg, btnOpenLogDirectory, btnGetStatus, btClose});
     connect(TLanguageController::Of(this), &TLanguageController::LanguageChanged, this,
             &TStateForm::LanguageChanged);
 
@@ -119,6 +144,8 @@ void TStateForm::CreateValuePanels() {
     MemoState = new QPlainTextEdit(this);
     MemoState->setObjectName("MemoState");
     MemoState->setReadOnly(true);
+    // The keyboard's caret shows where the focus is, and selects lines to copy.
+    MemoState->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     MemoState->setMaximumBlockCount(LogLineLimit);
     MemoState->setGeometry(Margin, top + 18, ColumnLeft - 2 * Margin, ButtonTop - top - 18 - Margin);
     lbStateMessages->setBuddy(MemoState);
@@ -133,15 +160,30 @@ void TStateForm::CreateValuePanels() {
 
     const QPixmap clock = Pictures::Clock();
     const QSize clockSize = clock.deviceIndependentSize().toSize();
-    Image1 = new QLabel(panClock);
+    // The clock picture sets the module's clock: a double click, Space, Enter or a screen reader's press.
+    Image1 = new TDoubleClickButton(panClock);
     Image1->setObjectName("Image1");
-    Image1->setPixmap(clock);
-    Image1->setGeometry(panClock->width() - clockSize.width() - 4, (PanelHeight - clockSize.height()) / 2,
-                        clockSize.width(), clockSize.height());
-    Image1->setCursor(Qt::PointingHandCursor);
-    Image1->installEventFilter(this);
+    Image1->setToolTip("A modul órájának beállítása");
+    Image1->setIcon(clock);
+    Image1->setIconSize(clockSize);
+    Image1->setGeometry(panClock->width() - clockSize.width() - 6, (PanelHeight - clockSize.height()) / 2 - 2,
+                        clockSize.width() + 4, clockSize.height() + 4);
+    ShowFocusFrame(Image1);
+    connect(Image1, &QToolButton::clicked, this, &TStateForm::Image1DblClick);
+    // The identifier is copied by a double click on it or by this button.
+    btCopySim = new QToolButton(pnlSimIdentifier);
+    btCopySim->setObjectName("btCopySim");
+    btCopySim->setToolTip("SIM azonosító másolása");
+    btCopySim->setAutoRaise(true);
+    ShowFocusFrame(btCopySim);
+    btCopySim->setIcon(CopyPicture(PanelHeight - 8));
+    btCopySim->setIconSize(QSize(PanelHeight - 8, PanelHeight - 8));
+    btCopySim->setGeometry(pnlSimIdentifier->width() - PanelHeight - 2, 1, PanelHeight, PanelHeight - 2);
+    connect(btCopySim, &QToolButton::clicked, this, &TStateForm::pnlSimIdentifierDblClick);
     // The time never runs under the picture.
     panClock->setStyleSheet(QString("QLabel#panClock { padding-right: %1px; }").arg(clockSize.width() + 4));
+    pnlSimIdentifier->setStyleSheet(
+        QString("QLabel#pnlSimIdentifier { padding-right: %1px; }").arg(PanelHeight + 2));
 }
 
 QLabel* TStateForm::CreateValuePanel(const QString& _CaptionName, const QString& _Caption,
@@ -275,8 +317,6 @@ bool TStateForm::eventFilter(QObject* _Watched, QEvent* _Event) {
     if (_Event->type() == QEvent::MouseButtonDblClick) {
         if (_Watched == pnlSimIdentifier) {
             pnlSimIdentifierDblClick();
-        } else if (_Watched == Image1) {
-            Image1DblClick();
         }
     }
     return QDialog::eventFilter(_Watched, _Event);
@@ -300,9 +340,22 @@ void TStateForm::btnGetStatusClick() {
 void TStateForm::btnOpenLogDirectoryClick() {
     const QString folder = QString::fromStdString(TStartupSequence::LogFolder());
     QDir().mkpath(folder);
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
-        AppLog(ltWarning, "btnOpenLogDirectoryClick (StateForm)",
-               "The log folder could not be opened: " + folder.toStdString());
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+        return;
+    }
+    AppLog(ltWarning, "btnOpenLogDirectoryClick (StateForm)",
+           "The log folder could not be opened: " + folder.toStdString());
+    // Without a file manager the user is told where the folder is, in a text that can be copied.
+    const QString path = QDir::toNativeSeparators(folder);
+    const QString message = QString::fromStdString(
+        RenderMessage(TTextMessage{"TXT_LOG_FOLDER_NO_FILE_MANAGER", {path.toStdString()}}));
+    ShowMyMessageDlg(message, QMessageBox::Information, QMessageBox::Ok, {MainTexts::Constant("OK")},
+                     MainTexts::Constant("Information"));
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(window);
+            box && box->isVisible() && box->text() == message) {
+            box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        }
     }
 }
 

@@ -11,6 +11,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class QToolButton;
+class TDoubleClickButton;
 class TBusinessManager;
 
 // The module state window: the inputs, outputs, signal quality, firmware, SIM identifier and clock of
@@ -70,7 +72,8 @@ private:
     QLabel* panModuleVersion = nullptr;
     QLabel* pnlSimIdentifier = nullptr;
     QLabel* panClock = nullptr;
-    QLabel* Image1 = nullptr;
+    TDoubleClickButton* Image1 = nullptr;
+    QToolButton* btCopySim = nullptr;
     QLabel* pnlGSMpower = nullptr;
     QPushButton* btClearMsg = nullptr;
     QPushButton* btnOpenLogDirectory = nullptr;

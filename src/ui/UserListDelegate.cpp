@@ -50,7 +50,7 @@ QWidget* TUserListDelegate::createEditor(QWidget* _Parent, const QStyleOptionVie
     default:
         return QStyledItemDelegate::createEditor(_Parent, _Option, _Index);
     }
-    editor->setAccessibleName(_Index.data(Qt::AccessibleTextRole).toString());
+    editor->setAccessibleName(m_Rows.AccessibleName(RowOf(_Index), _Index.column()));
     return editor;
 }
 

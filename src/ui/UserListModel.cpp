@@ -116,10 +116,6 @@ QVariant TUserListModel::data(const QModelIndex& _Index, int _Role) const {
         const auto fault = m_Faults.find(rowNumber);
         return fault == m_Faults.end() ? QVariant() : QVariant(fault->second);
     }
-    case Qt::AccessibleTextRole:
-        return AccessibleName(rowNumber, column);
-    case Qt::AccessibleDescriptionRole:
-        return DisplayValue(row, rowNumber, column);
     case RowRole:
         return rowNumber;
     case SortRole:

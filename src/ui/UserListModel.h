@@ -42,6 +42,9 @@ public:
     void NameTyped(int _Row, const QString& _Text);
     // The texts after a change of language.
     void Retext();
+    // The accessible name of a cell's editor, e.g. "12. felhasználó neve". A cell itself is named by its
+    // content, as item views name theirs, with its column header beside it.
+    QString AccessibleName(int _Row, int _Column) const;
 
     int rowCount(const QModelIndex& _Parent = {}) const override;
     int columnCount(const QModelIndex& _Parent = {}) const override;
@@ -58,7 +61,6 @@ private:
     QVariant DisplayValue(const TTelefonRekord& _Row, int _RowNumber, int _Column) const;
     QVariant SortValue(const TTelefonRekord& _Row, int _RowNumber, int _Column) const;
     QVariant Background(int _Row, int _Column) const;
-    QString AccessibleName(int _Row, int _Column) const;
     void UpdateKey(int _Row);
     int ShownCount() const;
 

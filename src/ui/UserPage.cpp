@@ -8,6 +8,7 @@
 #include "ui/FileDialog.h"
 #include "ui/FilterBox.h"
 #include "ui/FormMain.h"
+#include "ui/ItemTable.h"
 #include "ui/LoadingIndicator.h"
 #include "ui/MainTexts.h"
 #include "ui/MessageDialog.h"
@@ -93,7 +94,7 @@ TUserPage::TUserPage(TFormMain& _Main, TBusinessManager& _Business)
 }
 
 void TUserPage::CreateList() {
-    VPA_TelefonPanel = new QTableView;
+    VPA_TelefonPanel = new TItemTable;
     VPA_TelefonPanel->setObjectName("VPA_TelefonPanel");
     Header1 = new TUserListHeader(TUserListModel::colMaster, TUserListModel::colGate, VPA_TelefonPanel);
     VPA_TelefonPanel->setHorizontalHeader(Header1);
@@ -451,5 +452,5 @@ void TUserPage::TakeFile(const TUsersFileLoad& _Load) {
 
 void TUserPage::ShowError(const QString& _Text) {
     ShowMyMessageDlg(_Text, QMessageBox::Critical, QMessageBox::Ok, {MainTexts::Constant("OK")},
-                     m_Main.windowTitle());
+                     MainTexts::Container("TXT_ERROR_TITLE"));
 }

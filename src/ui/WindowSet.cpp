@@ -2,6 +2,7 @@
 
 #include "app/StartupSequence.h"
 #include "ui/Branding.h"
+#include "ui/ButtonKeys.h"
 #include "ui/FormAPN.h"
 #include "ui/FormCon.h"
 #include "ui/FormLOGDownload.h"
@@ -21,8 +22,10 @@ TWindowSet::TWindowSet(TStartupSequence& _Sequence, const QString& _BrandingFile
       m_FormLOGDownload(new TFormLOGDownload(m_FormMain.get())),
       m_FormProgress(new TFormProgress(m_FormMain.get())), m_FormPW(new TFormPW(m_FormMain.get())),
       m_FormAPN(new TFormAPN(m_FormMain.get())) {
+    TBranding::ApplyProgramIdentity();
     m_FormMain->AttachWindows(m_FormCon, m_StateForm, m_FormLOGDownload, m_FormProgress, m_FormPW, m_FormAPN);
     m_FormMain->DoAfterCreate();
+    new TButtonKeys(m_FormMain.get());
 }
 
 TWindowSet::~TWindowSet() = default;

@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
     TStartupSequence sequence("remoter", mainThread);
     return sequence.Run([&] {
         TWindowSet windows(sequence);
+        if (demo) {
+            windows.FormMain().ShowDemoMode();
+        }
         QObject::connect(&termination, &TTerminationWatcher::Terminated, &windows.FormMain(),
                          &QWidget::close);
         windows.FormMain().show();

@@ -39,9 +39,13 @@ protected:
         return cells;
     }
 
+    // The rule shows with the prompt still there, neither covering the other nor the cells, inside the
+    // dialog.
     bool RuleShown() const {
-        return Dialog.findChild<QLabel*>("lblPasswordRule")->isVisible() &&
-               !Dialog.findChild<QLabel*>("Label1")->isVisible();
+        const QLabel* rule = Dialog.findChild<QLabel*>("lblPasswordRule");
+        const QLabel* prompt = Dialog.findChild<QLabel*>("Label1");
+        return rule->isVisible() && prompt->isVisible() && !rule->geometry().intersects(prompt->geometry()) &&
+               !rule->geometry().intersects(Cells->geometry()) && Dialog.rect().contains(rule->geometry());
     }
 
     TFormPW Dialog;
@@ -219,6 +223,18 @@ TEST_F(ProgressDialogTest, TheStopButtonEmitsStopClicked) {
     EXPECT_EQ(button->toolTip(), "STOP");
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(stop.count(), 1);
+}
+
+TEST_F(ProgressDialogTest, EscapeStopsLikeTheStopButtonAndClosesOnlyAFailuresDialog) {
+    QSignalSpy stop(&Dialog, &TFormProgress::StopClicked);
+    Dialog.show();
+    QTest::keyClick(&Dialog, Qt::Key_Escape);
+    EXPECT_EQ(stop.count(), 1);
+    EXPECT_TRUE(Dialog.isVisible()) << "the main window hides it when the operation has stopped";
+    Dialog.SetFailureText("Hiba");
+    QTest::keyClick(&Dialog, Qt::Key_Escape);
+    EXPECT_EQ(stop.count(), 1);
+    EXPECT_FALSE(Dialog.isVisible()) << "a failure's dialog goes";
 }
 
 TEST_F(ProgressDialogTest, TheBarTakesTheColourSet) {

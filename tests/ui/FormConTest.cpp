@@ -1,5 +1,6 @@
 #include "ui/FormCon.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -62,7 +63,14 @@ struct TSceneCase {
     const char* Name;
     std::function<void(TFormCon&)> Play;
     bool Success;
+    const char* Said; // what a screen reader reads from the dialog at the end
 };
+
+// The name of the dialog's picture as assistive technology gets it.
+QString AccessibleText(TFormCon& _Form) {
+    QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(Surface(_Form));
+    return surface ? surface->text(QAccessible::Name) : QString("(no interface)");
+}
 
 class FormConScene : public testing::TestWithParam<TSceneCase> {};
 
@@ -93,20 +101,22 @@ TEST_P(FormConScene, PlaysToItsEndOnTheEventLoopAndHides) {
         EXPECT_GT(CountColour(end, FailureArrow), 500);
         EXPECT_GT(CountColour(end, CrossFill), 300);
     }
+    EXPECT_EQ(AccessibleText(form).toStdString(), GetParam().Said);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, SceneTimeoutMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, FormConScene,
     testing::Values(
-        TSceneCase{"USB", [](TFormCon& _Form) { _Form.ShowUSB(); }, true},
-        TSceneCase{"Modem", [](TFormCon& _Form) { _Form.ShowModem(); }, true},
+        TSceneCase{"USB", [](TFormCon& _Form) { _Form.ShowUSB(); }, true, "Kapcsolat létrejött!"},
+        TSceneCase{"Modem", [](TFormCon& _Form) { _Form.ShowModem(); }, true, "Kapcsolat létrejött!"},
         TSceneCase{"Disconnected", [](TFormCon& _Form) { _Form.ShowDisconnected("Kapcsolat lezárva."); },
-                   false},
+                   false, "Kapcsolat lezárva."},
         TSceneCase{"USBDisconnected", [](TFormCon& _Form) { _Form.ShowUSBDisconnected("Hibás jelszó."); },
-                   false},
+                   false, "Hibás jelszó."},
         TSceneCase{"ModemDisconnected",
-                   [](TFormCon& _Form) { _Form.ShowModemDisconnected("Kapcsolódás sikertelen."); }, false}),
+                   [](TFormCon& _Form) { _Form.ShowModemDisconnected("Kapcsolódás sikertelen."); }, false,
+                   "Kapcsolódás sikertelen."}),
     [](const testing::TestParamInfo<TSceneCase>& _Info) { return std::string(_Info.param.Name); });
 
 TEST(FormCon, FailureSceneStaysUpForAMomentAfterItEnds) {

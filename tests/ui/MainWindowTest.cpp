@@ -126,10 +126,15 @@ TEST_F(MainWindowTest, TheSettingsDownloadRunsWhileTheConnectionScenePlays) {
     StartProgram();
     TShowCounter progress(m_Windows->FormProgress());
     bool sceneUpAtDownload = false;
-    QObject::connect(&Main(), &TFormMain::SettingsDownloaded,
-                     [&] { sceneUpAtDownload = m_Windows->FormCon().isVisible(); });
+    bool buttonsFreeAtDownload = false; // the settings shown, the other operations can start at once
+    QObject::connect(&Main(), &TFormMain::SettingsDownloaded, [&] {
+        sceneUpAtDownload = m_Windows->FormCon().isVisible();
+        buttonsFreeAtDownload =
+            Main().sbtLogDownload->isEnabled() && Main().PanPhone->sbtTelDownload->isEnabled();
+    });
     ASSERT_TRUE(ConnectedOverUSB()) << m_Scenes.join(" | ").toStdString();
     EXPECT_TRUE(sceneUpAtDownload);
+    EXPECT_TRUE(buttonsFreeAtDownload);
     EXPECT_EQ(Main().ActivePage(), static_cast<QWidget*>(Main().PanModulSettings));
     EXPECT_EQ(Setting(Business(), "GATE:CMOD.MOD"), "3");
     EXPECT_EQ(Main().CurrentOperation(), otNone);

@@ -65,7 +65,7 @@ protected:
                 {"users upload", main.PanPhone->sbtTelUpload},
                 {"events download", main.sbtLogDownload},
                 {"password change", main.sbtChangePW},
-                {"clock set", m_Windows->StateForm().findChild<QLabel*>("Image1")}};
+                {"clock set", m_Windows->StateForm().findChild<QWidget*>("Image1")}};
     }
 };
 

@@ -5,10 +5,14 @@
 #include "business/BusinessManager.h"
 #include "common/LanguageManager.h"
 #include "sim/RelayServerSimulator.h"
+#include "ui/LanguageController.h"
 #include "support/LinkFixture.h"
 #include "support/PollMainThread.h"
 #include "support/TempFolder.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -19,9 +23,11 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -178,6 +184,35 @@ TEST_F(StateFormTest, ADoubleClickOnTheSimIdentifierCopiesIt) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "89360012345678901234");
 }
 
+// The ways other than the mouse's: Tab to the named copy button and Space, or a screen reader's press.
+TEST_F(StateFormTest, TheKeyboardAndAScreenReaderCopyTheSimIdentifierByANamedButton) {
+    Deliver({"DID=89360012345678901234", "DTS=now"});
+    m_Form.show();
+    QApplication::setActiveWindow(&m_Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_Form));
+    TLanguageController::Of(&m_Form)->Apply(); // as the program's start does: the names
+    auto* copy = m_Form.findChild<QAbstractButton*>("btCopySim");
+    ASSERT_TRUE(copy);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(copy);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "SIM azonosító másolása");
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+
+    QGuiApplication::clipboard()->setText("before");
+    m_Form.findChild<QWidget*>("btClearMsg")->setFocus();
+    for (QWidget* focused = QApplication::focusWidget(); focused && focused != copy;
+         focused = QApplication::focusWidget()) {
+        QTest::keyClick(focused, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), m_Form.findChild<QWidget*>("btClearMsg")) << "Tab never came";
+    }
+    QTest::keyClick(copy, Qt::Key_Space);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "89360012345678901234");
+
+    QGuiApplication::clipboard()->setText("before");
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return QGuiApplication::clipboard()->text() == "89360012345678901234"; }));
+}
+
 TEST_F(StateFormTest, TheComputedTextsFollowTheLanguage) {
     TLanguageManager languages;
     ASSERT_GT(languages.ScanForLangFiles(TStartupSequence::LanguageFolder()), 0);
@@ -281,7 +316,7 @@ TEST_F(StateFormLinkTest, ShowsTheModulesStatusAndSetsItsClock) {
     EXPECT_FALSE(m_Form->findChild<QPushButton*>("btnGetStatus")->isEnabled())
         << "over USB the module sends its status by itself";
 
-    QTest::mouseDClick(m_Form->findChild<QLabel*>("Image1"), Qt::LeftButton);
+    QTest::mouseDClick(m_Form->findChild<QWidget*>("Image1"), Qt::LeftButton);
     EXPECT_EQ(m_Facade->OperationStatus(), osInProgress);
     ASSERT_TRUE(Serve([&] { return m_Facade->OperationStatus() != osInProgress; }));
     const TOperationOutcome outcome = m_Facade->LastOutcome();
@@ -292,15 +327,46 @@ TEST_F(StateFormLinkTest, ShowsTheModulesStatusAndSetsItsClock) {
     EXPECT_NE(LogText().find("SIMIID: 89360099887766554433"), std::string::npos);
 }
 
+// The clock picture is a named button: Space or a screen reader's press sets the clock as a double click
+// does; a single click does not.
+TEST_F(StateFormLinkTest, SpaceOrAScreenReadersPressOnTheClockPictureSetsTheClockASingleClickDoesNot) {
+    ASSERT_TRUE(ConnectModule());
+    ASSERT_TRUE(Serve([&] { return !Text(*m_Form, "panClock").isEmpty(); }));
+    m_Form->show();
+    TLanguageController::Of(m_Form.get())->Apply();
+    auto* clock = m_Form->findChild<QAbstractButton*>("Image1");
+    ASSERT_TRUE(clock);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(clock);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "A modul órájának beállítása");
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Space", [&] { QTest::keyClick(clock, Qt::Key_Space); }},
+        {"press",
+         [&] { accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }},
+    };
+    for (const auto& [way, use] : ways) {
+        m_Facade->Read(dtUsers); // another outcome before each way
+        ASSERT_TRUE(Serve([&] { return m_Facade->OperationStatus() != osInProgress; }));
+        QTest::mouseClick(clock, Qt::LeftButton);
+        QTest::qWait(300);
+        EXPECT_EQ(m_Facade->LastOutcome().Kind, okRead) << "a single click set the clock";
+        use();
+        ASSERT_TRUE(Serve([&] { return m_Facade->LastOutcome().Kind == okSetClock; })) << way;
+        EXPECT_EQ(m_Facade->LastOutcome().Status, osSuccess) << way;
+    }
+    m_Facade->Stop();
+}
+
 TEST_F(StateFormLinkTest, TheClockIsNotSetWithoutAModuleNorOverARunningOperation) {
-    QTest::mouseDClick(m_Form->findChild<QLabel*>("Image1"), Qt::LeftButton);
+    QTest::mouseDClick(m_Form->findChild<QWidget*>("Image1"), Qt::LeftButton);
     EXPECT_EQ(m_Facade->LastOutcome().Kind, okNone);
     EXPECT_NE(m_Facade->OperationStatus(), osInProgress);
 
     ASSERT_TRUE(ConnectModule());
     m_Facade->Read(dtUsers);
     ASSERT_EQ(m_Facade->OperationStatus(), osInProgress);
-    QTest::mouseDClick(m_Form->findChild<QLabel*>("Image1"), Qt::LeftButton);
+    QTest::mouseDClick(m_Form->findChild<QWidget*>("Image1"), Qt::LeftButton);
     ASSERT_TRUE(Serve([&] { return m_Facade->OperationStatus() != osInProgress; }));
     EXPECT_EQ(m_Facade->LastOutcome().Kind, okRead);
     EXPECT_EQ(m_Facade->LastOutcome().Status, osSuccess);

@@ -15,6 +15,7 @@
 #include "ui/UserListHeader.h"
 #include "ui/UserListModel.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -475,8 +476,17 @@ TEST_F(UserPageTest, TheFilterAndTheSortingKeepTheRowNumbers) {
 TEST_F(UserPageTest, TheHeaderAndTheCellNamesFollowTheLanguage) {
     Connect({ModuleUser("Anna", "06301112222")});
     EXPECT_EQ(Page().Header1->GroupText(), "Tulajdonságok");
-    EXPECT_EQ(Rows().index(11, TUserListModel::colPhone).data(Qt::AccessibleTextRole).toString(),
-              "12. felhasználó telefonszáma");
+    // A cell is named by its content, with its column header beside it; its editor by row and column.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(Page().VPA_TelefonPanel);
+    ASSERT_TRUE(table && table->tableInterface());
+    const int anna = RowOf("Anna");
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(anna, TUserListModel::colPhone);
+    ASSERT_TRUE(cell && cell->tableCellInterface());
+    EXPECT_EQ(cell->text(QAccessible::Name), "06301112222");
+    const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_EQ(headers[0]->text(QAccessible::Name), "Telefonszám");
+    EXPECT_EQ(Rows().AccessibleName(11, TUserListModel::colPhone), "12. felhasználó telefonszáma");
     EXPECT_EQ(Rows().headerData(TUserListModel::colPhone, Qt::Horizontal, Qt::DisplayRole).toString(),
               "Telefonszám");
 }
