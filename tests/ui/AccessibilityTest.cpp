@@ -419,7 +419,7 @@ TEST_F(AccessibilityTest, EscapeOrClosingTheProgressDialogStopsTheOperationAsIts
     for (const auto& [way, stop] : ways) {
         WriteConfiguration("[USB]\nAuto=True\n");
         TLinkSimOptions link;
-        link.Latency = std::chrono::milliseconds(40);
+        link.Latency = std::chrono::milliseconds(150); // the download outlasts the connection scene
         StartModule(DemoLike(), link);
         StartProgram();
         TFormProgress& progress = m_Windows->FormProgress();
