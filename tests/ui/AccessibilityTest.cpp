@@ -3,6 +3,7 @@
 #include "ui/ConnectionPage.h"
 #include "ui/EventLogPage.h"
 #include "ui/FormAPN.h"
+#include "ui/FormCon.h"
 #include "ui/FormLOGDownload.h"
 #include "ui/FormMain.h"
 #include "ui/FormPW.h"
@@ -116,8 +117,8 @@ protected:
         StartModule();
         StartProgram();
         ASSERT_TRUE(QTest::qWaitFor([this] { return SettingsDownloads() > 0 && Idle(); }, Wait));
-        QTest::qWait(1000); // the connection dialog's scene may still hold the window for a moment
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Idle(); }, Wait));
+        // The connection dialog's scene plays on over the download; the windows are walked once it is gone.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Windows->FormCon().isVisible() && Idle(); }, Wait));
         Activate(&Main());
     }
 
@@ -143,6 +144,9 @@ protected:
     // Each page of the main window and each other window, shown in turn; _Visit gets the window shown and
     // a name for it.
     void ForEachWindow(const std::function<void(QWidget*, const QString&)>& _Visit) {
+        // The status timer gives the window back on its next tick after a progress dialog was shown.
+        QWidget* frame = Main().findChild<QWidget*>("panFrame");
+        ASSERT_TRUE(QTest::qWaitFor([frame] { return frame->isEnabled(); }, Wait));
         for (QPushButton* button : PageButtons()) {
             button->click();
             _Visit(&Main(), "TFormMain " + button->objectName());
