@@ -40,7 +40,8 @@ TModuleStatus::TChange TModuleStatus::Apply(const std::string& _Record) {
     if (!split) {
         return scIgnored;
     }
-    const auto& [key, value] = *split;
+    const std::string& key = split->first; // clang 14 cannot capture a structured binding
+    const std::string& value = split->second;
     const auto known = std::find_if(m_Records.begin(), m_Records.end(),
                                     [&](const auto& _Known) { return _Known.first == key; });
     if (known == m_Records.end()) {
