@@ -34,6 +34,7 @@ public:
 
     TConfigurationFile& Configuration() { return m_Configuration; }
     TBusinessManager& BusinessManager() { return *m_BusinessManager; }
+    TConnectionManager& ConnectionManager() { return *m_ConnectionManager; }
     static std::string LogFolder();
     // The folder of the language files: Localization beside the executable, else the installation's.
     static std::string LanguageFolder();

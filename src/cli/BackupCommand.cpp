@@ -27,7 +27,7 @@ int Saved(const TFileReport& _Report, const std::string& _FileName) {
 }
 
 int SaveSettings(TCliSession& _Session, const std::string& _FileName) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
@@ -36,7 +36,7 @@ int SaveSettings(TCliSession& _Session, const std::string& _FileName) {
 
 // A user whose texts a users file cannot hold would be missing from the backup: said, and a failure.
 int SaveUsers(TCliSession& _Session, const std::string& _FileName) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
         return exit;
     }
@@ -52,7 +52,7 @@ int SaveUsers(TCliSession& _Session, const std::string& _FileName) {
 }
 
 int SaveEvents(TCliSession& _Session, const TEventRange& _Days, const std::string& _FileName) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (const int exit =
             _Session.RunOperation([&] { business.Read(dtEvents, _Days.First, _Days.Last); }, "events")) {
         return exit;
@@ -99,7 +99,7 @@ int BackupModule(const TCliOptions& _Options, TCliSession& _Session) {
         return exit;
     }
     return Done(_Options, "backed up module " + uid + " to " + stem + ".{BRBS,BRBU,xlsx}: the settings, " +
-                              std::to_string(CliBusiness().UsersSnapshot().size()) + " users and " +
-                              std::to_string(CliBusiness().GetEvents().size()) + " events of the last " +
-                              std::to_string(*lastDays.Days) + " days");
+                              std::to_string(_Session.Business().UsersSnapshot().size()) + " users and " +
+                              std::to_string(_Session.Business().GetEvents().size()) +
+                              " events of the last " + std::to_string(*lastDays.Days) + " days");
 }

@@ -79,16 +79,9 @@ std::string StepOf(const std::string& _Progress) {
 
 } // namespace
 
-TBusinessManager& CliBusiness() {
-    return dynamic_cast<TBusinessManager&>(*g_BusinessManager.load());
-}
-
-TConnectionManager& CliConnection() {
-    return *g_ConnectionManager.load();
-}
-
-TCliSession::TCliSession(const TCliOptions& _Options, TQueueDispatcher& _MainThread)
-    : m_Options(_Options), m_MainThread(_MainThread) {}
+TCliSession::TCliSession(const TCliOptions& _Options, TQueueDispatcher& _MainThread,
+                         TBusinessManager& _Business, TConnectionManager& _Connection)
+    : m_Options(_Options), m_MainThread(_MainThread), m_Business(_Business), m_Connection(_Connection) {}
 
 bool TCliSession::WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout) {
     const bool done =
@@ -113,8 +106,8 @@ std::optional<std::string> TCliSession::GivenPassword(const std::function<std::s
 }
 
 TCliExit TCliSession::Connect() {
-    TConnectionManager& manager = CliConnection();
-    const TBusinessManager& business = CliBusiness();
+    TConnectionManager& manager = m_Connection;
+    const TBusinessManager& business = m_Business;
     // Over USB the module asks for no password; the one given is the current one for a password change.
     const std::optional<std::string> password = GivenPassword([this] {
         if (m_Options.Connection != ccTCP) {
@@ -184,7 +177,7 @@ std::string TCliSession::Refusal(std::string _Event) const {
     if (TInterruptWatcher::Interrupted()) {
         return "cancelled";
     }
-    const TConnectionManager& manager = CliConnection();
+    const TConnectionManager& manager = m_Connection;
     // The last opening's problem, if it failed: a link the manager still counts may be gone already.
     const std::shared_ptr<TConnector> connector = manager.Connector();
     const std::string problem = connector ? connector->OpenProblem() : std::string();
@@ -222,7 +215,7 @@ void TCliSession::ShowStep(const std::string& _Step) {
 }
 
 void TCliSession::ShowConnectionSteps() {
-    const TConnectionManager& manager = CliConnection();
+    const TConnectionManager& manager = m_Connection;
     if (!m_Options.Verbose) {
         return;
     }
@@ -248,14 +241,14 @@ void TCliSession::DrawLine(const std::string& _Line) const {
 }
 
 void TCliSession::ShowProgress(TProgressBar& _Bar) const {
-    if (const auto line = _Bar.Update(CliBusiness().Progress(), TProgressBar::TClock::now(),
-                                      TerminalWidth(STDERR_FILENO))) {
+    if (const auto line =
+            _Bar.Update(m_Business.Progress(), TProgressBar::TClock::now(), TerminalWidth(STDERR_FILENO))) {
         DrawLine(*line);
     }
 }
 
 TCliSession::TFollowEnd TCliSession::Follow(TProgressBar* _Bar) {
-    const TBusinessManager& business = CliBusiness();
+    const TBusinessManager& business = m_Business;
     using TClock = TStallWatch::TClock;
     TStallWatch watch(std::chrono::seconds(m_Options.TimeoutSeconds), TClock::now());
     for (;;) {
@@ -270,7 +263,7 @@ TCliSession::TFollowEnd TCliSession::Follow(TProgressBar* _Bar) {
                 }
                 watch.Note(business.Progress(), TClock::now());
                 return TInterruptWatcher::Interrupted() || business.OperationStatus() != osInProgress ||
-                       !CliConnection().Connected() || watch.Stalled(TClock::now());
+                       !m_Connection.Connected() || watch.Stalled(TClock::now());
             },
             std::max(wait, std::chrono::milliseconds(0)));
         if (TInterruptWatcher::Interrupted()) {
@@ -279,7 +272,7 @@ TCliSession::TFollowEnd TCliSession::Follow(TProgressBar* _Bar) {
         if (business.OperationStatus() != osInProgress) {
             return feEnded;
         }
-        if (!CliConnection().Connected()) {
+        if (!m_Connection.Connected()) {
             return feLinkLost;
         }
         if (watch.Stalled(TClock::now())) {
@@ -301,7 +294,7 @@ void TCliSession::EndProgress(const TProgressBar& _Bar, bool _Succeeded) const {
 }
 
 TCliExit TCliSession::RunOperation(const std::function<void()>& _Start, const std::string& _What) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = m_Business;
     std::optional<TProgressBar> bar;
     if (ShowsProgress()) {
         bar.emplace(_What);

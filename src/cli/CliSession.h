@@ -21,7 +21,9 @@ enum TCliExit { ceDone = 0, ceFailed = 1, ceUsage = 2, ceNoConnection = 3, ceBad
 // waits, woken by every change it waits for. Ctrl-C cancels what is running.
 class TCliSession {
 public:
-    TCliSession(const TCliOptions& _Options, TQueueDispatcher& _MainThread);
+    // The start-up sequence hands over the business and connection managers it owns.
+    TCliSession(const TCliOptions& _Options, TQueueDispatcher& _MainThread, TBusinessManager& _Business,
+                TConnectionManager& _Connection);
     TCliSession(const TCliSession&) = delete;
     TCliSession& operator=(const TCliSession&) = delete;
 
@@ -35,6 +37,8 @@ public:
     // Serves the main thread until _Done or the time-out; false after Ctrl-C or the time-out.
     bool WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout);
 
+    TBusinessManager& Business() const { return m_Business; }
+    TConnectionManager& Connection() const { return m_Connection; }
     // The connection password the session logged in with (the factory one on USB unless given).
     const std::string& CurrentPassword() const { return m_Password; }
 
@@ -56,8 +60,7 @@ private:
 
     const TCliOptions& m_Options;
     TQueueDispatcher& m_MainThread;
+    TBusinessManager& m_Business;
+    TConnectionManager& m_Connection;
     std::string m_Password;
 };
-
-TBusinessManager& CliBusiness();
-TConnectionManager& CliConnection();

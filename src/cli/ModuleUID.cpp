@@ -6,7 +6,7 @@
 #include <iostream>
 
 std::string QueryModuleUID(TCliSession& _Session) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (_Session.RunOperation([&] { business.Query("ID:UID"); }, "query") != ceDone) {
         return {};
     }

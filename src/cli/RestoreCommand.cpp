@@ -31,7 +31,7 @@ struct TRestorePlan {
 // unless --force.
 int PlanSettings(const TCliOptions& _Options, TCliSession& _Session, const std::string& _File,
                  TRestorePlan& _Plan) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
@@ -56,7 +56,8 @@ int PlanUsers(const TCliOptions& _Options, TCliSession& _Session, const std::str
         return exit;
     }
     std::vector<TFileUser>& fileUsers = load.Users;
-    const auto reasons = CheckUserUpload(fileUsers, CliConnection().MaxUserCount(), _Options.AllowEmpty);
+    const auto reasons =
+        CheckUserUpload(fileUsers, _Session.Connection().MaxUserCount(), _Options.AllowEmpty);
     for (const std::string& reason : reasons) {
         std::cerr << "remoter-cli: " << _File << ": " << reason << '\n';
     }
@@ -65,7 +66,7 @@ int PlanUsers(const TCliOptions& _Options, TCliSession& _Session, const std::str
                   << (fileUsers.empty() ? " (--allow-empty empties the module's user table)" : "") << '\n';
         return ceBadFile;
     }
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
         return exit;
     }
@@ -137,7 +138,7 @@ int Confirmed(const TCliOptions& _Options) {
 }
 
 int Write(const TRestorePlan& _Plan, TCliSession& _Session) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (!_Plan.Settings.empty()) {
         if (const int exit = _Session.RunOperation([&] { business.WriteSettings(); }, "settings write")) {
             return exit;

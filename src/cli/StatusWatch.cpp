@@ -26,13 +26,14 @@ TStatusWatch::TStatusWatch(const TCliOptions& _Options, TCliSession& _Session)
     : m_Options(_Options), m_Session(_Session), m_Screen(!_Options.Json && isatty(STDOUT_FILENO)) {}
 
 int TStatusWatch::Run() {
-    CliBusiness().GetStatus();
+    m_Session.Business().GetStatus();
     if (m_Screen) {
         Redraw();
     }
     while (!TInterruptWatcher::Interrupted()) {
-        m_Session.WaitFor([this] { return Take() || !CliConnection().Connected(); }, std::chrono::hours(1));
-        if (!CliConnection().Connected() && !TInterruptWatcher::Interrupted()) {
+        m_Session.WaitFor([this] { return Take() || !m_Session.Connection().Connected(); },
+                          std::chrono::hours(1));
+        if (!m_Session.Connection().Connected() && !TInterruptWatcher::Interrupted()) {
             std::cerr << "remoter-cli: status: the link was lost\n";
             return ceFailed;
         }
@@ -45,7 +46,7 @@ int TStatusWatch::Run() {
 
 // Everything that came since the last look; true when there was something.
 bool TStatusWatch::Take() {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = m_Session.Business();
     bool any = false;
     for (std::string record; business.GetModuleStatus(record); any = true) {
         Record(record);

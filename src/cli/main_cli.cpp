@@ -104,15 +104,16 @@ int About(const TCliOptions& _Options, TStartupSequence& _Sequence) {
 
 // The module's answer to one property query, empty when none came.
 std::string QueryProperty(TCliSession& _Session, const std::string& _Key) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (_Session.RunOperation([&] { business.Query(_Key); }, "query") != ceDone) {
         return {};
     }
     return business.QueryAnswer();
 }
 
-int Info(const TCliOptions& _Options) {
-    const TModuleIdentity module = TModuleIdentity::Of(CliConnection(), CliBusiness().ModuleUID());
+int Info(const TCliOptions& _Options, TCliSession& _Session) {
+    const TModuleIdentity module =
+        TModuleIdentity::Of(_Session.Connection(), _Session.Business().ModuleUID());
     const std::string verdict = module.Verdict == miYes ? "accepted" : "refused";
     nlohmann::ordered_json json = {{"type", module.Type},
                                    {"name", module.Name},
@@ -135,7 +136,7 @@ constexpr const char* StatusKeys[] = {"IN1S", "IN1V", "IN2S", "IN2V", "IN3S", "I
 constexpr std::chrono::seconds StatusGatherTime(2);
 
 int Status(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     for (std::string record; business.GetModuleStatus(record);) {
     }
     business.GetStatus();
@@ -186,7 +187,7 @@ int FileResult(const TFileReport& _Report, const std::string& _FileName) {
 }
 
 int SettingsGet(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
@@ -219,8 +220,8 @@ std::string GateOf(const TUserData& _User) {
 }
 
 // A users file leaves out the users whose texts it cannot hold: it is written, and they are named.
-int SaveUsers(const std::string& _FileName) {
-    const TFileReport report = CliBusiness().Save(dtUsers, _FileName);
+int SaveUsers(TCliSession& _Session, const std::string& _FileName) {
+    const TFileReport report = _Session.Business().Save(dtUsers, _FileName);
     if (const int exit = FileResult(report, _FileName)) {
         return exit;
     }
@@ -237,12 +238,12 @@ int SaveUsers(const std::string& _FileName) {
 }
 
 int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
         return exit;
     }
     if (!_Options.Output.empty()) {
-        return SaveUsers(_Options.Output);
+        return SaveUsers(_Session, _Options.Output);
     }
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     std::string text;
@@ -271,7 +272,7 @@ int Events(const TCliOptions& _Options, TCliSession& _Session) {
     } catch (const ECliUsage& error) {
         return UsageError(ECliUsage(error.what(), "events"));
     }
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (const int exit =
             _Session.RunOperation([&] { business.Read(dtEvents, range.First, range.Last); }, "events")) {
         return exit;
@@ -339,7 +340,7 @@ std::string SettingsWritten(const std::vector<TSettingsView::TChange>& _Changes)
 
 // _Module: the settings as the module holds them, read before the changes.
 int WriteSettings(const TCliOptions& _Options, TCliSession& _Session, const TSettingsView& _Module) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     const auto changes =
         TSettingsView(business.SettingsSnapshot()).Changes(_Module, business.SettingsWritePlan());
     if (_Options.DryRun && !_Options.Raw) {
@@ -362,7 +363,7 @@ int WriteSettings(const TCliOptions& _Options, TCliSession& _Session, const TSet
 
 int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
     const std::string& file = _Options.Arguments[0];
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     // The file's values go over the module's own, read first: what a file does not give keeps them.
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
@@ -426,7 +427,7 @@ int SettingsPut(const TCliOptions& _Options, TCliSession& _Session) {
         }
         assignments.push_back(*assignment);
     }
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
@@ -458,7 +459,7 @@ int PrintUserDiff(const TCliOptions& _Options, const TUserChanges& _Changes) {
 
 // _Done: what the write did, said when it is done.
 int UploadUsers(const TCliOptions& _Options, TCliSession& _Session, const std::string& _Done) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (_Options.DryRun && !_Options.Raw) {
         return PrintUserDiff(_Options, business.PendingUserChanges());
     }
@@ -481,8 +482,8 @@ int RefuseEntry(const TCliOptions& _Options, const TUserFault& _Fault) {
 
 // The name under which the module's users hold NAME, after reading them; empty, with the message, when
 // none does.
-std::optional<std::string> ExistingUser(const TCliOptions& _Options) {
-    const auto name = FindUserName(CliBusiness().GetUserNames(), _Options.Arguments[0]);
+std::optional<std::string> ExistingUser(const TCliOptions& _Options, TCliSession& _Session) {
+    const auto name = FindUserName(_Session.Business().GetUserNames(), _Options.Arguments[0]);
     if (!name) {
         std::cerr << "remoter-cli: users " << _Options.Command[1]
                   << ": no such user: " << _Options.Arguments[0] << '\n';
@@ -496,8 +497,8 @@ std::string Outputs(const TUserData& _User) {
 }
 
 // The user of the list of that name, if the list shows one.
-std::optional<TUserData> StoredUser(const std::string& _Name) {
-    for (TUserData& user : CliBusiness().UsersSnapshot()) {
+std::optional<TUserData> StoredUser(TCliSession& _Session, const std::string& _Name) {
+    for (TUserData& user : _Session.Business().UsersSnapshot()) {
         if (user.Name == _Name) {
             return std::move(user);
         }
@@ -506,11 +507,11 @@ std::optional<TUserData> StoredUser(const std::string& _Name) {
 }
 
 int ReadUsers(TCliSession& _Session) {
-    return _Session.RunOperation([&] { CliBusiness().Read(dtUsers); }, "users get");
+    return _Session.RunOperation([&] { _Session.Business().Read(dtUsers); }, "users get");
 }
 
 int UsersAdd(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     const TUserData user = NewUser(_Options.Arguments[0], _Options.Arguments[1], _Options.User);
     if (const TUserFault fault = UserAddFault({}, user)) {
         return RefuseEntry(_Options, fault);
@@ -530,28 +531,28 @@ int UsersAdd(const TCliOptions& _Options, TCliSession& _Session) {
 }
 
 int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (const TUserFault fault = UserModifyFault({}, _Options.Arguments[0], _Options.User)) {
         return RefuseEntry(_Options, fault);
     }
     if (const int exit = ReadUsers(_Session)) {
         return exit;
     }
-    const auto name = ExistingUser(_Options);
+    const auto name = ExistingUser(_Options, _Session);
     if (!name) {
         return ceFailed;
     }
     if (const TUserFault fault = UserModifyFault(business.GetUserNames(), *name, _Options.User)) {
         return RefuseEntry(_Options, fault);
     }
-    const TUserData user = ChangedUser(*StoredUser(*name), _Options.User);
+    const TUserData user = ChangedUser(*StoredUser(_Session, *name), _Options.User);
     // A new name is the old user's deletion and the new one's addition, as on the user list page.
     if ((user.Name != *name && !business.DeleteUser(*name)) ||
         !business.AddOrModifyUser(*name, user.Name, user.PhoneNumber, user.Master, user.AllTime,
                                   Outputs(user), user.Recorder)) {
         return RefuseEntry(_Options, UserRecordFault(user));
     }
-    if (StoredUser(user.Name)->Operation == oNone) {
+    if (StoredUser(_Session, user.Name)->Operation == oNone) {
         // The user list sends a user whose name, phone number, rights or gates differ; a recorder alone
         // is not sent.
         if (!_Options.Quiet) {
@@ -572,8 +573,8 @@ int UsersDelete(const TCliOptions& _Options, TCliSession& _Session) {
     if (const int exit = ReadUsers(_Session)) {
         return exit;
     }
-    const auto name = ExistingUser(_Options);
-    if (!name || !CliBusiness().DeleteUser(*name)) {
+    const auto name = ExistingUser(_Options, _Session);
+    if (!name || !_Session.Business().DeleteUser(*name)) {
         return ceFailed;
     }
     return UploadUsers(_Options, _Session, "deleted user " + *name);
@@ -582,13 +583,14 @@ int UsersDelete(const TCliOptions& _Options, TCliSession& _Session) {
 // Every user of the file is checked before the module's table is emptied: a refused file writes
 // nothing.
 int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     const std::string& file = _Options.Arguments[0];
     TUsersFileLoad load = LoadUsersFile(file);
     if (const int exit = CheckUsersLoad(_Options, load, file)) {
         return exit;
     }
-    const auto reasons = CheckUserUpload(load.Users, CliConnection().MaxUserCount(), _Options.AllowEmpty);
+    const auto reasons =
+        CheckUserUpload(load.Users, _Session.Connection().MaxUserCount(), _Options.AllowEmpty);
     for (const std::string& reason : reasons) {
         std::cerr << "remoter-cli: " << file << ": " << reason << '\n';
     }
@@ -625,7 +627,7 @@ int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
 }
 
 int Password(const TCliOptions& _Options, const std::string& _NewPassword, TCliSession& _Session) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (const int exit = _Session.RunOperation(
             [&] { business.ChangeCurrentPassword("REMOTER", _Session.CurrentPassword(), _NewPassword); },
             "password")) {
@@ -651,7 +653,7 @@ bool SelectLanguage(const std::string& _Language, TStartupSequence& _Sequence) {
 }
 
 int Clock(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = CliBusiness();
+    TBusinessManager& business = _Session.Business();
     if (const int exit = _Session.RunOperation(
             [&] { business.SetModuleClock(std::chrono::system_clock::now()); }, "clock")) {
         return exit;
@@ -666,7 +668,7 @@ int Clock(const TCliOptions& _Options, TCliSession& _Session) {
     return ceDone;
 }
 
-int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
+int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread, TStartupSequence& _Sequence) {
     const std::string command =
         _Options.Command[0] + (_Options.Command.size() > 1 ? " " + _Options.Command[1] : "");
     std::string newPassword;
@@ -675,13 +677,13 @@ int RunCommand(const TCliOptions& _Options, TQueueDispatcher& _MainThread) {
             return exit;
         }
     }
-    TCliSession session(_Options, _MainThread);
-    CliBusiness().SetBackupBeforeWrite(!_Options.NoBackup);
+    TCliSession session(_Options, _MainThread, _Sequence.BusinessManager(), _Sequence.ConnectionManager());
+    session.Business().SetBackupBeforeWrite(!_Options.NoBackup);
     if (const TCliExit exit = session.Connect()) {
         return exit;
     }
     if (command == "info") {
-        return Info(_Options);
+        return Info(_Options, session);
     }
     if (command == "status") {
         return _Options.Watch ? TStatusWatch(_Options, session).Run() : Status(_Options, session);
@@ -799,7 +801,7 @@ int main(int argc, char** argv) {
                 return exit;
             }
         }
-        return RunCommand(options, mainThread);
+        return RunCommand(options, mainThread, sequence);
     });
     // A signal's cancellation ends as the shell reports a process the signal ended.
     const int code = TInterruptWatcher::Signal() != 0 ? 128 + TInterruptWatcher::Signal() : exit;

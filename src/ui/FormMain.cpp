@@ -71,8 +71,9 @@ QWidget* EmptyPage(const char* _Name) {
 } // namespace
 
 TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Business,
-                     const QString& _BrandingFile)
-    : m_Configuration(_Configuration), m_Business(_Business), m_RecentRelays(_Configuration) {
+                     TConnectionManager& _Connection, const QString& _BrandingFile)
+    : m_Configuration(_Configuration), m_Business(_Business), m_Connection(_Connection),
+      m_RecentRelays(_Configuration) {
     setObjectName("TFormMain");
     setWindowTitle("Brenlo Remoter");
     m_Frame = new QWidget;
@@ -241,7 +242,7 @@ void TFormMain::ConnectControls() {
     connect(&m_tmrStatus, &QTimer::timeout, this, &TFormMain::tmrStatusTimer);
     m_ConnectingWait.setInterval(StatusInterval);
     connect(&m_ConnectingWait, &QTimer::timeout, this, [this] {
-        if (g_ConnectionManager.load()->Connecting() && ++m_ConnectingWaitTicks < ConnectingWaitTicks) {
+        if (m_Connection.Connecting() && ++m_ConnectingWaitTicks < ConnectingWaitTicks) {
             return;
         }
         m_ConnectingWait.stop();
@@ -427,10 +428,7 @@ void TFormMain::SpeedButtonClick(QPushButton* _Button) {
 }
 
 void TFormMain::EnableDisableConnectionUI() {
-    TConnectionManager* manager = g_ConnectionManager;
-    if (!manager) {
-        return;
-    }
+    TConnectionManager* manager = &m_Connection;
     TConnectionPage& page = *PanModemSettings;
     const bool connected = manager->Connected();
     const bool connecting = manager->Connecting();
@@ -479,7 +477,7 @@ void TFormMain::SetConState() {
 }
 
 void TFormMain::rbUSBClick() {
-    TConnectionManager* manager = g_ConnectionManager;
+    TConnectionManager* manager = &m_Connection;
     const bool usb = PanModemSettings->rbUSB->isChecked();
     // An attempt of the other way ends with the choice: the automatic connection's wait for a USB module
     // never holds the relay server's fields and buttons, nor a relay attempt the USB ones.
@@ -500,17 +498,17 @@ void TFormMain::cbAutoUSBClick() {
         page.btUSBOpen->setEnabled(false);
         page.btUSBClose->setEnabled(false);
         m_Configuration.SaveSettingValue("USB", "Auto", "True");
-        g_ConnectionManager.load()->Connect();
+        m_Connection.Connect();
     } else {
         page.btUSBOpen->setEnabled(true);
         page.btUSBClose->setEnabled(false);
         m_Configuration.SaveSettingValue("USB", "Auto", "False");
-        g_ConnectionManager.load()->Disconnect();
+        m_Connection.Disconnect();
     }
 }
 
 void TFormMain::AfterConnectingEnds(std::function<void()> _Then) {
-    TConnectionManager* manager = g_ConnectionManager;
+    TConnectionManager* manager = &m_Connection;
     if (!manager->Connecting()) {
         _Then();
         return;
@@ -522,15 +520,14 @@ void TFormMain::AfterConnectingEnds(std::function<void()> _Then) {
 }
 
 void TFormMain::btUSBOpenClick() {
-    AfterConnectingEnds([] {
-        TConnectionManager* manager = g_ConnectionManager;
-        manager->SetConnectionMode(cmUSB);
-        manager->Connect();
+    AfterConnectingEnds([this] {
+        m_Connection.SetConnectionMode(cmUSB);
+        m_Connection.Connect();
     });
 }
 
 void TFormMain::btUSBCloseClick() {
-    g_ConnectionManager.load()->Disconnect();
+    m_Connection.Disconnect();
     PanModemSettings->cbAutoUSB->setChecked(false);
 }
 
@@ -559,15 +556,14 @@ void TFormMain::btTCPConnectClick() {
     config.SimIdentifier = target.SimIdentifier();
     m_PendingRelay = TRecentRelay{config.ServerAddress, std::to_string(*target.Port()), config.SimIdentifier,
                                   page.edRelayName->text().trimmed().toStdString()};
-    AfterConnectingEnds([config] {
-        TConnectionManager* manager = g_ConnectionManager;
-        manager->SetConnectionMode(cmTCP);
-        manager->Connect(config);
+    AfterConnectingEnds([this, config] {
+        m_Connection.SetConnectionMode(cmTCP);
+        m_Connection.Connect(config);
     });
 }
 
 void TFormMain::btTCPDisconnectClick() {
-    g_ConnectionManager.load()->Disconnect();
+    m_Connection.Disconnect();
 }
 
 void TFormMain::DisconnectModul() {

@@ -18,6 +18,7 @@ class QShortcut;
 class QStackedWidget;
 class TBusinessManager;
 class TConfigurationFile;
+class TConnectionManager;
 class TConnectionIcon;
 class TLanguageSelector;
 class TConnectionPage;
@@ -50,12 +51,15 @@ class TFormMain : public QWidget {
     Q_OBJECT
 
 public:
+    TConnectionManager& Connection() const { return m_Connection; }
     static constexpr int StatusInterval = 100; // ms
     static constexpr int ProgressLinger = 700; // ms the progress dialog stays after an operation
 
     // Creating the window checks the configuration file and may start the automatic USB connection.
     // _BrandingFile: the branding bitmaps' file (TBranding).
-    TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Business, const QString& _BrandingFile);
+    // The start-up sequence hands over the business and connection managers it owns.
+    TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Business,
+              TConnectionManager& _Connection, const QString& _BrandingFile);
     ~TFormMain() override;
 
     // The windows created after this one (the start-up order), for the status timer and the handlers.
@@ -169,6 +173,7 @@ private:
 
     TConfigurationFile& m_Configuration;
     TBusinessManager& m_Business;
+    TConnectionManager& m_Connection;
     TRecentRelays m_RecentRelays;
     TFormCon* m_FormCon = nullptr;
     TStateForm* m_StateForm = nullptr;

@@ -47,8 +47,8 @@ QString OperationText(TOperationType _Operation) {
 } // namespace
 
 void TFormMain::tmrStatusTimer() {
-    TConnectionManager* manager = g_ConnectionManager;
-    if (m_OnClose || !manager || !m_FormProgress) {
+    TConnectionManager* manager = &m_Connection;
+    if (m_OnClose || !m_FormProgress) {
         return;
     }
     m_Frame->setEnabled(!m_FormProgress->isVisible());
@@ -100,7 +100,7 @@ void TFormMain::HandleConnectionChange(bool _Connected, bool _ConnectionFailure,
     m_LastConnected = _Connected;
     EnableDisableConnectionUI();
     if (_Connected) {
-        if (g_ConnectionManager.load()->ConnectionMode() == cmTCP) {
+        if (m_Connection.ConnectionMode() == cmTCP) {
             m_FormCon->ShowModem();
             ConnectionIcon(2);
             if (m_PendingRelay) {
@@ -139,7 +139,7 @@ void TFormMain::StartFreshDownload() {
 
 void TFormMain::BeginOperation(TOperationType _Operation, const std::function<void()>& _Start) {
     // A question asked while connected may be answered after the link has gone: nothing starts then.
-    if (const TConnectionManager* manager = g_ConnectionManager; !manager || !manager->Connected()) {
+    if (!m_Connection.Connected()) {
         AppLog(ltWarning, "BeginOperation (FormMain)", "No connection: the operation is not started.");
         return;
     }
@@ -196,7 +196,7 @@ void TFormMain::FollowEndedOperation() {
     const TOperationStatus status = business.OperationStatus();
     if ((status == osSuccess || status == osFailed) && std::exchange(m_DownloadUnderScene, false)) {
         EnableDisableConnectionUI(); // the module's buttons waited for this download
-        if (status == osFailed && !m_FormProgress->isVisible() && g_ConnectionManager.load()->Connected()) {
+        if (status == osFailed && !m_FormProgress->isVisible() && m_Connection.Connected()) {
             ShowProgressDialog(); // a refusal under the connection scene shows as any other failure
         }
     }
@@ -215,7 +215,7 @@ void TFormMain::FollowEndedOperation() {
         }
     } else if (status == osFailed) {
         m_CurrentOperation = otNone;
-        const TConnectionManager* manager = g_ConnectionManager;
+        const TConnectionManager* manager = &m_Connection;
         if (!manager->Connected()) {
             // The link went: the connection dialog tells it, the status line keeps the failure.
             m_FormProgress->hide();

@@ -70,9 +70,8 @@ QString NameList(const std::vector<std::string>& _Names) {
     return text;
 }
 
-int ModuleCapacity() {
-    const TConnectionManager* manager = g_ConnectionManager.load();
-    const int capacity = manager ? manager->MaxUserCount() : 0;
+int ModuleCapacity(const TConnectionManager& _Connection) {
+    const int capacity = _Connection.MaxUserCount();
     return capacity > 0 ? capacity : DefaultCapacity;
 }
 
@@ -326,7 +325,7 @@ void TUserPage::sbtTelUploadClick() {
     std::vector<int> rowNumbers;
     std::vector<bool> asRead;
     const std::vector<TFileUser> users = NamedUsers(rowNumbers, asRead);
-    if (!RowsAllowed(users, rowNumbers, asRead, ModuleCapacity())) {
+    if (!RowsAllowed(users, rowNumbers, asRead, ModuleCapacity(m_Main.Connection()))) {
         return;
     }
     if (m_Business.UsersImported()) {
