@@ -7,6 +7,7 @@
 // (target: flat, at most 1 MB).
 #include "BenchFigure.h"
 #include "BenchWorkFolder.h"
+#include "PluggedModule.h"
 #include "app/StartupSequence.h"
 #include "business/BusinessManager.h"
 #include "sim/ModuleSimulator.h"
@@ -63,28 +64,6 @@ bool WaitUntil(const std::function<bool()>& _Done) {
     }
     return true;
 }
-
-TModuleSimOptions ModuleOptions() {
-    TModuleSimOptions options;
-    options.HardwareDescription = "BRM1L*#5";
-    options.SeedUsers = 999;
-    options.SeedEvents = 10000;
-    options.SeedEventDays = 7;
-    return options;
-}
-
-// The module on the USB path while it lives.
-struct TPluggedModule {
-    TModuleSimulator Module{ModuleOptions()};
-    TSimulatedHIDDevice Device{Module};
-    TSimulatedHIDEndpoint Endpoint{Device};
-
-    TPluggedModule() { SetHIDBackend(std::make_shared<TSimulatedHIDBackend>(Endpoint)); }
-    ~TPluggedModule() {
-        SetHIDBackend(nullptr);
-        Device.Close();
-    }
-};
 
 class TMemoryBench {
 public:
@@ -191,7 +170,7 @@ int main(int argc, char** argv) {
     const TBenchWorkFolder folder("remoter-bench-memory");
     QApplication application(argc, argv);
     TQtDispatcher mainThread;
-    const TPluggedModule module;
+    const TPluggedModule module(TPluggedModule::FullLists());
     TStartupSequence sequence("remoter", mainThread);
     return sequence.Run([&] {
         TWindowSet windows(sequence);

@@ -5,6 +5,7 @@
 // shown again is the same figure without the program's own start-up (median of the runs).
 #include "BenchFigure.h"
 #include "BenchWorkFolder.h"
+#include "PluggedModule.h"
 #include "app/StartupSequence.h"
 #include "business/BusinessManager.h"
 #include "sim/ModuleSimulator.h"
@@ -52,19 +53,6 @@ TModuleSimOptions ModuleOptions() {
     return options;
 }
 
-// The module on the USB path while it lives.
-struct TPluggedModule {
-    TModuleSimulator Module{ModuleOptions()};
-    TSimulatedHIDDevice Device{Module};
-    TSimulatedHIDEndpoint Endpoint{Device};
-
-    TPluggedModule() { SetHIDBackend(std::make_shared<TSimulatedHIDBackend>(Endpoint)); }
-    ~TPluggedModule() {
-        SetHIDBackend(nullptr);
-        Device.Close();
-    }
-};
-
 // Counts the settings downloads that reached the settings page.
 class TSettingsWatch {
 public:
@@ -109,7 +97,7 @@ int main(int argc, char** argv) {
     const TBenchWorkFolder folder("remoter-bench-start");
     QApplication application(argc, argv);
     TQtDispatcher mainThread;
-    TPluggedModule module;
+    TPluggedModule module(ModuleOptions());
     TStartupSequence sequence("remoter", mainThread);
     return sequence.Run([&] {
         TWindowSet windows(sequence);
