@@ -76,7 +76,6 @@ protected:
         }
         StartProgram();
         ASSERT_TRUE(QTest::qWaitFor([this] { return SettingsDownloads() > 0 && Idle(); }, Wait));
-        QTest::qWait(1000); // the connection dialog's scene may still hold the window
         ASSERT_TRUE(QTest::qWaitFor([this] { return Idle(); }, Wait));
         Main().sbtLog->click();
         // The frame stays disabled while the progress dialog lingers.

@@ -89,7 +89,6 @@ protected:
         Prepare(*m_Module);
         StartProgram();
         EXPECT_TRUE(QTest::qWaitFor([this] { return SettingsDownloads() > 0 && Idle(); }, Wait));
-        QTest::qWait(1000);
         EXPECT_TRUE(QTest::qWaitFor([this] { return Idle(); }, Wait));
         TSettingsPage& page = *Main().PanModulSettings;
         SetNextMessageAnswer(_LoadRest ? mrYes : mrNo); // a question on lines that cannot be read

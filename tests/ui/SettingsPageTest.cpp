@@ -49,8 +49,6 @@ protected:
         _Prepare(*m_Module);
         StartProgram();
         ASSERT_TRUE(QTest::qWaitFor([this] { return SettingsDownloads() > 0 && Idle(); }, Wait));
-        // The connection dialog's scene may still hold the window for a moment.
-        QTest::qWait(1000);
         ASSERT_TRUE(QTest::qWaitFor([this] { return Idle(); }, Wait));
         m_Module->ClearJournal();
     }

@@ -132,7 +132,6 @@ protected:
         }
         StartProgram();
         ASSERT_TRUE(QTest::qWaitFor([this] { return SettingsDownloads() > 0 && Idle(); }, Wait));
-        QTest::qWait(1000); // the connection dialog's scene may still hold the window for a moment
         ASSERT_TRUE(QTest::qWaitFor([this] { return Idle(); }, Wait));
         Main().sbtPhone->click();
         Page().sbtTelDownload->click();
