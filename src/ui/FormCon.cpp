@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -27,6 +28,7 @@ constexpr int DashCount = 7;
 constexpr int DashY = ClientHeight / 2 - 10;
 constexpr int TextY = 200;
 constexpr int StepMs = 10;
+constexpr int DashTickMs = 800;
 
 const QColor DashColour(0, 150, 150);
 const QColor RunningDashColour(255, 255, 0);
@@ -62,7 +64,7 @@ void Append(TScene& _Scene, TScene _More) {
 TFormCon::TFormCon(QWidget* _Parent)
     : QDialog(_Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       m_Image2(new TDrawingSurface(ClientWidth, ClientHeight, this)), m_Image1(Pictures::ConnectionScene()),
-      m_imUSB(Pictures::USB()), m_imModem(Pictures::Modem()), m_imStop(Pictures::Stop()) {
+      m_imUSB(Pictures::USB()), m_imModem(Pictures::Modem()), m_imStop(Pictures::Stop()), m_Timer1(this) {
     setObjectName("TFormCon");
     setWindowTitle("Kapcsolat állapota");
     setFixedSize(ClientWidth, ClientHeight);
@@ -70,7 +72,7 @@ TFormCon::TFormCon(QWidget* _Parent)
     m_Image2->move(0, 0);
     connect(m_Image2, &TDrawingSurface::Pressed, this, &TFormCon::Image2MouseDown);
     m_Timer1.setObjectName("Timer1");
-    m_Timer1.setInterval(800);
+    m_Timer1.setInterval(DashTickMs);
     connect(&m_Timer1, &QTimer::timeout, this, &TFormCon::Timer1Timer);
     PaintBackground();
 }
@@ -109,31 +111,36 @@ void TFormCon::Text2(const QString& _Text) {
 
 void TFormCon::ShowUSB() {
     emit SceneStarted("USB", {});
-    PlaySuccess(&m_imUSB);
+    PlaySuccess("USB", &m_imUSB);
 }
 
 void TFormCon::ShowModem() {
     emit SceneStarted("Modem", {});
-    PlaySuccess(&m_imModem);
+    PlaySuccess("Modem", &m_imModem);
 }
 
 void TFormCon::ShowDisconnected(const QString& _Message) {
     emit SceneStarted("Disconnected", _Message);
-    PlayFailure(nullptr, _Message);
+    PlayFailure("Disconnected", nullptr, _Message);
 }
 
 void TFormCon::ShowUSBDisconnected(const QString& _Message) {
     emit SceneStarted("USBDisconnected", _Message);
-    PlayFailure(&m_imUSB, _Message);
+    PlayFailure("USBDisconnected", &m_imUSB, _Message);
 }
 
 void TFormCon::ShowModemDisconnected(const QString& _Message) {
     emit SceneStarted("ModemDisconnected", _Message);
-    PlayFailure(&m_imModem, _Message);
+    PlayFailure("ModemDisconnected", &m_imModem, _Message);
 }
 
 bool TFormCon::IsPlaying() const {
     return modal;
+}
+
+void TFormCon::SetSpeed(int _Factor) {
+    m_Player.SetSpeed(_Factor);
+    m_Timer1.setInterval(std::max(DashTickMs / std::max(_Factor, 1), 1));
 }
 
 void TFormCon::reject() {
@@ -166,28 +173,32 @@ void TFormCon::keyPressEvent(QKeyEvent* _Event) {
     QDialog::keyPressEvent(_Event);
 }
 
-void TFormCon::PlaySuccess(const QPixmap* _Picture) {
+void TFormCon::PlaySuccess(const QString& _Scene, const QPixmap* _Picture) {
     show();
     modal = true;
     modem = false;
     TScene scene = Connected(_Picture);
-    scene.push_back({[this] {
+    scene.push_back({[this, _Scene] {
                          modal = false;
                          m_Timer1.stop();
                          hide();
-                         emit SuccessSceneEnded();
+                         emit SceneEnded(_Scene);
                      },
                      0});
     m_Player.Play(std::move(scene));
 }
 
-void TFormCon::PlayFailure(const QPixmap* _Picture, const QString& _Message) {
+void TFormCon::PlayFailure(const QString& _Scene, const QPixmap* _Picture, const QString& _Message) {
     show();
     modal = true;
     modem = false; // the dialling scene is over
     TScene scene = Disconnected(_Picture, _Message);
     scene.push_back({[this] { modal = false; }, 1000});
-    scene.push_back({[this] { hide(); }, 0});
+    scene.push_back({[this, _Scene] {
+                         hide();
+                         emit SceneEnded(_Scene);
+                     },
+                     0});
     m_Player.Play(std::move(scene));
 }
 

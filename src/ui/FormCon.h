@@ -42,6 +42,8 @@ public:
     void EndDialing();
     // Whether a scene is being played.
     bool IsPlaying() const;
+    // The scenes and the running dash go _Factor times as fast as the user sees them; 1 unless set.
+    void SetSpeed(int _Factor);
 
 signals:
     // The stop picture of the dialling scene was clicked: the main window disconnects.
@@ -51,8 +53,9 @@ signals:
     // A scene or a text line began: _Scene is "Dialing", "USB", "Modem", "Disconnected",
     // "USBDisconnected", "ModemDisconnected" (with the message in _Text) or "Text" (with the text).
     void SceneStarted(const QString& _Scene, const QString& _Text);
-    // The success scene played to its end and hid the dialog (not when another scene replaced it).
-    void SuccessSceneEnded();
+    // A success or failure scene played to its end and hid the dialog (not when another scene replaced
+    // it); _Scene as in SceneStarted.
+    void SceneEnded(const QString& _Scene);
 
 public slots:
     void reject() override;
@@ -73,8 +76,8 @@ private:
     TScene Connected(const QPixmap* _Picture);
     TScene Disconnected(const QPixmap* _Picture, const QString& _Message);
 
-    void PlaySuccess(const QPixmap* _Picture);
-    void PlayFailure(const QPixmap* _Picture, const QString& _Message);
+    void PlaySuccess(const QString& _Scene, const QPixmap* _Picture);
+    void PlayFailure(const QString& _Scene, const QPixmap* _Picture, const QString& _Message);
     void PaintBackground();
     void DrawArrow(int _HalfLength, const QColor& _Color, const QPixmap* _Picture);
     void DrawStopPicture();

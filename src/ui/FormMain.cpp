@@ -47,6 +47,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -323,6 +324,14 @@ void TFormMain::DoAfterCreate() {
     if (m_SizeRestored) {
         // After the fitting that the language's texts asked for, which is queued already.
         QTimer::singleShot(0, this, [this] { m_SizeRestored = false; });
+    }
+}
+
+void TFormMain::SetSpeed(int _Factor) {
+    // At least two ticks of the status timer, so that a finished operation's full bar is seen.
+    m_ProgressLinger = std::max(ProgressLinger / std::max(_Factor, 1), 2 * StatusInterval);
+    if (m_FormCon) {
+        m_FormCon->SetSpeed(_Factor);
     }
 }
 

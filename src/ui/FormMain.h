@@ -80,6 +80,9 @@ public:
     void BeginOperation(TOperationType _Operation, const std::function<void()>& _Start);
     // The page shown, nullptr while the start picture is up.
     QWidget* ActivePage() const;
+    // The connection dialog's scenes and the progress dialog's stay after an operation go _Factor times
+    // as fast as the user sees them; 1 unless set.
+    void SetSpeed(int _Factor);
     // The module on the USB path is the built-in simulated one: the caption and a banner say so.
     void ShowDemoMode();
     bool DemoMode() const { return m_DemoMode; }
@@ -111,6 +114,8 @@ signals:
     void UsersDownloaded();
     void UsersUploaded();
     void EventsDownloaded();
+    // The status timer has taken in the managers' flags, events and progress once more.
+    void StatusTaken();
 
 protected:
     void closeEvent(QCloseEvent* _Event) override;
@@ -163,8 +168,9 @@ private:
     void FollowRunningOperation();
     void FollowEndedOperation();
     void ShowProgressDialog();
-    // The status line and, for a password change, a message box tell how the operation ended.
-    void ReportOutcome(TOperationStatus _Status);
+    // The status line and, for a password change, a message box tell how the operation ended;
+    // _Stopped: the user stopped it.
+    void ReportOutcome(TOperationStatus _Status, bool _Stopped);
     void ShowResultAfterProgress();
     // The status line shows _Text's text, made again in the new language after a change of language.
     void SetStatusLine(std::function<QString()> _Text);
@@ -196,6 +202,7 @@ private:
     // The settings download started on connecting, while the connection scene covers its progress.
     bool m_DownloadUnderScene = false;
     TOperationType m_CurrentOperation = otNone;
+    int m_ProgressLinger = ProgressLinger;
     bool m_InitPhase = false;
     bool m_OnClose = false;
     bool m_doSTOP = false;

@@ -86,11 +86,12 @@ void TFormMain::tmrStatusTimer() {
     } else {
         if (std::exchange(m_Following, false)) {
             // Its dialog went before it ended (the module was dropped): the outcome is told all the same.
-            ReportOutcome(m_Business.OperationStatus());
+            ReportOutcome(m_Business.OperationStatus(), m_doSTOP);
             m_CurrentOperation = otNone;
         }
         ShowResultAfterProgress(); // also when the user closed the dialog before its time
     }
+    emit StatusTaken();
 }
 
 void TFormMain::HandleConnectionChange(bool _Connected, bool _ConnectionFailure,
@@ -173,7 +174,7 @@ void TFormMain::FollowRunningOperation() {
     if ((!std::exchange(m_Following, true) || !m_FormProgress->isVisible()) && !underScene) {
         ShowProgressDialog();
     }
-    m_FormProgress->CloseAt = QDateTime::currentDateTime().addMSecs(ProgressLinger);
+    m_FormProgress->CloseAt = QDateTime::currentDateTime().addMSecs(m_ProgressLinger);
     // Each job of an operation counts from 0 to its own total, and clears the count at its end: the bar
     // shows the furthest point reached, so one operation has one bar that never goes back.
     const int total = business.OperationTotal();
@@ -188,6 +189,9 @@ void TFormMain::FollowRunningOperation() {
 
 void TFormMain::FollowEndedOperation() {
     TBusinessManager& business = m_Business;
+    // The dialog's closing below ends the stop request; a stopped operation's outcome is judged by it all
+    // the same, also when the dialog's time has run out by the tick that first sees the operation ended.
+    const bool stopped = m_doSTOP;
     if (m_FormProgress->CloseAt.isValid() && m_FormProgress->CloseAt <= QDateTime::currentDateTime()) {
         m_FormProgress->hide();
         m_doSTOP = false;
@@ -201,10 +205,10 @@ void TFormMain::FollowEndedOperation() {
         }
     }
     if (std::exchange(m_Following, false)) {
-        ReportOutcome(status);
+        ReportOutcome(status, stopped);
     }
     if (status == osSuccess) {
-        if (!m_doSTOP) {
+        if (!stopped) {
             m_FormProgress->Finish();
             BringToFront();
             HandOver();
@@ -228,7 +232,7 @@ void TFormMain::FollowEndedOperation() {
     }
 }
 
-void TFormMain::ReportOutcome(TOperationStatus _Status) {
+void TFormMain::ReportOutcome(TOperationStatus _Status, bool _Stopped) {
     const TOperationType operation = m_CurrentOperation;
     if (OperationText(operation).isEmpty()) {
         return;
@@ -245,7 +249,7 @@ void TFormMain::ReportOutcome(TOperationStatus _Status) {
         } else {
             SetStatusLine(outcome("TXT_OPERATION_FAILED"));
         }
-    } else if (m_doSTOP) {
+    } else if (_Stopped) {
         SetStatusLine(outcome("TXT_OPERATION_STOPPED"));
     } else if (operation == otChangePassword) {
         SetStatusLine([] { return MainTexts::Container("TXT_PASSWORD_CHANGED"); });

@@ -1,5 +1,6 @@
 #include "ui/ScenePlayer.h"
 
+#include <algorithm>
 #include <utility>
 
 TScenePlayer::TScenePlayer(QObject* _Parent) : QObject(_Parent) {
@@ -25,6 +26,10 @@ bool TScenePlayer::IsRunning() const {
     return m_Timer.isActive() || m_Next < m_Steps.size();
 }
 
+void TScenePlayer::SetSpeed(int _Factor) {
+    m_Speed = std::max(_Factor, 1);
+}
+
 void TScenePlayer::RunDueSteps() {
     while (m_Next < m_Steps.size()) {
         // Moved out: a step that starts another scene replaces m_Steps under its own feet.
@@ -37,7 +42,7 @@ void TScenePlayer::RunDueSteps() {
             return;
         }
         if (step.PauseMs > 0) {
-            m_Timer.start(step.PauseMs);
+            m_Timer.start(std::max(step.PauseMs / m_Speed, 1));
             return;
         }
     }

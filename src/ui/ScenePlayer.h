@@ -26,6 +26,9 @@ public:
     void Play(TScene _Scene);
     void Stop();
     bool IsRunning() const;
+    // The pauses between the steps last 1/_Factor of their length, at least a millisecond; 1, the
+    // user's pace, unless set.
+    void SetSpeed(int _Factor);
 
 private:
     // Runs the steps due now, up to the first one that waits.
@@ -34,5 +37,6 @@ private:
     QTimer m_Timer;
     TScene m_Steps;
     std::size_t m_Next = 0;
+    int m_Speed = 1;
     unsigned m_Generation = 0; // counts the scenes started and stopped, so a step notices its replacement
 };

@@ -7,6 +7,7 @@
 #include "ui/FormMain.h"
 #include "ui/MessageDialog.h"
 
+#include <QTest>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -71,8 +72,22 @@ void TMainWindowFixture::StartProgram(const QString& _BrandingFile) {
                      [this](const QString& _Scene, const QString& _Text) {
                          m_Scenes << (_Text.isEmpty() ? _Scene : _Scene + ": " + _Text);
                      });
+    QObject::connect(&m_Windows->FormCon(), &TFormCon::SceneEnded,
+                     [this](const QString& _Scene) { m_ScenesEnded << _Scene; });
     QObject::connect(&Main(), &TFormMain::SettingsDownloaded, [this] { ++m_SettingsDownloads; });
+    QObject::connect(&Main(), &TFormMain::StatusTaken, [this] { ++m_StatusTakes; });
+    Main().SetSpeed(m_Speed);
     Main().show();
+}
+
+bool TMainWindowFixture::SceneOver() {
+    return !m_Windows->FormCon().isVisible() && !m_Windows->FormCon().IsPlaying();
+}
+
+bool TMainWindowFixture::StatusTaken(int _Count) {
+    const int until = m_StatusTakes + _Count;
+    // Far longer than _Count ticks take: a time-out for a stopped timer, not a measure.
+    return QTest::qWaitFor([this, until] { return m_StatusTakes >= until; }, 20000);
 }
 
 void TMainWindowFixture::StopProgram() {

@@ -16,7 +16,10 @@
 
 // The program as it starts, with its windows, against an in-process simulated module on the USB path
 // and, when asked for, a relay-server simulator that serves the same module. The configuration file is
-// the test's own; the scenes of the connection dialog are recorded as "Scene: text".
+// the test's own; the scenes of the connection dialog are recorded as "Scene: text", and the ones that
+// played to their end by name. The connection dialog's scenes and the progress dialog's stay after an
+// operation run FastSpeed times as fast as a user sees them, unless a test sets m_Speed to 1 before
+// StartProgram because their length is what it tests.
 class TMainWindowFixture : public ::testing::Test {
 protected:
     ~TMainWindowFixture() override;
@@ -35,6 +38,14 @@ protected:
     TBusinessManager& Business() { return m_Sequence->BusinessManager(); }
     int SettingsDownloads() const { return m_SettingsDownloads; }
     bool SceneSeen(const QString& _Scene) const { return m_Scenes.contains(_Scene); }
+    int ScenesEnded() const { return static_cast<int>(m_ScenesEnded.size()); }
+    // Whether the connection dialog is down and no scene plays on it.
+    bool SceneOver();
+    // Runs the event loop until the main window's status timer has taken in the managers' state _Count
+    // more times: what it would do on the state the test has set up is done by then.
+    [[nodiscard]] bool StatusTaken(int _Count = 2);
+
+    static constexpr int FastSpeed = 10;
 
     TQtDispatcher m_Dispatcher;
     std::unique_ptr<TModuleSimulator> m_Module;
@@ -44,5 +55,8 @@ protected:
     std::unique_ptr<TStartupSequence> m_Sequence;
     std::unique_ptr<TWindowSet> m_Windows;
     QStringList m_Scenes;
+    QStringList m_ScenesEnded;
+    int m_Speed = FastSpeed;
+    int m_StatusTakes = 0;
     int m_SettingsDownloads = 0;
 };
