@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -231,6 +233,32 @@ TEST_F(MainWindowTest, TheProgressDialogsStopCancelsTheDownloadAndThePageIsNotUp
     EXPECT_EQ(Main().CurrentOperation(), otNone);
     EXPECT_NE(Business().OperationStatus(), osInProgress);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Main().sbtLog->isEnabled(); }, Wait));
+}
+
+// The window is busy for longer than the progress dialog's stay right after the tick that stopped the
+// download: the next tick closes the dialog and still finds the download stopped, not done.
+TEST_F(MainWindowTest, AStoppedDownloadStaysStoppedWhenTheWindowWasBusyRightAfterTheStop) {
+    WriteConfiguration(AutomaticUSB);
+    TLinkSimOptions link;
+    link.Latency = std::chrono::milliseconds(50); // the download outlasts the connection scene
+    StartModule(DemoLike(), link);
+    StartProgram();
+    TFormProgress& progress = m_Windows->FormProgress();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return progress.isVisible() && Main().CurrentOperation() == otReadProperties; }, Wait));
+    bool busy = false;
+    QObject::connect(&Main(), &TFormMain::StatusTaken, [&] {
+        if (!busy && Main().StopPending() && Business().OperationStatus() != osInProgress) {
+            busy = true; // the tick that took the stop in; longer than the dialog's stay at any speed
+            std::this_thread::sleep_for(std::chrono::milliseconds(TFormMain::ProgressLinger + 100));
+        }
+    });
+    emit progress.StopClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return busy && !progress.isVisible(); }, Wait));
+    ASSERT_TRUE(StatusTaken());
+    EXPECT_EQ(SettingsDownloads(), 0);
+    EXPECT_EQ(Main().CurrentOperation(), otNone);
+    EXPECT_EQ(Main().lbStatusLine->text().toStdString(), "Modulbeállítások letöltése: leállítva.");
 }
 
 TEST_F(MainWindowTest, ARecentRelayConnectionIsOfferedAfterARestart) {
