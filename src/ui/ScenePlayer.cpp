@@ -1,6 +1,7 @@
 #include "ui/ScenePlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 TScenePlayer::TScenePlayer(QObject* _Parent) : QObject(_Parent) {
@@ -12,6 +13,8 @@ TScenePlayer::TScenePlayer(QObject* _Parent) : QObject(_Parent) {
 void TScenePlayer::Play(TScene _Scene) {
     Stop();
     m_Steps = std::move(_Scene);
+    m_Clock.start();
+    m_NextDue = 0;
     RunDueSteps();
 }
 
@@ -32,6 +35,11 @@ void TScenePlayer::SetSpeed(int _Factor) {
 
 void TScenePlayer::RunDueSteps() {
     while (m_Next < m_Steps.size()) {
+        const double now = double(m_Clock.nsecsElapsed()) / 1e6;
+        if (m_NextDue > now) {
+            m_Timer.start(int(std::ceil(m_NextDue - now)));
+            return;
+        }
         // Moved out: a step that starts another scene replaces m_Steps under its own feet.
         const TSceneStep step = std::move(m_Steps[m_Next++]);
         const unsigned generation = m_Generation;
@@ -41,9 +49,6 @@ void TScenePlayer::RunDueSteps() {
         if (generation != m_Generation) {
             return;
         }
-        if (step.PauseMs > 0) {
-            m_Timer.start(std::max(step.PauseMs / m_Speed, 1));
-            return;
-        }
+        m_NextDue += double(step.PauseMs) / m_Speed;
     }
 }

@@ -118,7 +118,8 @@ protected:
         StartProgram();
         ASSERT_TRUE(QTest::qWaitFor([this] { return SettingsDownloads() > 0 && Idle(); }, Wait));
         // The connection dialog's scene plays on over the download; the windows are walked once it is gone.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Windows->FormCon().isVisible() && Idle(); }, Wait));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return m_ScenesEnded.contains("USB") && SceneOver() && Idle(); }, Wait));
         Activate(&Main());
     }
 
@@ -138,7 +139,7 @@ protected:
         auto* languages = Main().findChild<QComboBox*>("lcLanguage");
         ASSERT_TRUE(languages);
         languages->setCurrentIndex(languages->findData(_Language));
-        QTest::qWait(50);
+        QTest::qWait(50); // the posted re-texting and layout events; nothing else is waited for
     }
 
     // Each page of the main window and each other window, shown in turn; _Visit gets the window shown and
@@ -156,7 +157,7 @@ protected:
                  &m_Windows->FormAPN(), &m_Windows->FormProgress()}) {
             m_Windows->FormProgress().CloseAt = QDateTime(); // kept up
             window->show();
-            QTest::qWait(20);
+            QTest::qWait(20); // the posted show and layout events
             _Visit(window, window->objectName());
             window->hide();
         }
@@ -173,7 +174,11 @@ protected:
             << Describe(_Control).toStdString() << " has "
             << accessible->actionInterface()->actionNames().join(",").toStdString();
         accessible->actionInterface()->doAction(_Action);
-        QTest::qWait(250); // a press is an animated click
+        // A button's press is an animated click: the button is down until the click is done.
+        if (auto* button = qobject_cast<QAbstractButton*>(_Control)) {
+            ASSERT_TRUE(QTest::qWaitFor([button] { return !button->isDown(); }, Wait))
+                << Describe(_Control).toStdString();
+        }
     }
 };
 
@@ -259,10 +264,16 @@ TEST_F(AccessibilityTest, EachControlsAccessibleActionDoesWhatAClickDoes) {
     EXPECT_TRUE(connection.btTCPConnect->isEnabled());
     Act(connection.rbUSB, QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(g_ConnectionManager.load()->ConnectionMode(), cmUSB);
+    const qsizetype scenesEnded = m_ScenesEnded.size();
     Act(connection.cbAutoUSB, QAccessibleActionInterface::toggleAction());
     ASSERT_TRUE(QTest::qWaitFor([this] { return g_ConnectionManager.load()->Connected() && Idle(); }, Wait));
-    QTest::qWait(1000); // the connection scene
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Idle(); }, Wait));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return m_ScenesEnded.size() > scenesEnded && m_ScenesEnded.last() == "USB" && SceneOver() &&
+                   Idle();
+        },
+        Wait))
+        << "the connection scene";
 
     // The connection icon's two pictures are buttons of their own.
     auto* magnifier = Main().findChild<QToolButton*>("imMagnifier");
@@ -343,7 +354,7 @@ TEST_F(AccessibilityTest, TabAndShiftTabCycleThroughEveryControlOfEveryPageAndDi
     };
     for (QPushButton* button : PageButtons()) {
         button->click();
-        QTest::qWait(50);
+        QTest::qWait(50); // the posted layout events of the page shown
         expectOneCycle(&Main(), button, button->objectName().toStdString());
     }
     for (QWidget* window : std::initializer_list<QWidget*>{
@@ -368,7 +379,7 @@ TEST_F(AccessibilityTest, TabLeavesTheUserTableAlsoFromACellsEditorWhichKeepsThe
     ASSERT_TRUE(editor && editor != table && table->isAncestorOf(editor));
     QTest::keyClicks(editor, "Zsuzsa");
     QTest::keyClick(editor, Qt::Key_Tab);
-    QTest::qWait(20);
+    QTest::qWait(20); // the editor's posted commit and close
     EXPECT_EQ(QApplication::focusWidget(), Main().PanPhone->sbtTelLoad);
     EXPECT_EQ(table->model()->index(7, 2).data().toString(), "Zsuzsa");
 
@@ -423,7 +434,7 @@ TEST_F(AccessibilityTest, EscapeOrClosingTheProgressDialogStopsTheOperationAsIts
     for (const auto& [way, stop] : ways) {
         WriteConfiguration("[USB]\nAuto=True\n");
         TLinkSimOptions link;
-        link.Latency = std::chrono::milliseconds(150); // the download outlasts the connection scene
+        link.Latency = std::chrono::milliseconds(50); // the download outlasts the connection scene
         StartModule(DemoLike(), link);
         StartProgram();
         TFormProgress& progress = m_Windows->FormProgress();

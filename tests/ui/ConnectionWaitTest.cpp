@@ -54,7 +54,7 @@ TEST_F(ConnectionWaitTest, ChoosingTheRelayEndsTheUSBWaitAndItsDialog) {
     TConnectionPage& page = *Main().PanModemSettings;
     page.rbTCP->click();
     ASSERT_TRUE(WaitOver()) << m_Scenes.join(" | ").toStdString();
-    QTest::qWait(3 * TFormMain::StatusInterval);
+    ASSERT_TRUE(StatusTaken(3)); // a dialling scene of the wait would be back by now
     EXPECT_FALSE(m_Windows->FormCon().isVisible()) << "the dialog came back";
     EXPECT_TRUE(page.btTCPConnect->isEnabled());
     EXPECT_FALSE(page.btTCPDisconnect->isEnabled());
@@ -91,7 +91,7 @@ TEST_F(ConnectionWaitTest, TheDialogsStopEndsTheUSBWaitAndTheAutomaticConnection
     EXPECT_FALSE(page.cbAutoUSB->isChecked());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.btUSBOpen->isEnabled(); }, Wait));
     m_Device->Replug();
-    QTest::qWait(5 * TFormMain::StatusInterval);
+    ASSERT_TRUE(StatusTaken(5)); // an automatic connection still waiting would have taken the module
     EXPECT_EQ(Main().imConState->IconIndex(), 0) << "it connected by itself";
 
     page.btUSBOpen->click();

@@ -174,7 +174,9 @@ TEST_F(EventLogPageTest, TheDialogKeepsItsChoiceAndCancellingAsksNothing) {
     EXPECT_TRUE(Dialog().rbLastDays->isChecked());
     EXPECT_EQ(Dialog().edDays->text(), "2");
     Dialog().sbtCancel->click();
-    QTest::qWait(300);
+    // A download the cancel started would be followed by the window and run to its end here.
+    ASSERT_TRUE(StatusTaken());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Idle(); }, Wait));
     EXPECT_FALSE(Dialog().isVisible());
     EXPECT_TRUE(AskedPeriods().empty());
     EXPECT_EQ(Cell(Rows(), 0, 3), "Kovács Éva") << "cancelling keeps the grid";
@@ -218,7 +220,7 @@ TEST_F(EventLogPageTest, TheDownloadButtonIsEnabledOnlyWhileConnected) {
     QCheckBox* autoUSB = Main().PanModemSettings->cbAutoUSB;
     autoUSB->setChecked(false);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !g_ConnectionManager.load()->Connected(); }, Wait));
-    QTest::qWait(2 * TFormMain::StatusInterval);
+    ASSERT_TRUE(StatusTaken()); // the window has followed the drop
     EXPECT_FALSE(Page().sbtLogDownload->isEnabled());
     autoUSB->setChecked(true);
     EXPECT_TRUE(QTest::qWaitFor([this] { return Page().sbtLogDownload->isEnabled(); }, Wait));
@@ -357,7 +359,7 @@ TEST_F(EventLogPageTest, EveryControlOfThePageAndTheDialogHasAnAccessibleName) {
 TEST_F(EventLogPageTest, TheColumnsShareTheWidthLeftByTheNumberColumn) {
     Connect();
     Main().resize(1100, 700);
-    QTest::qWait(50);
+    QTest::qWait(50); // the posted resize and layout events; nothing else is waited for
     QTableView& grid = *Page().acgLOG;
     const int rest = grid.viewport()->width() - TEventLogPage::NumberColumnWidth;
     EXPECT_EQ(grid.columnWidth(0), TEventLogPage::NumberColumnWidth);

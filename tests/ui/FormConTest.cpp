@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr int SceneTimeoutMs = 15000;
+// The scenes run this many times as fast as the user sees them: what is drawn and when the dialog
+// hides do not depend on it.
+constexpr int Speed = 10;
 const QColor DashBase(0, 150, 150);
 const QColor DashRunning(255, 255, 0);
 const QColor SuccessArrow(168, 0, 0);
@@ -87,6 +91,9 @@ TEST(FormCon, IsTheFixedSizeConnectionDialog) {
 
 TEST_P(FormConScene, PlaysToItsEndOnTheEventLoopAndHides) {
     TFormCon form;
+    form.SetSpeed(Speed);
+    QSignalSpy started(&form, &TFormCon::SceneStarted);
+    QSignalSpy ended(&form, &TFormCon::SceneEnded);
     GetParam().Play(form);
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.IsPlaying());
@@ -102,7 +109,10 @@ TEST_P(FormConScene, PlaysToItsEndOnTheEventLoopAndHides) {
         EXPECT_GT(CountColour(end, CrossFill), 300);
     }
     EXPECT_EQ(AccessibleText(form).toStdString(), GetParam().Said);
+    EXPECT_EQ(ended.count(), 0) << "ended while the dialog was up";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, SceneTimeoutMs));
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended[0][0].toString(), started[0][0].toString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormCon, FailureSceneStaysUpForAMomentAfterItEnds) {
     TFormCon form;
+    form.SetSpeed(Speed);
     form.ShowDisconnected("Kapcsolat lezárva.");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.IsPlaying(); }, SceneTimeoutMs));
     EXPECT_TRUE(form.isVisible());
@@ -175,19 +186,36 @@ TEST(FormCon, CtrlSAsksForTheStateWindow) {
     EXPECT_EQ(requests.count(), 1);
 }
 
+// The dash moves one position a tick of its 800 ms timer; the test gives the ticks itself, one by one.
 TEST(FormCon, RunningDashGoesToTheLastPositionAndBack) {
     TFormCon form;
+    auto* timer = form.findChild<QTimer*>("Timer1");
+    ASSERT_NE(timer, nullptr);
     form.ShowDialing();
-    EXPECT_TRUE(RunningDashes(form).empty()); // the timer is the caller's to start
+    EXPECT_TRUE(RunningDashes(form).empty());
+    EXPECT_FALSE(timer->isActive()) << "the timer is the caller's to start";
     form.StartDashTimer();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 800);
+    timer->stop();
     for (const int dash : {0, 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1, 0}) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return RunningDashes(form) == std::vector<int>{dash}; }, 5000))
-            << "dash " << dash;
+        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+        EXPECT_EQ(RunningDashes(form), std::vector<int>{dash});
     }
+}
+
+TEST(FormCon, ASpeededUpDialogTicksItsDashFasterAndOnItsOwn) {
+    TFormCon form;
+    form.SetSpeed(Speed);
+    form.ShowDialing();
+    form.StartDashTimer();
+    EXPECT_EQ(form.findChild<QTimer*>("Timer1")->interval(), 800 / Speed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RunningDashes(form) == std::vector<int>{0}; }, SceneTimeoutMs));
 }
 
 TEST(FormCon, TextIsRevealedOnTheBottomLineWhileDialing) {
     TFormCon form;
+    form.SetSpeed(Speed);
     form.ShowDialing();
     form.Text("Kapcsolódás..");
     const QRect line(0, 200, 530, 22);
@@ -203,6 +231,8 @@ TEST(FormCon, NewSceneReplacesThePlayingOne) {
     // by the failure scene it dropped.
     TFormCon replaced;
     TFormCon reference;
+    replaced.SetSpeed(Speed);
+    reference.SetSpeed(Speed);
     replaced.ShowDisconnected("Kapcsolat lezárva.");
     reference.ShowDisconnected("Kapcsolat lezárva.");
     replaced.ShowDialing();

@@ -38,7 +38,6 @@ protected:
     TBusinessManager& Business() { return m_Sequence->BusinessManager(); }
     int SettingsDownloads() const { return m_SettingsDownloads; }
     bool SceneSeen(const QString& _Scene) const { return m_Scenes.contains(_Scene); }
-    int ScenesEnded() const { return static_cast<int>(m_ScenesEnded.size()); }
     // Whether the connection dialog is down and no scene plays on it.
     bool SceneOver();
     // Runs the event loop until the main window's status timer has taken in the managers' state _Count

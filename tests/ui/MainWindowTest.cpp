@@ -123,6 +123,7 @@ TEST_F(MainWindowTest, ConnectsOverUSBAtStartAndDownloadsTheSettings) {
 // The connection scene plays over the settings download: the settings are on the page while the scene
 // is still up, and no progress dialog covers the scene.
 TEST_F(MainWindowTest, TheSettingsDownloadRunsWhileTheConnectionScenePlays) {
+    m_Speed = 1; // the scene at the user's pace, which the download does not outlast
     WriteConfiguration(AutomaticUSB);
     StartModule();
     StartProgram();
@@ -140,8 +141,8 @@ TEST_F(MainWindowTest, TheSettingsDownloadRunsWhileTheConnectionScenePlays) {
     EXPECT_EQ(Main().ActivePage(), static_cast<QWidget*>(Main().PanModulSettings));
     EXPECT_EQ(Setting(Business(), "GATE:CMOD.MOD"), "3");
     EXPECT_EQ(Main().CurrentOperation(), otNone);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Windows->FormCon().isVisible(); }, Wait));
-    QTest::qWait(3 * TFormMain::StatusInterval);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return SceneOver(); }, Wait));
+    ASSERT_TRUE(StatusTaken()); // a dialog held back by the scene would show now
     EXPECT_EQ(progress.Shown, 0);
     EXPECT_EQ(SettingsDownloads(), 1);
     EXPECT_TRUE(Main().sbtLog->isEnabled());
@@ -150,6 +151,7 @@ TEST_F(MainWindowTest, TheSettingsDownloadRunsWhileTheConnectionScenePlays) {
 // A download slower than the scene shows its progress dialog once the scene is over; meanwhile no other
 // operation can start, but the link can be ended.
 TEST_F(MainWindowTest, ADownloadThatOutlastsTheConnectionSceneShowsItsProgressAfterIt) {
+    m_Speed = 1; // the scene at the user's pace, which the download outlasts
     WriteConfiguration(AutomaticUSB);
     TLinkSimOptions link;
     link.Latency = std::chrono::milliseconds(150);
@@ -194,7 +196,7 @@ TEST_F(MainWindowTest, AWrongRelayPasswordSaysSoWithoutAnInformationBox) {
     ConnectOverRelay("9999");
     EXPECT_TRUE(QTest::qWaitFor([this] { return SceneSeen("Disconnected: Hibás jelszó."); }, Wait))
         << m_Scenes.join(" | ").toStdString();
-    QTest::qWait(3 * TFormMain::StatusInterval);
+    ASSERT_TRUE(StatusTaken()); // the refusal's event has been taken in
     EXPECT_TRUE(NextMessageAnswerPending()) << "a box came: " << LastMessageText().toStdString();
     EXPECT_FALSE(MessageBoxShown());
     EXPECT_EQ(Main().imConState->IconIndex(), 0);
@@ -218,7 +220,7 @@ TEST_F(MainWindowTest, ARefusedModuleIsNamedInAnInformationBox) {
 TEST_F(MainWindowTest, TheProgressDialogsStopCancelsTheDownloadAndThePageIsNotUpdated) {
     WriteConfiguration(AutomaticUSB);
     TLinkSimOptions link;
-    link.Latency = std::chrono::milliseconds(150); // the download outlasts the connection scene
+    link.Latency = std::chrono::milliseconds(50); // the download outlasts the connection scene
 
     StartModule(DemoLike(), link);
     StartProgram();

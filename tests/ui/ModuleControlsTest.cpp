@@ -51,7 +51,7 @@ protected:
     void DropTheLink() {
         m_Device->Unplug();
         ASSERT_TRUE(QTest::qWaitFor([this] { return Main().imConState->IconIndex() == 0; }, Wait));
-        QTest::qWait(3 * TFormMain::StatusInterval);
+        ASSERT_TRUE(StatusTaken()); // the window has followed the drop
     }
 
     // Each control by its name, the buttons that can be pressed.
@@ -122,7 +122,7 @@ TEST_F(ModuleControlsTest, AnUploadConfirmedAfterTheLinkDroppedStartsNothing) {
     m_Module->ClearJournal();
     ASSERT_NE(question->button(QMessageBox::Yes), nullptr);
     question->button(QMessageBox::Yes)->click();
-    QTest::qWait(3 * TFormMain::StatusInterval);
+    ASSERT_TRUE(StatusTaken()); // an upload started by the answer would be followed by now
     EXPECT_EQ(Main().CurrentOperation(), otNone);
     EXPECT_NE(Business().OperationStatus(), osInProgress);
     EXPECT_FALSE(m_Windows->FormProgress().isVisible());

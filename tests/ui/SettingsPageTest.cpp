@@ -492,7 +492,9 @@ TEST_F(SettingsPageTest, AValueTheRulesRefuseBlocksTheUploadAndNamesTheField) {
     EXPECT_TRUE(LastMessageText().contains("GATE:IN3.SEN")) << LastMessageText().toStdString();
     EXPECT_TRUE(LastMessageText().contains(page.edLen[2]->accessibleName()));
     EXPECT_EQ(Main().CurrentOperation(), otNone);
-    QTest::qWait(300);
+    // An upload the click started would be followed by the window and run to its end here.
+    ASSERT_TRUE(StatusTaken());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Business().OperationStatus() != osInProgress; }, Wait));
     EXPECT_TRUE(SentKeys().empty());
     page.edLen[2]->setText("3");
     EXPECT_FALSE(page.edLen[2]->Marked());

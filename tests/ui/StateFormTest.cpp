@@ -5,10 +5,10 @@
 #include "business/BusinessManager.h"
 #include "common/LanguageManager.h"
 #include "sim/RelayServerSimulator.h"
-#include "ui/LanguageController.h"
 #include "support/LinkFixture.h"
 #include "support/PollMainThread.h"
 #include "support/TempFolder.h"
+#include "ui/LanguageController.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -349,7 +349,8 @@ TEST_F(StateFormLinkTest, SpaceOrAScreenReadersPressOnTheClockPictureSetsTheCloc
         m_Facade->Read(dtUsers); // another outcome before each way
         ASSERT_TRUE(Serve([&] { return m_Facade->OperationStatus() != osInProgress; }));
         QTest::mouseClick(clock, Qt::LeftButton);
-        QTest::qWait(300);
+        // A clock setting the click started would run to its end here.
+        ASSERT_TRUE(Serve([&] { return m_Facade->OperationStatus() != osInProgress; }));
         EXPECT_EQ(m_Facade->LastOutcome().Kind, okRead) << "a single click set the clock";
         use();
         ASSERT_TRUE(Serve([&] { return m_Facade->LastOutcome().Kind == okSetClock; })) << way;

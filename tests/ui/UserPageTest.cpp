@@ -87,7 +87,9 @@ protected:
         SetNextMessageAnswer(mrOk);
         Page().sbtTelUpload->click();
         const QString error = LastMessageText();
-        QTest::qWait(300);
+        // An upload the click started would be followed by the window and run to its end here.
+        EXPECT_TRUE(StatusTaken());
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Business().OperationStatus() != osInProgress; }, Wait));
         EXPECT_TRUE(Idle());
         EXPECT_TRUE(m_Module->Journal().empty()) << "the module was sent something";
         EXPECT_EQ(ModuleNames(), before);
