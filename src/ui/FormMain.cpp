@@ -328,10 +328,12 @@ void TFormMain::DoAfterCreate() {
 }
 
 void TFormMain::SetSpeed(int _Factor) {
-    // At least two ticks of the status timer, so that a finished operation's full bar is seen.
-    m_ProgressLinger = std::max(ProgressLinger / std::max(_Factor, 1), 2 * StatusInterval);
+    const int factor = std::max(_Factor, 1);
+    m_tmrStatus.setInterval(std::max(StatusInterval / factor, 1));
+    // At least two passes of the status timer, so that a finished operation's full bar is seen.
+    m_ProgressLinger = std::max(ProgressLinger / factor, 2 * m_tmrStatus.interval());
     if (m_FormCon) {
-        m_FormCon->SetSpeed(_Factor);
+        m_FormCon->SetSpeed(factor);
     }
 }
 

@@ -80,8 +80,8 @@ public:
     void BeginOperation(TOperationType _Operation, const std::function<void()>& _Start);
     // The page shown, nullptr while the start picture is up.
     QWidget* ActivePage() const;
-    // The connection dialog's scenes and the progress dialog's stay after an operation go _Factor times
-    // as fast as the user sees them; 1 unless set.
+    // The status timer, the connection dialog's scenes and the progress dialog's stay after an operation
+    // go _Factor times as fast as the user sees them; 1 unless set.
     void SetSpeed(int _Factor);
     // The module on the USB path is the built-in simulated one: the caption and a banner say so.
     void ShowDemoMode();

@@ -17,9 +17,9 @@
 // The program as it starts, with its windows, against an in-process simulated module on the USB path
 // and, when asked for, a relay-server simulator that serves the same module. The configuration file is
 // the test's own; the scenes of the connection dialog are recorded as "Scene: text", and the ones that
-// played to their end by name. The connection dialog's scenes and the progress dialog's stay after an
-// operation run FastSpeed times as fast as a user sees them, unless a test sets m_Speed to 1 before
-// StartProgram because their length is what it tests.
+// played to their end by name. The main window's status timer, the connection dialog's scenes and the
+// progress dialog's stay after an operation run FastSpeed times as fast as a user sees them, unless a
+// test sets m_Speed to 1 before StartProgram because their pace is what it tests.
 class TMainWindowFixture : public ::testing::Test {
 protected:
     ~TMainWindowFixture() override;

@@ -103,6 +103,7 @@ TEST_F(OperationOutcomeTest, ADownloadAfterALinkDropRunsInAFreshGreenDialog) {
 }
 
 TEST_F(OperationOutcomeTest, OneDownloadsBarOnlyMovesForward) {
+    m_Speed = 1; // the status timer's pace between the steps, and the full bar seen before the dialog goes
     TLinkSimOptions link;
     // Slow enough that the status timer sees the download between its steps (the properties, then the
     // schedule): each step counts on its own and clears its count at its end.
