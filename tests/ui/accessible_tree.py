@@ -41,6 +41,23 @@ def nodes(root):
             pass
 
 
+def wait_until(condition, seconds=30, step=0.05):
+    """Whether condition() came true within seconds, asked every step seconds."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if condition():
+            return True
+        time.sleep(step)
+    return condition()
+
+
+def bus_answers(address):
+    """Whether the session bus at address has the accessibility bus registered."""
+    return subprocess.run(["dbus-send", f"--bus={address}", "--print-reply", "--dest=org.a11y.Bus",
+                           "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+
 def state_has(node, state):
     try:
         return node.getState().contains(state)
@@ -52,7 +69,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     binary = os.path.join(sys.argv[1], "remoter")
-    for tool in ("Xvfb", "dbus-daemon"):
+    for tool in ("Xvfb", "dbus-daemon", "dbus-send"):
         if not shutil.which(tool):
             skip(f"no {tool}")
     if not os.access(BUS_LAUNCHER, os.X_OK):
@@ -66,17 +83,31 @@ def main():
     processes = []
     bus_pid = None
     try:
-        display = f":{170 + os.getpid() % 30}"
+        number = 170 + os.getpid() % 30
+        display = f":{number}"
         processes.append(subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        time.sleep(0.8)
+        # The server takes clients once its socket is there.
+        if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}"), 10):
+            return "FAIL: Xvfb did not come up"
         address, bus_pid = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
                                            "--print-pid=1"], capture_output=True, text=True).stdout.split()[:2]
         bus_pid = int(bus_pid)
         os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
         processes.append(subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL))
-        time.sleep(0.8)
+        if not wait_until(lambda: bus_answers(address), 10):
+            skip("the accessibility bus did not come up")
+
+        def registry_answers():
+            try:
+                return pyatspi.Registry.getDesktop(0).childCount >= 0
+            except Exception:
+                return False
+
+        # The program joins the accessibility tree as it starts: the registry is to be there by then.
+        if not wait_until(registry_answers, 10):
+            skip("the accessibility registry did not come up")
         folder = os.path.join(work, "user", "ORVA", "Brenlo BASE")
         os.makedirs(folder)
         with open(os.path.join(folder, "remoter.ini"), "w") as ini:
@@ -107,43 +138,55 @@ def main():
                     continue
             return None
 
-        # Connected: the page buttons take input once the settings are downloaded.
-        deadline = time.time() + 30
-        while time.time() < deadline:
-            button = find("check box", "Felhasználó lista")
-            if button and state_has(button, pyatspi.STATE_SENSITIVE):
-                break
-            time.sleep(0.3)
-        else:
+        def enabled(page):
+            button = find("check box", page)
+            return button is not None and state_has(button, pyatspi.STATE_SENSITIVE)
+
+        def scene_up():
+            dialog = find("dialog", "Kapcsolat állapota")
+            return dialog is not None and state_has(dialog, pyatspi.STATE_SHOWING)
+
+        # Connected: the page buttons take input once the settings are downloaded, and the connection
+        # dialog goes at the end of its scene.
+        if not wait_until(lambda: enabled("Felhasználó lista"), 30, 0.1):
             return "FAIL: the program's page buttons never came up enabled"
-        time.sleep(2)  # the connection scene
+        if not wait_until(lambda: not scene_up(), 30, 0.1):
+            return "FAIL: the connection dialog stayed up"
 
         faults = []
         for page, (role, name) in PAGES.items():
             # The window takes no input while a download's progress dialog is up.
-            deadline = time.time() + 30
+            wait_until(lambda: enabled(page), 30, 0.1)
             button = find("check box", page)
-            while time.time() < deadline and not (button and state_has(button, pyatspi.STATE_SENSITIVE)):
-                time.sleep(0.3)
-                button = find("check box", page)
             actions = button.queryAction()
             names = [actions.getName(i).lower() for i in range(actions.nActions)]
             if "toggle" not in names:
                 faults.append(f"{page!r}: no toggle action ({names})")
                 continue
             actions.doAction(names.index("toggle"))
-            time.sleep(1.0)
-            control = find(role, name)
-            if not control or not state_has(control, pyatspi.STATE_SHOWING):
+
+            def shown():
+                control = find(role, name)
+                return control is not None and state_has(control, pyatspi.STATE_SHOWING)
+
+            def still_showing():
+                parts = {}
+                for other, (other_role, other_name) in PAGES.items():
+                    hidden = find(other_role, other_name)
+                    if other != page and hidden:
+                        # Qt's table corner (an empty pane) says it shows whatever its table does.
+                        showing = [n for n in nodes(hidden) if n.getRoleName() != "panel" and
+                                   state_has(n, pyatspi.STATE_SHOWING)]
+                        if showing:
+                            parts[other] = len(showing)
+                return parts
+
+            # The press is an animated click: the page shows once it is done.
+            if not wait_until(shown, 10, 0.1):
                 faults.append(f"{page!r}'s toggle did not show its page ({role} {name!r})")
-            for other, (other_role, other_name) in PAGES.items():
-                hidden = find(other_role, other_name)
-                if other != page and hidden:
-                    # Qt's table corner (an empty pane) says it shows whatever its table does.
-                    showing = [n for n in nodes(hidden) if n.getRoleName() != "panel" and
-                               state_has(n, pyatspi.STATE_SHOWING)]
-                    if showing:
-                        faults.append(f"on {page!r}, {len(showing)} parts of {other!r} still show")
+            wait_until(lambda: not still_showing(), 5, 0.1)
+            for other, count in still_showing().items():
+                faults.append(f"on {page!r}, {count} parts of {other!r} still show")
             for node in nodes(application()):
                 try:
                     role_name = node.getRoleName()
