@@ -93,7 +93,7 @@ TEST_F(MainWindowTest, ConnectsOverUSBAtStartAndDownloadsTheSettings) {
     WriteConfiguration(AutomaticUSB);
     // Slow enough that the status timer sees the connection attempt.
     TLinkSimOptions link;
-    link.Latency = std::chrono::milliseconds(100);
+    link.Latency = std::chrono::milliseconds(30);
     StartModule(DemoLike(), link);
     StartProgram();
     ASSERT_TRUE(ConnectedOverUSB()) << m_Scenes.join(" | ").toStdString();

@@ -78,7 +78,7 @@ TEST_F(OperationOutcomeTest, ADownloadAfterALinkDropRunsInAFreshGreenDialog) {
     TModuleSimOptions module = DemoLike();
     module.DropLinkAfter = {20}; // in the middle of the first settings download
     TLinkSimOptions link;
-    link.Latency = std::chrono::milliseconds(50); // each download outlasts the connection scene
+    link.Latency = std::chrono::milliseconds(30); // each download outlasts the connection scene
     Start(module, link);
     ASSERT_TRUE(QTest::qWaitFor([this] { return SceneSeen("Disconnected: Kapcsolat lezárva."); }, Wait))
         << m_Scenes.join(" | ").toStdString();

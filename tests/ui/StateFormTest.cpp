@@ -60,13 +60,14 @@ protected:
     // Queues the records and waits until the window has taken all of them: the last one must be a clock
     // record, which shows as it is.
     void Deliver(const std::vector<std::string>& _Records) {
+        PollFast();
         for (const std::string& record : _Records) {
             m_Business.RefreshModuleStatus(record);
         }
         const QString clock = QString::fromStdString(_Records.back().substr(4));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Text(m_Form, "panClock") == clock; }));
     }
-    // The window takes one item per tick; the log tests need many ticks.
+    // The window takes one item per tick; the tests need many ticks.
     void PollFast() { m_Form.findChild<QTimer*>("TimerState")->setInterval(1); }
 
     TTempFolder m_LogFolder;
@@ -268,6 +269,8 @@ protected:
         m_Module->SetSignal(4);
         m_Facade->Start();
         m_Form = std::make_unique<TStateForm>();
+        // The window takes one item per tick: the module's records and log lines are taken as they come.
+        m_Form->findChild<QTimer*>("TimerState")->setInterval(1);
     }
     void TearDown() override {
         m_Form.reset();
