@@ -35,6 +35,7 @@ struct TSimProgramOptions {
     TRelaySimOptions Relay;
     bool Help = false;
     bool Journal = false;
+    bool Trace = false;
 };
 
 TRelayPermission ParsePermission(std::string_view _Text) {
@@ -138,6 +139,7 @@ const std::map<std::string_view, TFlagOption>& FlagOptions() {
         {"--relay-silent", [](auto& _O) { _O.Relay.Silent = true; }},
         {"--relay-cmok", [](auto& _O) { _O.Relay.AcknowledgeWithCmOk = true; }},
         {"--journal", [](auto& _O) { _O.Journal = true; }},
+        {"--trace", [](auto& _O) { _O.Trace = true; }},
         {"--help", [](auto& _O) { _O.Help = true; }},
     };
     return options;
@@ -237,6 +239,7 @@ void PrintHelp() {
            "                         module's REMOTER identifier; default), a, m, both, neither, error\n"
            "  --relay-cmok           empty acknowledgements travel as \"CMOK\"\n"
            "  --journal              on exit, list the requests received, numbered as K above\n"
+           "  --trace                list each request as it comes, as --journal does on exit\n"
            "  --help                 this text\n";
 }
 
@@ -263,15 +266,40 @@ void PrintFramingSummary(const TSimFramingCounters& _Counters) {
     std::cout << '\n';
 }
 
-// One line a request, its line end left out and other control characters shown as "^".
-void PrintJournal(const TModuleSimulator& _Module) {
+// One line a request numbered above _After, its line end left out and other control characters shown
+// as "^"; returns the last number printed (_After when none).
+std::uint64_t PrintJournal(const TModuleSimulator& _Module, std::uint64_t _After = 0) {
     for (const TSimJournalEntry& entry : _Module.Journal()) {
+        if (entry.Number <= _After) {
+            continue;
+        }
         std::string bytes = entry.Bytes.substr(0, entry.Bytes.find_last_not_of("\r\n") + 1);
         std::replace_if(
             bytes.begin(), bytes.end(), [](char _C) { return _C >= 0 && _C < ' '; }, '^');
         std::cout << "remoter-sim: request " << entry.Number << " on channel " << entry.Channel << ": "
                   << bytes << '\n';
+        _After = entry.Number;
     }
+    return _After;
+}
+
+// Waits for SIGINT or SIGTERM; with _Trace, prints the requests as they come meanwhile.
+void AwaitStop(const sigset_t& _Signals, const TModuleSimulator& _Module, bool _Trace) {
+    if (!_Trace) {
+        int received = 0;
+        sigwait(&_Signals, &received);
+        return;
+    }
+    std::uint64_t printed = 0;
+    const timespec step{0, 20'000'000}; // 20 ms between looks at the journal
+    while (sigtimedwait(&_Signals, nullptr, &step) < 0) {
+        const std::uint64_t last = PrintJournal(_Module, printed);
+        if (last != printed) {
+            printed = last;
+            std::cout << std::flush;
+        }
+    }
+    PrintJournal(_Module, printed);
 }
 
 int Serve(const TSimProgramOptions& _Options) {
@@ -291,8 +319,7 @@ int Serve(const TSimProgramOptions& _Options) {
         std::cout << "remoter-sim: relay server on 127.0.0.1:" << relay->Port() << " for SIM "
                   << _Options.Module.SimIdentifier << std::endl;
     }
-    int received = 0;
-    sigwait(&signals, &received);
+    AwaitStop(signals, module, _Options.Trace);
     if (relay) {
         relay->Stop();
     }

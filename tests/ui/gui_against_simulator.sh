@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The windows program as a user starts it, against remoter-sim on a report socket: it connects by itself
 # and downloads the settings; after the simulator drops the link and plugs it in again, it connects and
-# downloads again; SIGTERM closes the window and ends the process.
+# downloads again; SIGTERM closes the window and ends the process. The simulator's trace tells how far the
+# program has come; the program's log, written in full as it ends, tells what the program made of it.
 # Usage: gui_against_simulator.sh BIN_DIR
 set -uo pipefail
 bin=$1
@@ -27,7 +28,7 @@ mkdir -p "$folder" "$XDG_CONFIG_DIRS"
 printf '[USB]\nAuto=True\n[Logging]\nInfo=1\nWarning=1\nError=1\nDebug=0\nEvent=1\nStatus=0\n' >"$folder/remoter.ini"
 
 # Requests 5 to 38 are the first download (the 32 properties and the schedule); the link drops after it.
-"$bin/remoter-sim" --usb-socket "$work/module.sock" --drop-after 38 --replug-ms 1500 >"$work/sim.out" 2>&1 &
+"$bin/remoter-sim" --trace --usb-socket "$work/module.sock" --drop-after 38 --replug-ms 500 >"$work/sim.out" 2>&1 &
 sim_pid=$!
 for _ in $(seq 100); do [[ -S $work/module.sock ]] && break; sleep 0.05; done
 [[ -S $work/module.sock ]] || fail "the simulator's socket did not come"
@@ -35,9 +36,10 @@ for _ in $(seq 100); do [[ -S $work/module.sock ]] && break; sleep 0.05; done
 REMOTER_HID_SOCKET=$work/module.sock QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$bin/remoter" >"$work/gui.out" 2>&1 &
 gui_pid=$!
 
-# One count over every log file; grep -c prints 0 itself when nothing matches.
-downloads() { cat "$folder"/Logs/*_remoter.log 2>/dev/null | grep -c "Settings downloaded." || true; }
-connections() { cat "$folder"/Logs/*_remoter.log 2>/dev/null | grep -c "| ReConnected" || true; }
+# What the module was asked: each connection begins with its identification, each settings download ends
+# with the schedule's rows. grep -c prints 0 itself when nothing matches.
+identifications() { grep -c "PROP => Version:HW_Description?" "$work/sim.out" || true; }
+schedules() { grep -c "SCHEMAS::<name=DEFAULT>::\[+0" "$work/sim.out" || true; }
 wait_for() { # what, count, seconds
   for _ in $(seq $(($3 * 20))); do
     [[ $($1) -ge $2 ]] && return 0
@@ -46,10 +48,11 @@ wait_for() { # what, count, seconds
   done
   return 1
 }
-wait_for downloads 1 30 || fail "no settings download after the automatic connection"
-wait_for connections 2 30 || fail "no new connection after the link came back"
-wait_for downloads 2 30 || fail "no settings download after the reconnection"
-grep -q "| ReDisconnected" "$folder"/Logs/*_remoter.log || fail "the drop was not noticed"
+wait_for schedules 1 30 || fail "no settings download after the automatic connection"
+wait_for identifications 2 30 || fail "no new connection after the link came back"
+wait_for schedules 2 30 || fail "no settings download after the reconnection"
+# The window takes the last answer in on its next status pass, 100 ms apart; a second is ample.
+sleep 1
 
 start=$(date +%s%N)
 kill -TERM "$gui_pid"
@@ -60,5 +63,9 @@ code=$?
 gui_pid=
 echo "closed in $((($(date +%s%N) - start) / 1000000)) ms, exit code $code"
 [[ $code -eq 0 ]] || fail "exit code $code"
-grep -q "Destroy (ConnectionManager)" "$folder"/Logs/*_remoter.log || fail "the managers were not shut down"
+log() { cat "$folder"/Logs/*_remoter.log 2>/dev/null; }
+[[ $(log | grep -c "Settings downloaded.") -ge 2 ]] || fail "not two settings downloads handed to the window"
+[[ $(log | grep -c "| ReConnected") -ge 2 ]] || fail "not two connections"
+log | grep -q "| ReDisconnected" || fail "the drop was not noticed"
+log | grep -q "Destroy (ConnectionManager)" || fail "the managers were not shut down"
 echo "PASS"
