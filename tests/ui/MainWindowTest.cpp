@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, ADownloadThatOutlastsTheConnectionSceneShowsItsProgressAf
     m_Speed = 1; // the scene at the user's pace, which the download outlasts
     WriteConfiguration(AutomaticUSB);
     TLinkSimOptions link;
-    link.Latency = std::chrono::milliseconds(150);
+    link.Latency = std::chrono::milliseconds(100);
     StartModule(DemoLike(), link);
     StartProgram();
     TFormProgress& progress = m_Windows->FormProgress();

@@ -129,7 +129,11 @@ protected:
 
     static void Settle(QWidget* _Window) {
         _Window->show();
-        QTest::qWait(50); // the layouts and the queued fitting to the texts
+        // The layouts and the queued fitting to the texts: posted events and zero timers, which may
+        // post more, taken in a few passes.
+        for (int pass = 0; pass < 4; ++pass) {
+            QCoreApplication::processEvents();
+        }
     }
 
     std::vector<std::pair<const char*, QWidget*>> Dialogs() {
