@@ -103,11 +103,12 @@ TEST_F(OperationOutcomeTest, ADownloadAfterALinkDropRunsInAFreshGreenDialog) {
 }
 
 TEST_F(OperationOutcomeTest, OneDownloadsBarOnlyMovesForward) {
-    m_Speed = 1; // the status timer's pace between the steps, and the full bar seen before the dialog goes
+    // A status pass every 50 ms, and the dialog's stay several passes long, so that the full bar is seen.
+    m_Speed = 2;
     TLinkSimOptions link;
     // Slow enough that the status timer sees the download between its steps (the properties, then the
     // schedule): each step counts on its own and clears its count at its end.
-    link.Latency = std::chrono::milliseconds(120);
+    link.Latency = std::chrono::milliseconds(60);
     Start(DemoLike(), link);
     ASSERT_TRUE(QTest::qWaitFor([this] { return SettingsDownloads() == 1 && Idle(); }, Wait));
     // The settings download is the only operation: every sample of the dialog belongs to it.
