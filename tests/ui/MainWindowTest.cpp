@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, ConnectsOverUSBAtStartAndDownloadsTheSettings) {
 // The connection scene plays over the settings download: the settings are on the page while the scene
 // is still up, and no progress dialog covers the scene.
 TEST_F(MainWindowTest, TheSettingsDownloadRunsWhileTheConnectionScenePlays) {
-    m_Speed = 1; // the scene at the user's pace, which the download does not outlast
+    m_Speed = 2; // a scene long enough to see, which the download does not outlast
     WriteConfiguration(AutomaticUSB);
     StartModule();
     StartProgram();
@@ -151,10 +151,10 @@ TEST_F(MainWindowTest, TheSettingsDownloadRunsWhileTheConnectionScenePlays) {
 // A download slower than the scene shows its progress dialog once the scene is over; meanwhile no other
 // operation can start, but the link can be ended.
 TEST_F(MainWindowTest, ADownloadThatOutlastsTheConnectionSceneShowsItsProgressAfterIt) {
-    m_Speed = 1; // the scene at the user's pace, which the download outlasts
+    m_Speed = 2; // a scene long enough to see, which the download outlasts
     WriteConfiguration(AutomaticUSB);
     TLinkSimOptions link;
-    link.Latency = std::chrono::milliseconds(100);
+    link.Latency = std::chrono::milliseconds(50);
     StartModule(DemoLike(), link);
     StartProgram();
     TFormProgress& progress = m_Windows->FormProgress();

@@ -156,8 +156,14 @@ def main():
         faults = []
         for page, (role, name) in PAGES.items():
             # The window takes no input while a download's progress dialog is up.
-            wait_until(lambda: enabled(page), 30, 0.1)
-            button = find("check box", page)
+            found = []
+
+            def enabled_button():
+                found[:] = [find("check box", page)]
+                return found[0] is not None and state_has(found[0], pyatspi.STATE_SENSITIVE)
+
+            wait_until(enabled_button, 30, 0.1)
+            button = found[0]
             actions = button.queryAction()
             names = [actions.getName(i).lower() for i in range(actions.nActions)]
             if "toggle" not in names:
