@@ -91,11 +91,15 @@ std::optional<std::pair<std::string, std::string>> SettingAssignment(const std::
     return std::make_pair(*key, value);
 }
 
+int ReadSettings(TCliSession& _Session) {
+    return _Session.RunOperation([&] { _Session.Business().Read(dtProperties); }, "settings get");
+}
+
 } // namespace
 
 int SettingsGet(const TCliOptions& _Options, TCliSession& _Session) {
     TBusinessManager& business = _Session.Business();
-    if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
+    if (const int exit = ReadSettings(_Session)) {
         return exit;
     }
     if (!_Options.Output.empty()) {
@@ -126,7 +130,7 @@ int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
     const std::string& file = _Options.Arguments[0];
     TBusinessManager& business = _Session.Business();
     // The file's values go over the module's own, read first: what a file does not give keeps them.
-    if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
+    if (const int exit = ReadSettings(_Session)) {
         return exit;
     }
     const TSettingsView module(business.SettingsSnapshot());
@@ -157,7 +161,7 @@ int SettingsPut(const TCliOptions& _Options, TCliSession& _Session) {
         assignments.push_back(*assignment);
     }
     TBusinessManager& business = _Session.Business();
-    if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
+    if (const int exit = ReadSettings(_Session)) {
         return exit;
     }
     const TSettingsView module(business.SettingsSnapshot());

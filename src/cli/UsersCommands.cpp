@@ -108,8 +108,7 @@ int ReadUsers(TCliSession& _Session) {
 } // namespace
 
 int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = _Session.Business();
-    if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
+    if (const int exit = ReadUsers(_Session)) {
         return exit;
     }
     if (!_Options.Output.empty()) {
@@ -118,7 +117,7 @@ int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     std::string text;
     TTextTable table({"Name", "Phone", "Master", "Time", "Gate", "Recorder"});
-    for (const TUserData& user : business.UsersSnapshot()) {
+    for (const TUserData& user : _Session.Business().UsersSnapshot()) {
         table.Add({user.Name, user.PhoneNumber, user.Master ? "master" : "-",
                    user.AllTime ? "0-24" : "period", GateOf(user), user.Recorder});
         json.push_back({{"name", user.Name},
