@@ -2,7 +2,6 @@
 
 #include "business/BackupFolder.h"
 #include "business/BusinessManager.h"
-#include "business/ModuleFiles.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"
 #include "cli/EventsCommand.h"
