@@ -4,8 +4,6 @@
 #include "business/BusinessManager.h"
 #include "business/ModuleFiles.h"
 #include "business/SnapshotDiff.h"
-#include "business/UserUploadCheck.h"
-#include "business/UsersFileLoad.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"
 #include "cli/LoadCheck.h"
@@ -35,13 +33,7 @@ int PlanSettings(const TCliOptions& _Options, TCliSession& _Session, const std::
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
-    std::vector<std::string> missing;
-    if (const int exit = CheckLoad(
-            _Options, business.LoadSettingsFile(_File, _Options.Force, missing, _Options.Force), _File)) {
-        if (!missing.empty() && !_Options.Force) {
-            std::cerr << "remoter-cli: " << _File
-                      << ": --force keeps the module's values for the missing keys\n";
-        }
+    if (const int exit = LoadSettingsToWrite(_Options, business, _File)) {
         return exit;
     }
     _Plan.Settings = business.SettingsWritePlan();
@@ -51,28 +43,13 @@ int PlanSettings(const TCliOptions& _Options, TCliSession& _Session, const std::
 // The backup's users are checked as users set checks a file, before anything is written.
 int PlanUsers(const TCliOptions& _Options, TCliSession& _Session, const std::string& _File,
               TRestorePlan& _Plan) {
-    TUsersFileLoad load = LoadUsersFile(_File);
-    if (const int exit = CheckUsersLoad(_Options, load, _File)) {
+    std::vector<TUserData> users;
+    if (const int exit = LoadUsersToWrite(_Options, _Session.Connection().MaxUserCount(), _File, users)) {
         return exit;
-    }
-    std::vector<TFileUser>& fileUsers = load.Users;
-    const auto reasons =
-        CheckUserUpload(fileUsers, _Session.Connection().MaxUserCount(), _Options.AllowEmpty);
-    for (const std::string& reason : reasons) {
-        std::cerr << "remoter-cli: " << _File << ": " << reason << '\n';
-    }
-    if (!reasons.empty()) {
-        std::cerr << "remoter-cli: " << _File << ": refused, nothing written"
-                  << (fileUsers.empty() ? " (--allow-empty empties the module's user table)" : "") << '\n';
-        return ceBadFile;
     }
     TBusinessManager& business = _Session.Business();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
         return exit;
-    }
-    std::vector<TUserData> users;
-    for (TFileUser& fileUser : fileUsers) {
-        users.push_back(std::move(fileUser.User));
     }
     _Plan.UserChanges = CompareUsers(business.UsersSnapshot(), users);
     _Plan.Users = std::move(users);
