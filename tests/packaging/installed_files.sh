@@ -64,12 +64,14 @@ for package in remoter remoter-sim; do
 done
 expect "the user's README is installed" cmp -s "$source/README.md" "$prefix/share/doc/remoter/README"
 if [[ $man_pages == ON ]]; then
+  for program in remoter remoter-cli remoter-sim; do
+    expect "the manual page of $program is installed, compressed with gzip -9n" \
+      gzip_9n "$prefix/share/man/man1/$program.1.gz"
+  done
   # program | a word its page must hold
   for entry in "remoter|demo" "remoter-cli|usb\\\\?-socket" "remoter-cli|users" "remoter-sim|usb\\\\?-socket"; do
-    program=${entry%%|*}
-    page=$prefix/share/man/man1/$program.1.gz
-    expect "the manual page of $program is installed, compressed with gzip -9n" gzip_9n "$page"
-    expect "the manual page of $program holds ${entry#*|}" eval 'gzip -dc "$page" | grep -qE -- "${entry#*|}"'
+    page=$prefix/share/man/man1/${entry%%|*}.1.gz
+    expect "the manual page of ${entry%%|*} holds ${entry#*|}" eval 'gzip -dc "$page" | grep -qE -- "${entry#*|}"'
   done
   expect "no uncompressed manual pages" test -z "$(find "$prefix/share/man" -name "*.1")"
 fi
