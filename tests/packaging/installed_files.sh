@@ -6,6 +6,8 @@
 # help2man made them, the manual pages, compressed as Debian installs them.
 # Arguments: the build folder, whether manual pages are made (ON or OFF), the seed's folder (relative:
 # below the prefix), the source folder, the program's version.
+# The tests that take a pipeline are single-quoted for eval.
+# shellcheck disable=SC2016,SC2034
 set -u
 build=$1
 man_pages=$2
@@ -47,7 +49,6 @@ else
 fi
 completion=$prefix/share/bash-completion/completions/remoter-cli
 expect "the completion is installed where bash-completion loads it by the command's name" test -f "$completion"
-# shellcheck disable=SC2016
 expect "the installed completion registers itself" \
   bash --norc -c 'source "$1" && complete -p remoter-cli > /dev/null' _ "$completion"
 # gzip -9n: maximum compression, and neither the file's name nor its time in the header (flag byte 0,

@@ -5,7 +5,7 @@
 # that root.
 # Arguments: the folder holding remoter_*.deb and remoter-sim_*.deb, the source folder.
 # The tests that take a pipeline are single-quoted for eval.
-# shellcheck disable=SC2016
+# shellcheck disable=SC2016,SC2034
 set -u
 debs=$1
 source=$2

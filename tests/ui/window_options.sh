@@ -3,6 +3,8 @@
 # --version answer on standard output and exit 0 before Qt looks for a display; Qt's options are passed
 # on to Qt; anything else is a usage error on standard error.
 # Usage: window_options.sh BIN_DIR VERSION
+# The tests that take a pipeline are single-quoted for eval.
+# shellcheck disable=SC2016
 set -u
 bin=$1
 version=$2
@@ -35,7 +37,7 @@ check() { # description, test...
 }
 holds() { grep -qE -- "$2" <<<"$1"; }
 
-# arguments | what the standard output holds (each of the |-separated patterns)
+# arguments | what the standard output holds (each of the ;-separated patterns)
 while IFS='|' read -r arguments patterns; do
   read -ra words <<<"$arguments"
   run "${words[@]}"
