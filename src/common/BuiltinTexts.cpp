@@ -346,6 +346,13 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"TXT_DEMO_CAPTION", "%1 – bemutató, szimulált modul"},
     {"TXT_DEMO_BANNER",
      "Bemutató mód: a program egy beépített, szimulált modulhoz kapcsolódik, nem valódi eszközhöz."},
+    // files
+    {"TXT_FILE_NOT_REGULAR", "%1 nem fájl, hanem %2; csak fájl olvasható be."},
+    {"TXT_FILE_KIND_FOLDER", "mappa"},
+    {"TXT_FILE_KIND_PIPE", "névvel ellátott cső (FIFO)"},
+    {"TXT_FILE_KIND_SOCKET", "hálózati csatlakozási pont (socket)"},
+    {"TXT_FILE_KIND_DEVICE", "eszköz"},
+    {"TXT_FILE_KIND_OTHER", "különleges fájl"},
 };
 
 // Names are ASCII; std::tolower would depend on the process locale.
