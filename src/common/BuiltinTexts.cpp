@@ -353,6 +353,8 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"TXT_FILE_KIND_SOCKET", "hálózati csatlakozási pont (socket)"},
     {"TXT_FILE_KIND_DEVICE", "eszköz"},
     {"TXT_FILE_KIND_OTHER", "különleges fájl"},
+    {"TXT_LINE_CSV_EXTRA", "%1 mezőből áll, és a hetedik (a felvevő) utáni szöveg elveszne; egy vesszőt "
+                           "tartalmazó mezőt tegyen idézőjelek közé"},
 };
 
 // Names are ASCII; std::tolower would depend on the process locale.

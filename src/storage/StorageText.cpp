@@ -38,6 +38,7 @@ constexpr std::array<std::string_view, StorageTextCount> Keys = {
     "TXT_LINE_CSV_MARK",
     "TXT_LINE_CSV_GATE",
     "TXT_LINE_CSV_FULL",
+    "TXT_LINE_CSV_EXTRA",
     "TXT_SETTINGS_LINE_BREAKS",
     "TXT_SETTINGS_LINE_BREAKS_PERIOD",
     "TXT_SETTINGS_ACCESS_PERIOD",

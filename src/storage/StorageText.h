@@ -43,6 +43,7 @@ enum TStorageText {
     stLineCsvMark,
     stLineCsvGate,
     stLineCsvFull,
+    stLineCsvExtra,
     // The settings file
     stSettingsLineBreaks,
     stSettingsLineBreaksAndPeriod,
