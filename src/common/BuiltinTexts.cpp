@@ -355,6 +355,10 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"TXT_FILE_KIND_OTHER", "különleges fájl"},
     {"TXT_LINE_CSV_EXTRA", "%1 mezőből áll, és a hetedik (a felvevő) utáni szöveg elveszne; egy vesszőt "
                            "tartalmazó mezőt tegyen idézőjelek közé"},
+    {"TXT_CONFIG_DAMAGED",
+     "A(z) %1 beállítási fájl nem olvasható. A program %2 néven megőrizte, és alapbeállításokkal indul."},
+    {"TXT_CONFIG_DAMAGED_KEPT",
+     "A(z) %1 beállítási fájl nem olvasható. A program nem ír bele, és alapbeállításokkal indul."},
 };
 
 // Names are ASCII; std::tolower would depend on the process locale.
