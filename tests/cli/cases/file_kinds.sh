@@ -44,4 +44,20 @@ for signal in INT:130 TERM:143; do
     fi
   fi
 done
+
+# about names each language file it skipped and why; a pipe named as a language file is not waited for.
+mkdir -p "$work/bin/Localization"
+cp "$bin/remoter-cli" "$work/bin/" && cp "$bin"/Localization/*.lng "$work/bin/Localization/"
+printf '[Language]\nName=Nothing\n' > "$work/bin/Localization/Broken.lng"
+mkfifo "$work/bin/Localization/Pipe.lng"
+about_names_the_skipped_files() {
+  timeout -s KILL 30 "$work/bin/remoter-cli" about > "$work/out" 2>&1 &&
+    grep -qx "Language files skipped: 2" "$work/out" &&
+    grep -qxF "  $work/bin/Localization/Broken.lng: no valid ID in [Language]" "$work/out" &&
+    grep -qxF "  $work/bin/Localization/Pipe.lng: not a regular file" "$work/out" &&
+    timeout -s KILL 30 "$work/bin/remoter-cli" --json about |
+    jq -e '.skippedLanguageFiles | map(.reason) == ["no valid ID in [Language]", "not a regular file"]' > /dev/null ||
+    { sed 's/^/    /' "$work/out"; false; }
+}
+check "about names each language file it skipped and why" about_names_the_skipped_files
 summary
