@@ -38,6 +38,10 @@ std::string TStartupSequence::LanguageFolder() {
     return beside.string();
 }
 
+TConnectionControl& TStartupSequence::ConnectionControl() {
+    return *m_ConnectionManager;
+}
+
 void TStartupSequence::Start() {
     // Until the user's own file exists (the front end copies it from the seed), the seed's settings hold.
     m_Logger = std::make_unique<TLogger>(LogFolder(), "remoter",
