@@ -45,8 +45,8 @@ public:
     static constexpr std::size_t QueueLimit = 50;
 
     // _LogFolder receives the module's own log ("module"), with the trailing separator. _Connection is
-    // the link the jobs go through, which outlives the thread; without one the data stay the program's
-    // and nothing reaches a module.
+    // the link the jobs go through; it stays until the thread has stopped and the front end is done with
+    // the facade. Without one the data stay the program's own and nothing reaches a module.
     explicit TBusinessManager(const std::string& _LogFolder, TConnectionControl* _Connection = nullptr);
     ~TBusinessManager() override;
     TBusinessManager(const TBusinessManager&) = delete;
