@@ -80,7 +80,6 @@ public:
     int ProgressbarMax() const { return m_ProgressbarMax; }
     std::string ProgressbarText() const override;
     TDataSlot* DataSlot() const override { return m_DataSlotHandle; }
-    TInformationSlot* InformationSlot() const { return m_InformationSlotHandle; }
     TInformationSlot* StatusSlot() const override { return m_StatusSlotHandle; }
 
 private:
