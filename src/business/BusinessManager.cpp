@@ -6,7 +6,7 @@
 #include "business/UserRules.h"
 #include "common/CommonMethods.h"
 #include "common/Dispatcher.h"
-#include "connection/ConnectionManager.h"
+#include "connection/ConnectionControl.h"
 #include "connection/DataSlot.h"
 #include "connection/InformationSlot.h"
 #include "storage/LogRows.h"
@@ -39,10 +39,6 @@ std::string ModuleDay(std::chrono::year_month_day _Day) {
     return text;
 }
 
-TDataSlot* DataSlot() {
-    return g_DataSlot;
-}
-
 // The steps of a write before its first write step.
 constexpr int BackupStep = 17;
 constexpr int ModuleSettingsStep = 19;
@@ -69,12 +65,17 @@ void ForEachAnswer(const std::string& _Result, TTake _Take) {
 
 } // namespace
 
-TBusinessManager::TBusinessManager(const std::string& _LogFolder)
-    : m_Properties(std::make_unique<TProperties>()), m_Users(std::make_unique<TUsers>()),
+TBusinessManager::TBusinessManager(const std::string& _LogFolder, TConnectionControl* _Connection)
+    : m_Connection(_Connection), m_Properties(std::make_unique<TProperties>()),
+      m_Users(std::make_unique<TUsers>()),
       m_SystemLogLogger(std::make_unique<TLogger>(_LogFolder, "module", "")) {}
 
 TBusinessManager::~TBusinessManager() {
     Stop();
+}
+
+TDataSlot* TBusinessManager::DataSlot() const {
+    return m_Connection ? m_Connection->DataSlot() : nullptr;
 }
 
 void TBusinessManager::Stop() {
@@ -107,8 +108,7 @@ void TBusinessManager::Execute() {
 }
 
 void TBusinessManager::Pass() {
-    TConnectionManager* manager = g_ConnectionManager;
-    if (manager && manager->Connected()) {
+    if (m_Connection && m_Connection->Connected()) {
         StartStep();
     }
     // The flag goes only once the data are cleared: a front end waits for it before it touches them.
@@ -438,8 +438,8 @@ void TBusinessManager::ForgetUsers() {
 }
 
 bool TBusinessManager::ModuleReady() const {
-    const TConnectionManager* manager = g_ConnectionManager;
-    const TDataSlot* slot = g_DataSlot;
+    const TConnectionControl* manager = m_Connection;
+    const TDataSlot* slot = DataSlot();
     return manager && slot && manager->Connected() && !manager->Connecting() &&
            manager->IsIdentifiedModuleType() == miYes && !slot->WaitingRequest() && !m_UIDChenged;
 }
@@ -473,7 +473,7 @@ void TBusinessManager::InitUID(const std::string& _UID) {
 
 void TBusinessManager::GetStatus() {
     AppLog(ltDebug, "GetStatus (BusinessManager)", "");
-    if (TInformationSlot* slot = g_StatusSlot) {
+    if (TInformationSlot* slot = m_Connection ? m_Connection->StatusSlot() : nullptr) {
         slot->GetStatus();
     }
 }

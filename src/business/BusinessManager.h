@@ -22,6 +22,9 @@
 #include <thread>
 #include <vector>
 
+class TConnectionControl;
+class TDataSlot;
+
 // The worker between the user interface and the module: it keeps the program's copy of the module's data
 // (properties with the access-period hours, users, events) and runs each read or write as a fixed
 // sequence of steps, one queued data-slot job each, whose callbacks bring the results back. It also keeps
@@ -41,8 +44,10 @@ public:
     using TDate = std::chrono::year_month_day;
     static constexpr std::size_t QueueLimit = 50;
 
-    // _LogFolder receives the module's own log ("module"), with the trailing separator.
-    explicit TBusinessManager(const std::string& _LogFolder);
+    // _LogFolder receives the module's own log ("module"), with the trailing separator. _Connection is
+    // the link the jobs go through; it stays until the thread has stopped and the front end is done with
+    // the facade. Without one the data stay the program's own and nothing reaches a module.
+    explicit TBusinessManager(const std::string& _LogFolder, TConnectionControl* _Connection = nullptr);
     ~TBusinessManager() override;
     TBusinessManager(const TBusinessManager&) = delete;
     TBusinessManager& operator=(const TBusinessManager&) = delete;
@@ -171,6 +176,8 @@ public:
 private:
     void Execute();
     void Pass();
+    // The link's data slot; none without a link.
+    TDataSlot* DataSlot() const;
     void StartStep();
     void Begin(TOperationKind _Kind, TDataType _DataType, TOperationDirection _Direction, int _Step);
     // A write of the data type that starts at _Step, after the backup when backups are on.
@@ -222,6 +229,7 @@ private:
     static std::string UserTodo(const TUsers& _Users, std::vector<std::string>* _Names,
                                 const std::set<std::string>& _Uncertain = {});
 
+    TConnectionControl* const m_Connection;
     std::atomic<bool> m_DoTerminate{false};
     std::atomic<bool> m_Terminated{false};
     std::string m_CurrentUserName, m_CurrentPassword, m_NewPassword; // guarded by m_DataMutex

@@ -8,7 +8,7 @@
 #include "cli/CliSession.h"
 #include "cli/LoadCheck.h"
 #include "cli/ModuleUID.h"
-#include "connection/ConnectionManager.h"
+#include "connection/ConnectionControl.h"
 
 #include <iostream>
 #include <optional>

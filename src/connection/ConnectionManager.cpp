@@ -13,8 +13,6 @@
 #include <exception>
 #include <utility>
 
-std::atomic<TConnectionManager*> g_ConnectionManager{nullptr};
-
 namespace {
 
 constexpr auto StopWait = std::chrono::milliseconds(3000);
@@ -85,6 +83,11 @@ std::shared_ptr<TConnector> TConnectionManager::Connector() const {
     return m_Connector;
 }
 
+std::string TConnectionManager::OpenProblem() const {
+    const std::shared_ptr<TConnector> connector = Connector();
+    return connector ? connector->OpenProblem() : std::string();
+}
+
 std::string TConnectionManager::ProgressbarText() const {
     std::scoped_lock lock(const_cast<std::mutex&>(m_CriticalSection));
     return m_ProgressbarText;
@@ -113,7 +116,7 @@ void TConnectionManager::Disconnect() {
     }
     m_Connect = false;
     m_Cancel = true;
-    if (TDataSlot* slot = g_DataSlot) {
+    if (TDataSlot* slot = m_DataSlotHandle) {
         slot->SetCancel(true);
     }
     SetConnecting(false);
@@ -169,10 +172,15 @@ void TConnectionManager::ReplaceConnector(TConnectionMode _ConnectionMode) {
             }
             AppLog(ltInfo, sender, "Destroy connector..");
             old->DoBeforeDestroy();
+            old->SetPacketReceiver({});
         }
         AppLog(ltInfo, sender, "Create connector..");
         std::shared_ptr<TConnector> connector = m_ConnectorFactory(_ConnectionMode);
         connector->SetStateListener([this] { m_Signal.Notify(); });
+        connector->SetPacketReceiver([this, identifier = connector->Identifier()](
+                                         std::uint16_t _Channel, std::span<const std::uint8_t> _Data) {
+            DeliverToSlots(identifier, _Channel, _Data);
+        });
         std::scoped_lock lock(m_ConnectorMutex);
         m_Connector = std::move(connector);
     } catch (const std::exception& error) {
@@ -187,16 +195,16 @@ void TConnectionManager::ReplaceConnector(TConnectionMode _ConnectionMode) {
 
 void TConnectionManager::InitSlots() {
     if (!m_InformationSlot) {
-        m_InformationSlot = std::make_unique<TInformationSlot>(3, smLog);
-        g_InformationSlot = m_InformationSlot.get();
+        m_InformationSlot = std::make_unique<TInformationSlot>(*this, 3, smLog);
+        m_InformationSlotHandle = m_InformationSlot.get();
     }
     if (!m_StatusSlot) {
-        m_StatusSlot = std::make_unique<TInformationSlot>(4, smStatus);
-        g_StatusSlot = m_StatusSlot.get();
+        m_StatusSlot = std::make_unique<TInformationSlot>(*this, 4, smStatus);
+        m_StatusSlotHandle = m_StatusSlot.get();
     }
     if (!m_DataSlot) {
-        m_DataSlot = std::make_unique<TDataSlot>(6, smData, Connector());
-        g_DataSlot = m_DataSlot.get();
+        m_DataSlot = std::make_unique<TDataSlot>(*this, 6, smData, Connector());
+        m_DataSlotHandle = m_DataSlot.get();
     }
 }
 
@@ -212,16 +220,27 @@ void TConnectionManager::FinalizeSlots() {
         _Slot->Finalize();
         AppLog(ltInfo, sender, std::string(_Name) + " is terminated");
     };
-    finalize(g_StatusSlot, "StatusSlot");
-    finalize(g_InformationSlot, "InformationSlot");
-    finalize(g_DataSlot, "DataSlot");
+    finalize(m_StatusSlotHandle, "StatusSlot");
+    finalize(m_InformationSlotHandle, "InformationSlot");
+    finalize(m_DataSlotHandle, "DataSlot");
+}
+
+void TConnectionManager::DeliverToSlots(std::uint64_t _ConnectorIdentifier, std::uint16_t _Channel,
+                                        std::span<const std::uint8_t> _Data) {
+    for (TSlot* slot :
+         {static_cast<TSlot*>(m_DataSlotHandle.load()), static_cast<TSlot*>(m_InformationSlotHandle.load()),
+          static_cast<TSlot*>(m_StatusSlotHandle.load())}) {
+        if (slot) {
+            slot->DeliverToChannel(_ConnectorIdentifier, _Channel, _Data);
+        }
+    }
 }
 
 // The stopped slots go only once no connector can deliver to them any more.
 void TConnectionManager::FreeSlots() {
-    g_StatusSlot = nullptr;
-    g_InformationSlot = nullptr;
-    g_DataSlot = nullptr;
+    m_StatusSlotHandle = nullptr;
+    m_InformationSlotHandle = nullptr;
+    m_DataSlotHandle = nullptr;
     m_StatusSlot.reset();
     m_InformationSlot.reset();
     m_DataSlot.reset();
@@ -295,7 +314,7 @@ void TConnectionManager::Pass(bool _Wish, bool _PreviousWish) {
         }
     } else if (_PreviousWish || m_Connected || connector->IsConnected()) {
         DoBeforeDisconnect();
-        if (TDataSlot* slot = g_DataSlot) {
+        if (TDataSlot* slot = m_DataSlotHandle) {
             slot->SetWaitingRequest(false);
         }
         connector->Close();
@@ -314,8 +333,9 @@ void TConnectionManager::Pass(bool _Wish, bool _PreviousWish) {
 }
 
 void TConnectionManager::WakeSlots() {
-    for (TSlot* slot : {static_cast<TSlot*>(g_DataSlot.load()), static_cast<TSlot*>(g_InformationSlot.load()),
-                        static_cast<TSlot*>(g_StatusSlot.load())}) {
+    for (TSlot* slot :
+         {static_cast<TSlot*>(m_DataSlotHandle.load()), static_cast<TSlot*>(m_InformationSlotHandle.load()),
+          static_cast<TSlot*>(m_StatusSlotHandle.load())}) {
         if (slot) {
             slot->Wake();
         }
@@ -349,7 +369,7 @@ void TConnectionManager::SetConnected(bool _Value) {
         }
     }
     const bool wasConnected = m_Connected.exchange(_Value);
-    if (TDataSlot* slot = g_DataSlot) {
+    if (TDataSlot* slot = m_DataSlotHandle) {
         // A job that is running when the link goes fails at once rather than asking a module that
         // cannot answer up to 255 times.
         slot->SetLinkLost(!_Value && wasConnected);
@@ -366,7 +386,7 @@ void TConnectionManager::SetConnected(bool _Value) {
         }
     }
     SetConnecting(false);
-    if (TBusinessLink* business = g_BusinessManager) {
+    if (TBusinessLink* business = BusinessLink()) {
         business->LinkChanged();
     }
     WakeMainThread();
@@ -420,7 +440,7 @@ void TConnectionManager::WaitFor(TPredicate _Done) {
 }
 
 void TConnectionManager::DoAfterConnected() {
-    if (TDataSlot* slot = g_DataSlot) {
+    if (TDataSlot* slot = m_DataSlotHandle) {
         slot->SetCancel(false);
     }
     m_FirstConnection = false;
@@ -432,7 +452,7 @@ void TConnectionManager::DoAfterConnected() {
         InitUID();
         if (!m_Cancel) {
             LogRemoterEvent("ReConnected", false);
-            if (TDataSlot* slot = g_DataSlot) {
+            if (TDataSlot* slot = m_DataSlotHandle) {
                 AppLog(ltDebug, "DoAfterConnected (ConnectionManager)", "Waiting for NoWaiting operation..");
                 WaitFor([slot] { return !slot->WaitingOperationProgress(); });
                 AppLog(ltDebug, "DoAfterConnected (ConnectionManager)", "No NoWaiting operation.");
@@ -454,7 +474,7 @@ void TConnectionManager::DoAfterDisconnected() {
 // Runs a job of the connect sequence on this thread; a disconnect, a cancel or the manager's stop ends
 // its tries at once.
 void TConnectionManager::RunDirectJob(const TJob& _Job, int _UnansweredTries) {
-    if (TDataSlot* slot = g_DataSlot) {
+    if (TDataSlot* slot = m_DataSlotHandle) {
         slot->ExecuteJob(_Job, true, _UnansweredTries, [this] { return m_Cancel || m_DoTerminate; });
     }
 }
@@ -473,8 +493,8 @@ void TConnectionManager::GetModuleType() {
 
 void TConnectionManager::InitUID() {
     ModifyProgressbar(m_ProgressbarConnectingCommonText, "ConnectingInitUID");
-    RunDirectJob(SilentPropertyJob(jtRead, "ID:UID?", [](const std::string& _Result) {
-        if (TBusinessLink* business = g_BusinessManager) {
+    RunDirectJob(SilentPropertyJob(jtRead, "ID:UID?", [this](const std::string& _Result) {
+        if (TBusinessLink* business = BusinessLink()) {
             business->InitUID(_Result);
         }
     }));
@@ -552,7 +572,7 @@ void TConnectionManager::DoBeforeDisconnect(bool _AwaitGoodbye) {
         return;
     }
     AppLog(ltInfo, sender, "Do before disconnect todos..");
-    TDataSlot* slot = g_DataSlot;
+    TDataSlot* slot = m_DataSlotHandle;
     if (slot && slot->HasJob()) {
         AppLog(ltInfo, sender, "Cancel actual job..");
         slot->SetCancel(true);
@@ -585,7 +605,7 @@ void TConnectionManager::DoBeforeDestroy() {
         return;
     }
     m_Cancel = true;
-    if (TDataSlot* slot = g_DataSlot) {
+    if (TDataSlot* slot = m_DataSlotHandle) {
         slot->SetCancel(true);
     }
     m_Signal.Notify();
@@ -604,6 +624,7 @@ void TConnectionManager::DoBeforeDestroy() {
             connector->Close();
         }
         connector->DoBeforeDestroy();
+        connector->SetPacketReceiver({});
         std::scoped_lock lock(m_ConnectorMutex);
         m_Connector.reset();
         AppLog(ltInfo, sender, "Connector disposed");

@@ -1,8 +1,6 @@
 #include "connection/Connector.h"
 
 #include "common/Logger.h"
-#include "connection/DataSlot.h"
-#include "connection/InformationSlot.h"
 
 #include <exception>
 #include <utility>
@@ -56,6 +54,11 @@ void TConnector::SetConnectionFailed(bool _Value) {
 void TConnector::SetStateListener(std::function<void()> _Listener) {
     std::scoped_lock lock(m_ListenerMutex);
     m_StateListener = std::move(_Listener);
+}
+
+void TConnector::SetPacketReceiver(TPacketReceiver _Receiver) {
+    std::scoped_lock lock(m_ReceiverMutex);
+    m_PacketReceiver = std::move(_Receiver);
 }
 
 void TConnector::StateChanged() {
@@ -126,12 +129,9 @@ void TConnector::DispatcheOnReceiveEvent(std::uint16_t _Channel, std::span<const
         if (!IsConnected()) {
             return;
         }
-        for (TSlot* slot :
-             {static_cast<TSlot*>(g_DataSlot.load()), static_cast<TSlot*>(g_InformationSlot.load()),
-              static_cast<TSlot*>(g_StatusSlot.load())}) {
-            if (slot) {
-                slot->DeliverToChannel(Identifier(), _Channel, _Data);
-            }
+        std::scoped_lock lock(m_ReceiverMutex);
+        if (m_PacketReceiver) {
+            m_PacketReceiver(_Channel, _Data);
         }
     } catch (const std::exception& error) {
         AppLog(ltError, "DispatcheOnReceiveEvent (Connector)", error.what());

@@ -38,11 +38,14 @@ struct TConnectorTraits {
 };
 
 // The transport between the program and one module: a worker thread that asks its transport for
-// incoming bytes and hands every packet (channel index, data) to the channels of the three slots; Write
+// incoming bytes and hands every packet (channel index, data) to its packet receiver; Write
 // carries one message to the module. Every instance has an identifier of its own, by which the slots
 // notice that the connection manager has replaced it.
 class TConnector {
 public:
+    // Takes one received packet, on the connector's thread.
+    using TPacketReceiver = std::function<void(std::uint16_t _Channel, std::span<const std::uint8_t> _Data)>;
+
     virtual ~TConnector();
     TConnector(const TConnector&) = delete;
     TConnector& operator=(const TConnector&) = delete;
@@ -84,6 +87,9 @@ public:
     // Called, on any thread, whenever the link's state changes: it came up or went down, it failed, the
     // log-in was refused or blocked, a progress text was posted. The connection manager waits on it.
     void SetStateListener(std::function<void()> _Listener);
+    // Who takes the packets received while the link is up (the connection manager, for its slots); none
+    // drops them. Once it is replaced, the one before is called no more.
+    void SetPacketReceiver(TPacketReceiver _Receiver);
 
 protected:
     TConnector();
@@ -105,7 +111,7 @@ protected:
                            std::vector<std::uint8_t>& _OutData) {
         return m_FrameParser.CheckIncomingData(_InData, _Channel, _OutData);
     }
-    // Delivers one packet to the channels of the data, information and status slots.
+    // Delivers one packet to the packet receiver.
     void DispatcheOnReceiveEvent(std::uint16_t _Channel, std::span<const std::uint8_t> _Data);
     void SetCustomProgressbarTextConst(std::string _Key);
     // The transport calls it whenever its link has come up; it also wakes the connector's thread.
@@ -138,5 +144,7 @@ private:
     std::string m_CustomProgressbarTextConst;
     std::mutex m_ListenerMutex; // guards m_StateListener
     std::function<void()> m_StateListener;
+    std::mutex m_ReceiverMutex; // guards m_PacketReceiver
+    TPacketReceiver m_PacketReceiver;
     std::thread m_Thread;
 };

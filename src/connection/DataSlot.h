@@ -25,7 +25,8 @@ public:
     // Whether the caller of a direct job has given it up (a disconnect, a cancel, a stop).
     using TAbandoned = std::function<bool()>;
 
-    TDataSlot(std::uint8_t _Index, TSplitMode _SplitMode, const std::shared_ptr<TConnector>& _Connector);
+    TDataSlot(TConnectionManager& _Manager, std::uint8_t _Index, TSplitMode _SplitMode,
+              const std::shared_ptr<TConnector>& _Connector);
     ~TDataSlot() override;
 
     // Takes the job when none is held; false otherwise (and for a kind the slot cannot run).
@@ -160,5 +161,3 @@ private:
     std::atomic<TTime::rep> m_TimeOfLastWrite{0};
     TWakeSignal m_StateSignal; // the job state changed: a job ended, a direct job ended
 };
-
-extern std::atomic<TDataSlot*> g_DataSlot;

@@ -3,8 +3,9 @@
 #include "connection/ConnectionManager.h"
 #include "connection/Connector.h"
 
-TSlot::TSlot(std::uint8_t _Index, TSplitMode _SplitMode)
-    : m_Index(_Index), m_SplitMode(_SplitMode), m_ConnectorIdentifier(TConnector::NewIdentifier()) {}
+TSlot::TSlot(TConnectionManager& _Manager, std::uint8_t _Index, TSplitMode _SplitMode)
+    : m_Manager(_Manager), m_Index(_Index), m_SplitMode(_SplitMode),
+      m_ConnectorIdentifier(TConnector::NewIdentifier()) {}
 
 TSlot::~TSlot() {
     Finalize();
@@ -38,8 +39,7 @@ void TSlot::DeliverToChannel(std::uint64_t _ConnectorIdentifier, std::uint16_t _
 }
 
 bool TSlot::FollowConnector() {
-    TConnectionManager* manager = g_ConnectionManager;
-    const std::shared_ptr<TConnector> connector = manager ? manager->Connector() : nullptr;
+    const std::shared_ptr<TConnector> connector = m_Manager.Connector();
     {
         std::scoped_lock lock(m_ChannelMutex);
         if (connector && connector->Identifier() == m_ConnectorIdentifier) {

@@ -12,13 +12,15 @@
 #include <span>
 #include <thread>
 
+class TConnectionManager;
 class TConnector;
 
 // The kind of a message that a job posts for the user.
 enum TMessageType { mtNone, mtQuestion, mtError, mtWarning, mtInformation };
 
-// A worker thread bound to one channel index. It keeps a channel for the connection manager's current
+// A worker thread bound to one channel index. It keeps a channel for its connection manager's current
 // connector and is that channel's only owner; when the connector is replaced it makes a new channel.
+// The manager that owns the slot outlives it.
 class TSlot {
 public:
     virtual ~TSlot();
@@ -39,7 +41,7 @@ public:
                           std::span<const std::uint8_t> _Data);
 
 protected:
-    TSlot(std::uint8_t _Index, TSplitMode _SplitMode);
+    TSlot(TConnectionManager& _Manager, std::uint8_t _Index, TSplitMode _SplitMode);
     // The most derived constructor calls it last: the slot follows the current connector, then its thread
     // starts.
     void StartThread();
@@ -57,6 +59,7 @@ protected:
     void Pause(std::uint64_t _Generation,
                std::optional<std::chrono::steady_clock::time_point> _Deadline = std::nullopt);
 
+    TConnectionManager& m_Manager;
     const std::uint16_t m_Index;
     const TSplitMode m_SplitMode;
     std::atomic<bool> m_DoTerminateThread{false};

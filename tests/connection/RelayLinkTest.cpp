@@ -37,7 +37,6 @@ protected:
         m_Relay = std::make_unique<TRelayServerSimulator>(0, _Relay);
         m_Relay->AddModule(module, *m_Module);
         g_MainThread = &m_MainThread;
-        g_BusinessManager = &m_Business;
         if (m_Clock) {
             m_Manager = std::make_unique<TConnectionManager>(
                 [clock = m_Clock](TConnectionMode) { return std::make_shared<TTCPConnector>(clock); }, false,
@@ -45,9 +44,9 @@ protected:
         } else {
             m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
         }
-        g_ConnectionManager = m_Manager.get();
+        m_Manager->SetBusinessLink(&m_Business);
         m_Manager->Start();
-        ASSERT_TRUE(WaitFor([] { return g_DataSlot.load() != nullptr; }));
+        ASSERT_TRUE(WaitFor([this] { return m_Manager->DataSlot() != nullptr; }));
         m_Manager->SetConnectionMode(cmTCP);
         ASSERT_TRUE(WaitFor([this] {
             return !m_Manager->Refoctoring() && m_Manager->Connector() &&
@@ -67,7 +66,7 @@ protected:
     bool Connected() {
         return WaitFor([this] {
             return m_Manager->Connected() && !m_Manager->Connecting() &&
-                   m_Manager->IsIdentifiedModuleType() == miYes && !g_DataSlot.load()->WaitingRequest();
+                   m_Manager->IsIdentifiedModuleType() == miYes && !m_Manager->DataSlot()->WaitingRequest();
         });
     }
     bool WaitFor(const std::function<bool()>& _Done,
@@ -109,19 +108,17 @@ protected:
             outcome = 1;
         };
         select.CallbackProcedureCaseOfFailure = [&](const std::string&) { outcome = -1; };
-        EXPECT_TRUE(g_DataSlot.load()->CreateJob(select));
+        EXPECT_TRUE(m_Manager->DataSlot()->CreateJob(select));
         EXPECT_TRUE(WaitFor([&] { return outcome != 0; }, std::chrono::seconds(60)));
         return outcome == 1 ? rows : "failed";
     }
     void Stop() {
         if (m_Manager) {
             m_Manager->DoBeforeDestroy();
-            g_ConnectionManager = nullptr;
             m_Manager.reset();
         }
         m_Relay.reset();
         m_Module.reset();
-        g_BusinessManager = nullptr;
         g_MainThread = nullptr;
         g_Logger = nullptr;
         m_Logger.reset();
@@ -200,7 +197,7 @@ TEST_F(RelayLinkTest, PasswordsAlikeInTheirFirstEightCharactersLogInAlike) {
     change.Todo = "REMOTER\r1234\r12345678X";
     change.Recursion = 2;
     change.CallbackProcedure = [&](const std::string&) { changed = true; };
-    ASSERT_TRUE(g_DataSlot.load()->CreateJob(change));
+    ASSERT_TRUE(m_Manager->DataSlot()->CreateJob(change));
     ASSERT_TRUE(WaitFor([&] { return changed.load(); }));
     m_Manager->Disconnect();
     ASSERT_TRUE(WaitFor([&] { return !m_Manager->Connected() && !m_Manager->Disconnecting(); }));

@@ -81,8 +81,6 @@ protected:
         link.ReplugDelay = 100ms;
         link.Garbage = link.RandomSplit = GetParam().Fault == fkGarbage;
         g_MainThread = &m_MainThread;
-        m_Business = std::make_unique<TBusinessManager>(m_Folder.Folder());
-        g_BusinessManager = m_Business.get();
         m_Module = std::make_unique<TModuleSimulator>(module);
         if (OverRelay()) {
             m_Relay = std::make_unique<TRelayServerSimulator>(0);
@@ -101,10 +99,11 @@ protected:
         } else {
             m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
         }
-        g_ConnectionManager = m_Manager.get();
+        m_Business = std::make_unique<TBusinessManager>(m_Folder.Folder(), m_Manager.get());
+        m_Manager->SetBusinessLink(m_Business.get());
         m_Manager->Start();
         m_Business->Start();
-        ASSERT_TRUE(WaitFor([this] { return g_DataSlot && m_Manager->Connector(); }));
+        ASSERT_TRUE(WaitFor([this] { return m_Manager->DataSlot() && m_Manager->Connector(); }));
         if (OverRelay()) {
             m_Manager->SetConnectionMode(cmTCP);
             ASSERT_TRUE(WaitFor([this] {
@@ -135,7 +134,6 @@ protected:
         }
         if (m_Manager) {
             m_Manager->DoBeforeDestroy();
-            g_ConnectionManager = nullptr;
             m_Manager.reset();
         }
         SetHIDBackend(nullptr);
@@ -147,7 +145,6 @@ protected:
         m_Relay.reset();
         m_Module.reset();
         m_Business.reset();
-        g_BusinessManager = nullptr;
         g_MainThread = nullptr;
     }
 
@@ -225,12 +222,12 @@ protected:
         job.Todo = FirmwareImage();
         job.Recursion = 2;
         m_Business->TakeMessage();
-        ASSERT_TRUE(g_DataSlot.load()->CreateJob(job));
+        ASSERT_TRUE(m_Manager->DataSlot()->CreateJob(job));
     }
     // Waits until the operation is over; its failure key, empty after a success.
     std::string FinishOperation() {
         if (GetParam().Operation == opFirmware) {
-            EXPECT_TRUE(WaitFor([] { return !g_DataSlot.load()->HasJob(); }));
+            EXPECT_TRUE(WaitFor([this] { return !m_Manager->DataSlot()->HasJob(); }));
             return m_Business->TakeMessage().Text;
         }
         EXPECT_TRUE(WaitFor([this] { return m_Business->OperationStatus() != osInProgress; }));
@@ -266,15 +263,15 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return m_Module->Journal().size() >= heard; }));
         WaitFor([] { return false; }, 300ms);
         if (GetParam().Operation == opFirmware) {
-            EXPECT_TRUE(g_DataSlot.load()->HasJob()) << "unanswered requests are no success";
-            g_DataSlot.load()->SetCancel(true);
+            EXPECT_TRUE(m_Manager->DataSlot()->HasJob()) << "unanswered requests are no success";
+            m_Manager->DataSlot()->SetCancel(true);
         } else {
             EXPECT_EQ(m_Business->OperationStatus(), osInProgress) << "unanswered requests are no success";
             m_Business->Cancel();
         }
         // A half-done password change puts the old row back even after a cancel, once the module answers.
         m_Module->SetFaultsFromNow({}, {}, {});
-        EXPECT_TRUE(WaitFor([] { return !g_DataSlot.load()->HasJob(); }));
+        EXPECT_TRUE(WaitFor([this] { return !m_Manager->DataSlot()->HasJob(); }));
         return {};
     }
     void MoveClock() {

@@ -31,31 +31,36 @@ void TLinkFixture::WaitForQuietLink() {
     constexpr std::size_t RecordsPerStatus = 14;
     ASSERT_TRUE(WaitFor([this] {
         const std::size_t records = m_Business.Statuses().size();
-        return g_DataSlot.load()->TimeOfLastWrite() != TDataSlot::TTime() && records >= RecordsPerStatus &&
-               records % RecordsPerStatus == 0;
+        return m_Manager->DataSlot()->TimeOfLastWrite() != TDataSlot::TTime() &&
+               records >= RecordsPerStatus && records % RecordsPerStatus == 0;
     }));
     WaitFor([] { return false; }, std::chrono::milliseconds(50));
 }
 
+TConnectionManager* TLinkFixture::Link() {
+    if (!m_Manager) {
+        m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
+    }
+    return m_Manager.get();
+}
+
 void TLinkFixture::StartLink(TModuleSimOptions _Module, TLinkSimOptions _Link) {
     g_MainThread = &m_Dispatcher;
-    g_BusinessManager = m_BusinessLink;
     m_Module = std::make_unique<TModuleSimulator>(std::move(_Module));
     m_Device = std::make_unique<TSimulatedHIDDevice>(*m_Module, _Link);
     m_Endpoint = std::make_unique<TSimulatedHIDEndpoint>(*m_Device);
     SetHIDBackend(std::make_shared<TSimulatedHIDBackend>(*m_Endpoint));
-    m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
-    g_ConnectionManager = m_Manager.get();
+    Link()->SetBusinessLink(m_BusinessLink);
     m_Manager->Start();
-    ASSERT_TRUE(WaitFor([this] { return g_DataSlot && m_Manager->Connector(); }));
+    ASSERT_TRUE(WaitFor([this] { return m_Manager->DataSlot() && m_Manager->Connector(); }));
 }
 
 bool TLinkFixture::ConnectModule() {
     m_Manager->Connect();
     return WaitFor([this] {
         return m_Manager->Connected() && !m_Manager->Connecting() &&
-               m_Manager->IsIdentifiedModuleType() == miYes && g_DataSlot &&
-               !g_DataSlot.load()->WaitingRequest();
+               m_Manager->IsIdentifiedModuleType() == miYes && m_Manager->DataSlot() &&
+               !m_Manager->DataSlot()->WaitingRequest();
     });
 }
 
@@ -66,7 +71,6 @@ bool TLinkFixture::WaitFor(const std::function<bool()>& _Done, std::chrono::mill
 void TLinkFixture::StopLink() {
     if (m_Manager) {
         m_Manager->DoBeforeDestroy();
-        g_ConnectionManager = nullptr;
         m_Manager.reset();
     }
     SetHIDBackend(nullptr);
@@ -76,7 +80,6 @@ void TLinkFixture::StopLink() {
     m_Endpoint.reset();
     m_Device.reset();
     m_Module.reset();
-    g_BusinessManager = nullptr;
     g_MainThread = nullptr;
 }
 
@@ -96,9 +99,10 @@ TCallbackRun TLinkFixture::RunQueuedJob(TJob _Job) {
             failure(_Result);
         }
     };
-    EXPECT_TRUE(g_DataSlot.load()->CreateJob(_Job));
+    TDataSlot* slot = m_Manager->DataSlot();
+    EXPECT_TRUE(slot->CreateJob(_Job));
     // A job that ends without a callback shows as no callback within a moment after it is over.
-    WaitFor([&] { return *ran != crNone || !g_DataSlot.load()->HasJob(); }, std::chrono::seconds(60));
+    WaitFor([&] { return *ran != crNone || !slot->HasJob(); }, std::chrono::seconds(60));
     WaitFor([&] { return *ran != crNone; }, std::chrono::milliseconds(*ran != crNone ? 0 : 200));
     return static_cast<TCallbackRun>(ran->load());
 }

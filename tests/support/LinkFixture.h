@@ -23,7 +23,11 @@ class TLinkFixture : public ::testing::Test {
 protected:
     ~TLinkFixture() override;
 
-    // Starts the connection manager (USB mode) with a module of these options.
+    // The connection manager that StartLink starts, made now if it is not there yet (not started), so
+    // that a business manager made before the link can be handed it.
+    TConnectionManager* Link();
+    // Starts the connection manager (USB mode) with a module of these options; it reports to
+    // m_BusinessLink.
     void StartLink(TModuleSimOptions _Module = {}, TLinkSimOptions _Link = {});
     // Connects and waits until the module is identified and the connect sequence is over.
     bool ConnectModule();
