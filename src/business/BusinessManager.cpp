@@ -70,7 +70,8 @@ void ForEachAnswer(const std::string& _Result, TTake _Take) {
 } // namespace
 
 TBusinessManager::TBusinessManager(const std::string& _LogFolder)
-    : m_Properties(std::make_unique<TProperties>()), m_Users(std::make_unique<TUsers>()),
+    : TWorkerThread("Execute (BusinessManager)"), m_Properties(std::make_unique<TProperties>()),
+      m_Users(std::make_unique<TUsers>()),
       m_SystemLogLogger(std::make_unique<TLogger>(_LogFolder, "module", "")) {}
 
 TBusinessManager::~TBusinessManager() {
@@ -78,31 +79,18 @@ TBusinessManager::~TBusinessManager() {
 }
 
 void TBusinessManager::Stop() {
-    m_DoTerminate = true;
-    m_Signal.Notify();
-    if (m_Thread.joinable()) {
-        ServeMainThreadUntil([this] { return m_Terminated.load(); }, StopWait);
-        m_Thread.join();
+    RequestStop();
+    if (Started()) {
+        ServeMainThreadUntil([this] { return Terminated(); }, StopWait);
+        Join();
     }
 }
 
 void TBusinessManager::Start() {
-    m_Thread = std::thread(&TBusinessManager::Execute, this);
+    TWorkerThread::Start();
 }
 
-void TBusinessManager::Execute() {
-    while (!m_DoTerminate) {
-        const auto generation = m_Signal.Generation();
-        try {
-            Pass();
-        } catch (const std::exception& error) {
-            AppLog(ltError, "Execute (BusinessManager)", error.what());
-        }
-        if (!m_DoTerminate) {
-            m_Signal.WaitFor(generation, std::chrono::hours(24));
-        }
-    }
-    m_Terminated = true;
+void TBusinessManager::AfterLastPass() {
     WakeMainThread();
 }
 
@@ -262,7 +250,7 @@ void TBusinessManager::OfferJob(TJob _Job) {
         }
     }
     ++m_OperationProgress;
-    for (TDataSlot* slot = DataSlot(); slot && !m_DoTerminate; slot = DataSlot()) {
+    for (TDataSlot* slot = DataSlot(); slot && !StopRequested(); slot = DataSlot()) {
         if (slot->CreateJob(_Job)) {
             return;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/WakeSignal.h"
+#include "common/WorkerThread.h"
 #include "connection/LinkFrame.h"
 
 #include <atomic>
@@ -41,9 +41,9 @@ struct TConnectorTraits {
 // incoming bytes and hands every packet (channel index, data) to the channels of the three slots; Write
 // carries one message to the module. Every instance has an identifier of its own, by which the slots
 // notice that the connection manager has replaced it.
-class TConnector {
+class TConnector : protected TWorkerThread {
 public:
-    virtual ~TConnector();
+    ~TConnector() override;
     TConnector(const TConnector&) = delete;
     TConnector& operator=(const TConnector&) = delete;
 
@@ -74,8 +74,8 @@ public:
     std::uint64_t Identifier() const { return m_Identifier; }
     // How many times the link has come up; a change shows a reconnection however quick it was.
     std::uint64_t ConnectionCount() const { return m_ConnectionCount; }
-    bool DoTerminate() const { return m_DoTerminate; }
-    bool Terminated() const { return m_Terminated; }
+    bool DoTerminate() const { return StopRequested(); }
+    using TWorkerThread::Terminated;
     bool Active() const { return m_Active; }
 
     // A fresh identity: connectors get one each, a slot without a connector takes one too.
@@ -124,19 +124,20 @@ protected:
     std::atomic<bool> m_Active{false};
     std::atomic<bool> m_ConnectionFailed{false};
     std::mutex m_CriticalSection; // serialises the transport's writes and its close
-    TWakeSignal m_Signal;         // stop requests, Open and an opened link wake the thread
 
 private:
-    void Execute();
+    // While the link is in use the transport's read is where the thread waits; otherwise Open and the
+    // stop request wake it.
+    void Pass() override;
+    void Sleep(std::uint64_t _Generation) override;
+    void BeforeFirstPass() override;
+    void AfterLastPass() override;
 
     const std::uint64_t m_Identifier;
     std::atomic<std::uint64_t> m_ConnectionCount{0};
-    std::atomic<bool> m_DoTerminate{false};
-    std::atomic<bool> m_Terminated{false};
     TLinkFrameParser m_FrameParser;
     std::mutex m_TextMutex; // guards m_CustomProgressbarTextConst
     std::string m_CustomProgressbarTextConst;
     std::mutex m_ListenerMutex; // guards m_StateListener
     std::function<void()> m_StateListener;
-    std::thread m_Thread;
 };

@@ -10,7 +10,8 @@
 std::atomic<TInformationSlot*> g_InformationSlot{nullptr};
 std::atomic<TInformationSlot*> g_StatusSlot{nullptr};
 
-TInformationSlot::TInformationSlot(std::uint8_t _Index, TSplitMode _SplitMode) : TSlot(_Index, _SplitMode) {
+TInformationSlot::TInformationSlot(std::uint8_t _Index, TSplitMode _SplitMode)
+    : TSlot("Execute (InformationSlot)", _Index, _SplitMode) {
     StartThread();
 }
 
@@ -21,21 +22,6 @@ TInformationSlot::~TInformationSlot() {
 void TInformationSlot::GetStatus() {
     m_GetStatus = true;
     m_Signal.Notify();
-}
-
-void TInformationSlot::Execute() {
-    while (!m_DoTerminateThread) {
-        const auto generation = m_Signal.Generation();
-        try {
-            Pass();
-        } catch (const std::exception& error) {
-            AppLog(ltError, "Execute (InformationSlot)", error.what());
-        }
-        Pause(generation);
-    }
-    m_Terminated = true;
-    WakeMainThread();
-    AppLog(ltEvent, "Execute (InformationSlot)", "Terminated.");
 }
 
 void TInformationSlot::Pass() {
