@@ -6,6 +6,7 @@
 #include "business/UserRules.h"
 #include "common/CommonMethods.h"
 #include "common/Dispatcher.h"
+#include "common/UtcTime.h"
 #include "connection/ConnectionManager.h"
 #include "connection/DataSlot.h"
 #include "connection/InformationSlot.h"
@@ -13,8 +14,6 @@
 #include "storage/Schedule.h"
 #include "storage/UserRows.h"
 
-#include <cstdio>
-#include <ctime>
 #include <exception>
 #include <utility>
 
@@ -33,10 +32,7 @@ bool BreaksLine(const std::string& _Text) {
 }
 
 std::string ModuleDay(std::chrono::year_month_day _Day) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d.%02u.%02u. 00:00:00", static_cast<int>(_Day.year()),
-                  static_cast<unsigned>(_Day.month()), static_cast<unsigned>(_Day.day()));
-    return text;
+    return FormatUtcTime(std::chrono::sys_days(_Day), "%Y.%m.%d. 00:00:00");
 }
 
 TDataSlot* DataSlot() {
@@ -392,15 +388,7 @@ std::string TBusinessManager::QueryAnswer() const {
 }
 
 void TBusinessManager::SetModuleClock(std::chrono::system_clock::time_point _Now) {
-    const std::time_t now = std::chrono::system_clock::to_time_t(_Now);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &now);
-#else
-    gmtime_r(&now, &utc);
-#endif
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y.%m.%d. %H:%M:%S", &utc);
+    const std::string stamp = FormatUtcTime(_Now, "%Y.%m.%d. %H:%M:%S");
     {
         std::scoped_lock lock(m_DataMutex);
         m_ClockStamp = stamp;
