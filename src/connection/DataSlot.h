@@ -119,6 +119,7 @@ private:
 
     void ReadModuleProperties(TRunContext& _Context);
     void WriteModuleProperties(TRunContext& _Context);
+    void PropertyJob(TRunContext& _Context, bool _Read);
     void SelectRecords(TRunContext& _Context);
     void SingleRowJob(TRunContext& _Context);
     bool RowRequest(TRunContext& _Context);
