@@ -4,13 +4,11 @@
 #include "connection/Channel.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <span>
-#include <thread>
+#include <string>
 
 class TConnector;
 
