@@ -4,6 +4,7 @@
 #include "business/SnapshotDiff.h"
 #include "common/Logger.h"
 #include "common/WakeSignal.h"
+#include "common/WorkerThread.h"
 #include "connection/BusinessLink.h"
 #include "connection/Job.h"
 #include "storage/Event.h"
@@ -39,7 +40,7 @@ class TDataSlot;
 //
 // The data objects are guarded by one lock: the main thread (pages, callbacks) and this thread (building
 // jobs, replacing the data after a module change) never use them at the same time.
-class TBusinessManager final : public TBusinessLink {
+class TBusinessManager final : public TBusinessLink, private TWorkerThread {
 public:
     using TDate = std::chrono::year_month_day;
     static constexpr std::size_t QueueLimit = 50;
@@ -174,8 +175,8 @@ public:
     std::string ScheduleTodo() const;
 
 private:
-    void Execute();
-    void Pass();
+    void Pass() override;
+    void AfterLastPass() override;
     // The link's data slot; none without a link.
     TDataSlot* DataSlot() const;
     void StartStep();
@@ -230,8 +231,6 @@ private:
                                 const std::set<std::string>& _Uncertain = {});
 
     TConnectionControl* const m_Connection;
-    std::atomic<bool> m_DoTerminate{false};
-    std::atomic<bool> m_Terminated{false};
     std::string m_CurrentUserName, m_CurrentPassword, m_NewPassword; // guarded by m_DataMutex
     std::atomic<TOperationStatus> m_OperationStatus{osSuccess};
     std::atomic<int> m_OperationIndex{0};
@@ -285,7 +284,4 @@ private:
     std::atomic<bool> m_PropertiesReadSuccess{false};
     std::atomic<bool> m_UsersImported{false};
     std::atomic<bool> m_UsersReadSuccess{false};
-
-    TWakeSignal m_Signal; // a step was set, or the thread is to stop
-    std::thread m_Thread;
 };

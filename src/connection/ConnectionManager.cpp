@@ -55,7 +55,8 @@ std::string WithParameter(std::string _Text, const std::string& _Parameter) {
 
 TConnectionManager::TConnectionManager(TConnectorFactory _ConnectorFactory, bool _Autoconnect,
                                        std::shared_ptr<const TClock> _Clock)
-    : m_ConnectorFactory(std::move(_ConnectorFactory)), m_Clock(std::move(_Clock)) {
+    : TWorkerThread(ManagerSender), m_ConnectorFactory(std::move(_ConnectorFactory)),
+      m_Clock(std::move(_Clock)) {
     AppLog(ltEvent, "Create (ConnectionManager)", "Create..");
     AppLog(ltInfo, "Create (ConnectionManager)", "Created.");
     if (_Autoconnect) {
@@ -70,12 +71,7 @@ TConnectionManager::~TConnectionManager() {
 }
 
 void TConnectionManager::Start() {
-    std::scoped_lock lock(m_StartMutex); // the thread sees its own id
-    m_Thread = std::thread([this] {
-        { std::scoped_lock started(m_StartMutex); }
-        Execute();
-    });
-    m_ThreadId = m_Thread.get_id();
+    TWorkerThread::Start();
 }
 
 std::shared_ptr<TConnector> TConnectionManager::Connector() const {
@@ -125,7 +121,7 @@ void TConnectionManager::Disconnect() {
 }
 
 void TConnectionManager::LogRemoterEvent(const std::string& _Event, bool _ToScreen) {
-    if (m_DoTerminate) {
+    if (StopRequested()) {
         return;
     }
     if (_ToScreen) {
@@ -151,7 +147,7 @@ void TConnectionManager::SetConnectionMode(TConnectionMode _ConnectionMode) {
         return;
     }
     m_Refoctoring = true;
-    if (std::this_thread::get_id() == m_ThreadId) {
+    if (OnWorkerThread()) {
         ReplaceConnector(_ConnectionMode);
     } else {
         // The replacement must not overlap a pass: the manager's thread does it first thing in its next one.
@@ -215,7 +211,7 @@ void TConnectionManager::FinalizeSlots() {
             return;
         }
         AppLog(ltInfo, sender, std::string("Finalize ") + _Name + "..");
-        _Slot->SetDoTerminate(true);
+        _Slot->RequestStop();
         ServeMainThreadUntil([_Slot] { return _Slot->IsTerminated(); }, StopWait);
         _Slot->Finalize();
         AppLog(ltInfo, sender, std::string(_Name) + " is terminated");
@@ -246,28 +242,20 @@ void TConnectionManager::FreeSlots() {
     m_DataSlot.reset();
 }
 
-void TConnectionManager::Execute() {
+void TConnectionManager::BeforeFirstPass() {
     AppLog(ltInfo, ManagerSender, "Execute..");
     // USB unless a mode was asked for before the thread ran; the first pass carries that one out.
     if (m_ConnectionMode == cmNone) {
         SetConnectionMode(cmUSB);
     }
     InitSlots();
-    bool previousWish = false;
-    while (!m_DoTerminate) {
-        const auto generation = m_Signal.Generation();
-        const bool wish = m_Connect;
-        try {
-            Pass(wish, previousWish);
-        } catch (const std::exception& error) {
-            AppLog(ltError, ManagerSender, error.what());
-        }
-        previousWish = wish;
-        if (!m_DoTerminate) {
-            m_Clock->WaitUntil(m_Signal, generation, m_ReopenDue.value_or(TDateTime::max()));
-        }
-    }
-    m_Terminated = true;
+}
+
+void TConnectionManager::Sleep(std::uint64_t _Generation) {
+    m_Clock->WaitUntil(m_Signal, _Generation, m_ReopenDue.value_or(TDateTime::max()));
+}
+
+void TConnectionManager::AfterLastPass() {
     WakeMainThread();
     AppLog(ltInfo, ManagerSender, "Terminated.");
 }
@@ -279,7 +267,9 @@ void TConnectionManager::WithdrawRequest(const std::shared_ptr<TConnector>& _Con
     _Connector->Close();
 }
 
-void TConnectionManager::Pass(bool _Wish, bool _PreviousWish) {
+void TConnectionManager::Pass() {
+    const bool wish = m_Connect;
+    const bool previousWish = std::exchange(m_PreviousWish, wish);
     // Set again below while a reopening still waits for its period; a stale one would never let the
     // thread sleep.
     m_ReopenDue.reset();
@@ -287,41 +277,76 @@ void TConnectionManager::Pass(bool _Wish, bool _PreviousWish) {
         ReplaceConnector(m_ConnectionMode);
     }
     const auto connector = Connector();
-    if (!connector) {
-        SetConnected(false);
-        return;
+    TLinkView view;
+    view.HasConnector = connector != nullptr;
+    view.Wish = wish;
+    view.PreviousWish = previousWish;
+    view.Connecting = m_Connecting;
+    view.Connected = m_Connected;
+    view.ConnectorConnected = connector && connector->IsConnected();
+    switch (LinkStateOf(view)) {
+    case lsNoConnector:
+        return NoConnector();
+    case lsIdle:
+    case lsUp:
+        break;
+    case lsDown:
+        OpenLink(connector);
+        break;
+    case lsOpening:
+        WatchOpening(connector);
+        break;
+    case lsDisconnecting:
+        CloseLink(connector);
+        break;
     }
-    if (_Wish) {
-        if (m_Connecting) {
-            const std::string key = connector->CustomProgressbarTextConst();
-            if (!key.empty()) {
-                ModifyProgressbar(m_ProgressbarConnectingCommonText, key);
-            }
-        }
-        if (m_FirstConnection && m_ConnectionMode != cmUSB && m_Connecting && connector->ConnectionFailed()) {
-            WithdrawRequest(connector, "ReConenctionFailed");
-        } else if (m_Connecting && connector->UnknownDevice()) {
-            WithdrawRequest(connector, "ReUnknownDevice");
-        } else if (m_Connecting && connector->AuthenticationFailed()) {
-            WithdrawRequest(connector, "ReAuthenticationFailed");
-        } else if (m_Connecting && connector->Blocked()) {
-            WithdrawRequest(connector, "ReBlockedByServer");
-        } else if (m_Connecting && m_ConnectionMode != cmUSB && connector->ConnectionFailed()) {
-            ReopenLostRelay(connector);
-        } else if (!m_Connecting && (!connector->IsConnected() || !m_Connected)) {
-            SetConnecting(true);
-            connector->Open(ConnectorConfig());
-        }
-    } else if (_PreviousWish || m_Connected || connector->IsConnected()) {
-        DoBeforeDisconnect();
-        if (TDataSlot* slot = m_DataSlotHandle) {
-            slot->SetWaitingRequest(false);
-        }
-        connector->Close();
+    FollowLink(connector, wish, previousWish);
+}
+
+void TConnectionManager::NoConnector() {
+    SetConnected(false);
+}
+
+void TConnectionManager::OpenLink(const std::shared_ptr<TConnector>& _Connector) {
+    SetConnecting(true);
+    _Connector->Open(ConnectorConfig());
+}
+
+// The failures an opening can end in, each read once: only the first relay attempt after a connect request
+// with parameters gives up on a failed connection; a later one is reopened.
+void TConnectionManager::WatchOpening(const std::shared_ptr<TConnector>& _Connector) {
+    const std::string key = _Connector->CustomProgressbarTextConst();
+    if (!key.empty()) {
+        ModifyProgressbar(m_ProgressbarConnectingCommonText, key);
     }
+    const bool relay = m_ConnectionMode != cmUSB;
+    if (m_FirstConnection && relay && _Connector->ConnectionFailed()) {
+        WithdrawRequest(_Connector, "ReConenctionFailed");
+    } else if (_Connector->UnknownDevice()) {
+        WithdrawRequest(_Connector, "ReUnknownDevice");
+    } else if (_Connector->AuthenticationFailed()) {
+        WithdrawRequest(_Connector, "ReAuthenticationFailed");
+    } else if (_Connector->Blocked()) {
+        WithdrawRequest(_Connector, "ReBlockedByServer");
+    } else if (relay && _Connector->ConnectionFailed()) {
+        ReopenLostRelay(_Connector);
+    }
+}
+
+void TConnectionManager::CloseLink(const std::shared_ptr<TConnector>& _Connector) {
+    DoBeforeDisconnect();
+    if (TDataSlot* slot = m_DataSlotHandle) {
+        slot->SetWaitingRequest(false);
+    }
+    _Connector->Close();
+}
+
+void TConnectionManager::FollowLink(const std::shared_ptr<TConnector>& _Connector, bool _Wish,
+                                    bool _PreviousWish) {
     // A log-in the relay refused the rights of is withdrawn by the next pass, never taken for a link.
-    const bool isConnected = connector->IsConnected() && !(m_Connecting && connector->AuthenticationFailed());
-    if (isConnected && m_Connected && connector->ConnectionCount() != m_ConnectionSeen) {
+    const bool isConnected =
+        _Connector->IsConnected() && !(m_Connecting && _Connector->AuthenticationFailed());
+    if (isConnected && m_Connected && _Connector->ConnectionCount() != m_ConnectionSeen) {
         // The link went down and came back between two passes: the module is lost all the same and
         // is identified again on the next pass.
         SetConnected(false);
@@ -378,7 +403,7 @@ void TConnectionManager::SetConnected(bool _Value) {
     WakeMainThread();
     const bool wasDisconnecting = m_Disconnecting;
     m_Disconnecting = false;
-    if (!m_DoTerminate) {
+    if (!StopRequested()) {
         if (wasDisconnecting || (wasConnected && !_Value)) {
             DoAfterDisconnected();
         } else if (!wasConnected && _Value) {
@@ -432,7 +457,7 @@ template <class TPredicate>
 void TConnectionManager::WaitFor(TPredicate _Done) {
     for (;;) {
         const auto generation = m_Signal.Generation();
-        if (_Done() || m_Cancel || m_DoTerminate) {
+        if (_Done() || m_Cancel || StopRequested()) {
             return;
         }
         m_Signal.WaitFor(generation, std::chrono::hours(1));
@@ -475,7 +500,7 @@ void TConnectionManager::DoAfterDisconnected() {
 // its tries at once.
 void TConnectionManager::RunDirectJob(const TJob& _Job, int _UnansweredTries) {
     if (TDataSlot* slot = m_DataSlotHandle) {
-        slot->ExecuteJob(_Job, true, _UnansweredTries, [this] { return m_Cancel || m_DoTerminate; });
+        slot->ExecuteJob(_Job, true, _UnansweredTries, [this] { return m_Cancel || StopRequested(); });
     }
 }
 
@@ -601,17 +626,16 @@ void TConnectionManager::DoBeforeDisconnect(bool _AwaitGoodbye) {
 
 void TConnectionManager::DoBeforeDestroy() {
     const char* sender = "DoBeforeDestroy (ConnectionManager)";
-    if (m_DoTerminate.exchange(true)) {
+    if (!RequestStop()) {
         return;
     }
     m_Cancel = true;
     if (TDataSlot* slot = m_DataSlotHandle) {
         slot->SetCancel(true);
     }
-    m_Signal.Notify();
-    if (m_Thread.joinable()) {
-        ServeMainThreadUntil([this] { return m_Terminated.load(); }, StopWait);
-        m_Thread.join();
+    if (Started()) {
+        ServeMainThreadUntil([this] { return Terminated(); }, StopWait);
+        Join();
     }
     if (m_Connected) {
         DoBeforeDisconnect(false);

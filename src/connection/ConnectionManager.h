@@ -2,9 +2,11 @@
 
 #include "common/Clock.h"
 #include "common/WakeSignal.h"
+#include "common/WorkerThread.h"
 #include "connection/ConnectionControl.h"
 #include "connection/Connector.h"
 #include "connection/Job.h"
+#include "connection/LinkState.h"
 
 #include <atomic>
 #include <chrono>
@@ -14,7 +16,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 
 class TBusinessLink;
 class TDataSlot;
@@ -29,7 +30,7 @@ using TConnectorFactory = std::function<std::shared_ptr<TConnector>(TConnectionM
 // one-event mailbox. The user interface only sets requests and reads flags; nothing here waits for it.
 // The slots it owns learn the connector and the business link from it, and the connector delivers what
 // it receives to them through it: nothing of one link is shared with another in the same process.
-class TConnectionManager final : public TConnectionControl {
+class TConnectionManager final : public TConnectionControl, private TWorkerThread {
 public:
     // _ConnectorFactory makes the connector of a connection mode (USB or TCP).
     // _Clock measures the period between reopenings of a lost relay session.
@@ -57,8 +58,8 @@ public:
     // Judges the identification answer; called on the main thread.
     void GetModuleTypeSuccess(const std::string& _Result);
 
-    bool DoTerminateThread() const { return m_DoTerminate; }
-    bool IsTerminated() const { return m_Terminated; }
+    bool DoTerminateThread() const { return StopRequested(); }
+    bool IsTerminated() const { return Terminated(); }
     bool Connecting() const override { return m_Connecting; }
     bool Connected() const override { return m_Connected; }
     bool Disconnecting() const override { return m_Disconnecting; }
@@ -83,8 +84,17 @@ public:
     TInformationSlot* StatusSlot() const override { return m_StatusSlotHandle; }
 
 private:
-    void Execute();
-    void Pass(bool _Wish, bool _PreviousWish);
+    void BeforeFirstPass() override;
+    void Pass() override;
+    void Sleep(std::uint64_t _Generation) override;
+    void AfterLastPass() override;
+    // The handlers of the pass's states (see TLinkState).
+    void NoConnector();
+    void OpenLink(const std::shared_ptr<TConnector>& _Connector);
+    void WatchOpening(const std::shared_ptr<TConnector>& _Connector);
+    void CloseLink(const std::shared_ptr<TConnector>& _Connector);
+    // Brings the manager's view of the link in line with the connector's.
+    void FollowLink(const std::shared_ptr<TConnector>& _Connector, bool _Wish, bool _PreviousWish);
     void ReplaceConnector(TConnectionMode _ConnectionMode);
     void WithdrawRequest(const std::shared_ptr<TConnector>& _Connector, const char* _Event);
     void ReopenLostRelay(const std::shared_ptr<TConnector>& _Connector);
@@ -121,8 +131,6 @@ private:
     std::atomic<TInformationSlot*> m_InformationSlotHandle{nullptr};
     std::atomic<TInformationSlot*> m_StatusSlotHandle{nullptr};
     std::atomic<TDataSlot*> m_DataSlotHandle{nullptr};
-    std::atomic<bool> m_DoTerminate{false};
-    std::atomic<bool> m_Terminated{false};
     std::atomic<bool> m_Connecting{false};
     std::atomic<bool> m_Disconnecting{false};
     std::atomic<bool> m_Connected{false};
@@ -130,6 +138,7 @@ private:
     mutable std::mutex m_CriticalSection; // guards m_RemoterEvent, the progress text, m_HardwareDescription
     std::string m_RemoterEvent;
     std::atomic<bool> m_Connect{false};
+    bool m_PreviousWish = false;         // m_Connect as the pass before saw it; manager's thread
     mutable std::mutex m_ConnectorMutex; // guards m_Connector
     std::shared_ptr<TConnector> m_Connector;
     const bool m_RemoterEventLogEnabeld = true;
@@ -154,9 +163,5 @@ private:
     // A reopening waits for its period; everything else the manager waits for wakes it. Manager's thread.
     std::optional<TDateTime> m_ReopenDue;
     std::uint64_t m_ConnectionSeen =
-        0;                // the connector's connection count when the link came up; manager's thread
-    TWakeSignal m_Signal; // requests, callbacks and stops wake the thread
-    std::mutex m_StartMutex;
-    std::atomic<std::thread::id> m_ThreadId;
-    std::thread m_Thread;
+        0; // the connector's connection count when the link came up; manager's thread
 };

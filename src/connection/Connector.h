@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/WakeSignal.h"
+#include "common/WorkerThread.h"
 #include "connection/LinkFrame.h"
 
 #include <atomic>
@@ -11,7 +11,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 // The rights the link grants the user.
@@ -41,12 +40,12 @@ struct TConnectorTraits {
 // incoming bytes and hands every packet (channel index, data) to its packet receiver; Write
 // carries one message to the module. Every instance has an identifier of its own, by which the slots
 // notice that the connection manager has replaced it.
-class TConnector {
+class TConnector : protected TWorkerThread {
 public:
     // Takes one received packet, on the connector's thread.
     using TPacketReceiver = std::function<void(std::uint16_t _Channel, std::span<const std::uint8_t> _Data)>;
 
-    virtual ~TConnector();
+    ~TConnector() override;
     TConnector(const TConnector&) = delete;
     TConnector& operator=(const TConnector&) = delete;
 
@@ -77,8 +76,8 @@ public:
     std::uint64_t Identifier() const { return m_Identifier; }
     // How many times the link has come up; a change shows a reconnection however quick it was.
     std::uint64_t ConnectionCount() const { return m_ConnectionCount; }
-    bool DoTerminate() const { return m_DoTerminate; }
-    bool Terminated() const { return m_Terminated; }
+    bool DoTerminate() const { return StopRequested(); }
+    using TWorkerThread::Terminated;
     bool Active() const { return m_Active; }
 
     // A fresh identity: connectors get one each, a slot without a connector takes one too.
@@ -130,15 +129,17 @@ protected:
     std::atomic<bool> m_Active{false};
     std::atomic<bool> m_ConnectionFailed{false};
     std::mutex m_CriticalSection; // serialises the transport's writes and its close
-    TWakeSignal m_Signal;         // stop requests, Open and an opened link wake the thread
 
 private:
-    void Execute();
+    // While the link is in use the transport's read is where the thread waits; otherwise Open and the
+    // stop request wake it.
+    void Pass() override;
+    void Sleep(std::uint64_t _Generation) override;
+    void BeforeFirstPass() override;
+    void AfterLastPass() override;
 
     const std::uint64_t m_Identifier;
     std::atomic<std::uint64_t> m_ConnectionCount{0};
-    std::atomic<bool> m_DoTerminate{false};
-    std::atomic<bool> m_Terminated{false};
     TLinkFrameParser m_FrameParser;
     std::mutex m_TextMutex; // guards m_CustomProgressbarTextConst
     std::string m_CustomProgressbarTextConst;
@@ -146,5 +147,4 @@ private:
     std::function<void()> m_StateListener;
     std::mutex m_ReceiverMutex; // guards m_PacketReceiver
     TPacketReceiver m_PacketReceiver;
-    std::thread m_Thread;
 };

@@ -77,7 +77,7 @@ std::string LoggedLine(const std::string& _Command) {
 
 TDataSlot::TDataSlot(TConnectionManager& _Manager, std::uint8_t _Index, TSplitMode _SplitMode,
                      const std::shared_ptr<TConnector>& _Connector)
-    : TSlot(_Manager, _Index, _SplitMode) {
+    : TSlot(_Manager, "Execute (DataSlot)", _Index, _SplitMode) {
     UpdateTraits(_Connector.get());
     StartThread();
 }
@@ -166,20 +166,13 @@ void TDataSlot::ConnectorChanged(const TConnector* _Connector) {
     SetTimeOfLastWrite(TTime());
 }
 
-void TDataSlot::Execute() {
-    // m_HasJob starts cleared; a job offered before the thread ran is kept.
-    while (!m_DoTerminateThread) {
-        const auto generation = m_Signal.Generation();
-        try {
-            Pass();
-        } catch (const std::exception& error) {
-            AppLog(ltError, "Execute (DataSlot)", error.what());
-        }
-        Pause(generation, KeepAliveDue());
+// A job offered before the thread ran is kept: m_HasJob starts cleared and only a job sets it.
+void TDataSlot::Sleep(std::uint64_t _Generation) {
+    if (const auto due = KeepAliveDue()) {
+        m_Signal.WaitUntil(_Generation, *due);
+    } else {
+        m_Signal.Wait(_Generation);
     }
-    m_Terminated = true;
-    WakeMainThread();
-    AppLog(ltEvent, "Execute (DataSlot)", "Terminated.");
 }
 
 void TDataSlot::Pass() {
@@ -336,7 +329,7 @@ bool TDataSlot::GivesWay(const TRunContext& _Context) const {
 }
 
 bool TDataSlot::Paused(const TRunContext& _Context) const {
-    return GivesWay(_Context) && !m_Cancel && !m_DoTerminateThread;
+    return GivesWay(_Context) && !m_Cancel && !StopRequested();
 }
 
 bool TDataSlot::Run(TRunContext& _Context, const std::string& _Command, bool _HasTimeOut, int _RecursionMax,

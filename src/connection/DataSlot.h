@@ -81,9 +81,9 @@ private:
         trEnded       // cancelled, given up, giving way to a direct job or the link is lost: no retry
     };
 
-    void Execute() override;
+    void Sleep(std::uint64_t _Generation) override;
     void ConnectorChanged(const TConnector* _Connector) override;
-    void Pass();
+    void Pass() override;
     void KeepAlive();
     // When the keep-alive request is due next; none while it cannot be sent (the link's change wakes
     // the slot) and over the relay server.
@@ -120,6 +120,7 @@ private:
 
     void ReadModuleProperties(TRunContext& _Context);
     void WriteModuleProperties(TRunContext& _Context);
+    void PropertyJob(TRunContext& _Context, bool _Read);
     void SelectRecords(TRunContext& _Context);
     void SingleRowJob(TRunContext& _Context);
     bool RowRequest(TRunContext& _Context);

@@ -8,7 +8,7 @@
 #include <exception>
 
 TInformationSlot::TInformationSlot(TConnectionManager& _Manager, std::uint8_t _Index, TSplitMode _SplitMode)
-    : TSlot(_Manager, _Index, _SplitMode) {
+    : TSlot(_Manager, "Execute (InformationSlot)", _Index, _SplitMode) {
     StartThread();
 }
 
@@ -19,21 +19,6 @@ TInformationSlot::~TInformationSlot() {
 void TInformationSlot::GetStatus() {
     m_GetStatus = true;
     m_Signal.Notify();
-}
-
-void TInformationSlot::Execute() {
-    while (!m_DoTerminateThread) {
-        const auto generation = m_Signal.Generation();
-        try {
-            Pass();
-        } catch (const std::exception& error) {
-            AppLog(ltError, "Execute (InformationSlot)", error.what());
-        }
-        Pause(generation);
-    }
-    m_Terminated = true;
-    WakeMainThread();
-    AppLog(ltEvent, "Execute (InformationSlot)", "Terminated.");
 }
 
 void TInformationSlot::Pass() {

@@ -15,8 +15,7 @@ public:
     void GetStatus();
 
 private:
-    void Execute() override;
-    void Pass();
+    void Pass() override;
 
     std::atomic<bool> m_GetStatus{false};
 };

@@ -1,10 +1,14 @@
 #include "connection/Slot.h"
 
+#include "common/Dispatcher.h"
+#include "common/Logger.h"
 #include "connection/ConnectionManager.h"
 #include "connection/Connector.h"
 
-TSlot::TSlot(TConnectionManager& _Manager, std::uint8_t _Index, TSplitMode _SplitMode)
-    : m_Manager(_Manager), m_Index(_Index), m_SplitMode(_SplitMode),
+#include <utility>
+
+TSlot::TSlot(TConnectionManager& _Manager, std::string _Sender, std::uint8_t _Index, TSplitMode _SplitMode)
+    : TWorkerThread(std::move(_Sender)), m_Manager(_Manager), m_Index(_Index), m_SplitMode(_SplitMode),
       m_ConnectorIdentifier(TConnector::NewIdentifier()) {}
 
 TSlot::~TSlot() {
@@ -15,19 +19,17 @@ void TSlot::StartThread() {
     // The channel is there before the thread runs, so that nothing the connector delivers is lost to a
     // thread that is slow to start.
     FollowConnector();
-    m_Thread = std::thread([this] { Execute(); });
-}
-
-void TSlot::SetDoTerminate(bool _Value) {
-    m_DoTerminateThread = _Value;
-    m_Signal.Notify();
+    Start();
 }
 
 void TSlot::Finalize() {
-    SetDoTerminate(true);
-    if (m_Thread.joinable()) {
-        m_Thread.join();
-    }
+    RequestStop();
+    Join();
+}
+
+void TSlot::AfterLastPass() {
+    WakeMainThread();
+    AppLog(ltEvent, Sender(), "Terminated.");
 }
 
 void TSlot::DeliverToChannel(std::uint64_t _ConnectorIdentifier, std::uint16_t _Index,
@@ -55,15 +57,4 @@ bool TSlot::FollowConnector() {
 std::shared_ptr<TChannel> TSlot::Channel() {
     std::scoped_lock lock(m_ChannelMutex);
     return m_Channel;
-}
-
-void TSlot::Pause(std::uint64_t _Generation, std::optional<std::chrono::steady_clock::time_point> _Deadline) {
-    if (m_DoTerminateThread) {
-        return;
-    }
-    if (_Deadline) {
-        m_Signal.WaitUntil(_Generation, *_Deadline);
-    } else {
-        m_Signal.Wait(_Generation);
-    }
 }

@@ -3,6 +3,7 @@
 #include "app/ConnectorFactory.h"
 #include "support/PollMainThread.h"
 #include "transport/HIDBackend.h"
+#include "transport/TCPConnector.h"
 
 TLinkFixture::~TLinkFixture() {
     StopLink();
@@ -37,8 +38,14 @@ void TLinkFixture::WaitForQuietLink() {
     WaitFor([] { return false; }, std::chrono::milliseconds(50));
 }
 
-TConnectionManager* TLinkFixture::Link() {
-    if (!m_Manager) {
+TConnectionManager* TLinkFixture::Link(std::shared_ptr<TManualClock> _Clock) {
+    if (m_Manager) {
+        return m_Manager.get();
+    }
+    if (_Clock) {
+        m_Manager = std::make_unique<TConnectionManager>(
+            [_Clock](TConnectionMode) { return std::make_shared<TTCPConnector>(_Clock); }, false, _Clock);
+    } else {
         m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
     }
     return m_Manager.get();
@@ -55,8 +62,40 @@ void TLinkFixture::StartLink(TModuleSimOptions _Module, TLinkSimOptions _Link) {
     ASSERT_TRUE(WaitFor([this] { return m_Manager->DataSlot() && m_Manager->Connector(); }));
 }
 
+void TLinkFixture::StartRelayLink(TModuleSimOptions _Module, TRelaySimOptions _Relay,
+                                  std::shared_ptr<TManualClock> _Clock) {
+    g_MainThread = &m_Dispatcher;
+    m_SimIdentifier = _Module.SimIdentifier;
+    m_Module = std::make_unique<TModuleSimulator>(_Module);
+    m_Relay = std::make_unique<TRelayServerSimulator>(0, _Relay);
+    m_Relay->AddModule(_Module, *m_Module);
+    Link(std::move(_Clock))->SetBusinessLink(m_BusinessLink);
+    m_Manager->Start();
+    ASSERT_TRUE(WaitFor([this] { return m_Manager->DataSlot() && m_Manager->Connector(); }));
+    m_Manager->SetConnectionMode(cmTCP);
+    ASSERT_TRUE(WaitFor([this] {
+        return !m_Manager->Refoctoring() && m_Manager->Connector() &&
+               m_Manager->Connector()->ClassName() == "TTCPConnector";
+    }));
+}
+
+void TLinkFixture::ConnectOverRelay(const std::string& _Password, std::uint16_t _Port,
+                                    const std::string& _SimIdentifier) {
+    TConnectorConfig config;
+    config.ServerAddress = "127.0.0.1";
+    config.ServerPort = _Port ? _Port : m_Relay->Port();
+    config.UserName = "REMOTER";
+    config.Password = _Password;
+    config.SimIdentifier = _SimIdentifier.empty() ? m_SimIdentifier : _SimIdentifier;
+    m_Manager->Connect(config);
+}
+
 bool TLinkFixture::ConnectModule() {
     m_Manager->Connect();
+    return WaitForModule();
+}
+
+bool TLinkFixture::WaitForModule() {
     return WaitFor([this] {
         return m_Manager->Connected() && !m_Manager->Connecting() &&
                m_Manager->IsIdentifiedModuleType() == miYes && m_Manager->DataSlot() &&
@@ -73,6 +112,7 @@ void TLinkFixture::StopLink() {
         m_Manager->DoBeforeDestroy();
         m_Manager.reset();
     }
+    m_Relay.reset();
     SetHIDBackend(nullptr);
     if (m_Device) {
         m_Device->Close();
