@@ -1,8 +1,8 @@
 #include "business/BackupFolder.h"
 
 #include "business/ModuleBackup.h"
+#include "common/UtcTime.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -17,10 +17,7 @@ const std::string UsersExtension = ".BRBU";
 const std::string EventsExtension = ".xlsx";
 
 std::string DayText(std::chrono::year_month_day _Day) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(_Day.year()),
-                  static_cast<unsigned>(_Day.month()), static_cast<unsigned>(_Day.day()));
-    return text;
+    return FormatUtcTime(std::chrono::sys_days(_Day), "%Y-%m-%d");
 }
 
 // A backup found: its module's name, its day, number and form (a folder after older files) for the

@@ -95,7 +95,7 @@ int RunCliCommand(TCliOptions& _Options, TQueueDispatcher& _MainThread, TStartup
             return exit;
         }
     }
-    TCliSession session(_Options, _MainThread, _Sequence.BusinessManager(), _Sequence.ConnectionManager());
+    TCliSession session(_Options, _MainThread, _Sequence.BusinessManager(), _Sequence.ConnectionControl());
     session.Business().SetBackupBeforeWrite(!_Options.NoBackup);
     if (const TCliExit exit = session.Connect()) {
         return exit;

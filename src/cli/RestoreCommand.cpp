@@ -9,7 +9,7 @@
 #include "cli/InterruptWatcher.h"
 #include "cli/LoadCheck.h"
 #include "cli/ModuleUID.h"
-#include "connection/ConnectionManager.h"
+#include "connection/ConnectionControl.h"
 
 #include <iostream>
 #include <optional>

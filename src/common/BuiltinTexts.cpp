@@ -345,7 +345,7 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"TXT_ERROR_TITLE", "Hiba"},
     {"TXT_DEMO_CAPTION", "%1 – bemutató, szimulált modul"},
     {"TXT_DEMO_BANNER",
-     "Bemutató mód: a program egy beépített, szimulált modulhoz kapcsolódik, nem valódi eszközhöz."},
+     "Bemutató mód: a program egy beépített, szimulált modullal dolgozik, nem valódi eszközzel."},
     // files
     {"TXT_FILE_NOT_REGULAR", "%1 nem fájl, hanem %2; csak fájl olvasható be."},
     {"TXT_FILE_KIND_FOLDER", "mappa"},

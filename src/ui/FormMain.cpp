@@ -6,7 +6,7 @@
 #include "common/CommonMethods.h"
 #include "common/LanguageManager.h"
 #include "common/TextMessage.h"
-#include "connection/ConnectionManager.h"
+#include "connection/ConnectionControl.h"
 #include "ui/Branding.h"
 #include "ui/ConnectionIcon.h"
 #include "ui/ConnectionPage.h"
@@ -71,7 +71,7 @@ QWidget* EmptyPage(const char* _Name) {
 } // namespace
 
 TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Business,
-                     TConnectionManager& _Connection, const QString& _BrandingFile)
+                     TConnectionControl& _Connection, const QString& _BrandingFile)
     : m_Configuration(_Configuration), m_Business(_Business), m_Connection(_Connection),
       m_RecentRelays(_Configuration) {
     setObjectName("TFormMain");
@@ -434,7 +434,7 @@ void TFormMain::SpeedButtonClick(QPushButton* _Button) {
 }
 
 void TFormMain::EnableDisableConnectionUI() {
-    TConnectionManager* manager = &m_Connection;
+    TConnectionControl* manager = &m_Connection;
     TConnectionPage& page = *PanModemSettings;
     const bool connected = manager->Connected();
     const bool connecting = manager->Connecting();
@@ -483,7 +483,7 @@ void TFormMain::SetConState() {
 }
 
 void TFormMain::rbUSBClick() {
-    TConnectionManager* manager = &m_Connection;
+    TConnectionControl* manager = &m_Connection;
     const bool usb = PanModemSettings->rbUSB->isChecked();
     // An attempt of the other way ends with the choice: the automatic connection's wait for a USB module
     // never holds the relay server's fields and buttons, nor a relay attempt the USB ones.
@@ -514,7 +514,7 @@ void TFormMain::cbAutoUSBClick() {
 }
 
 void TFormMain::AfterConnectingEnds(std::function<void()> _Then) {
-    TConnectionManager* manager = &m_Connection;
+    TConnectionControl* manager = &m_Connection;
     if (!manager->Connecting()) {
         _Then();
         return;

@@ -19,7 +19,7 @@ class QShortcut;
 class QStackedWidget;
 class TBusinessManager;
 class TConfigurationFile;
-class TConnectionManager;
+class TConnectionControl;
 class TConnectionIcon;
 class TLanguageSelector;
 class TConnectionPage;
@@ -52,7 +52,7 @@ class TFormMain : public QWidget {
     Q_OBJECT
 
 public:
-    TConnectionManager& Connection() const { return m_Connection; }
+    TConnectionControl& Connection() const { return m_Connection; }
     static constexpr int StatusInterval = 100; // ms
     static constexpr int ProgressLinger = 700; // ms the progress dialog stays after an operation
 
@@ -60,7 +60,7 @@ public:
     // _BrandingFile: the branding bitmaps' file (TBranding).
     // The start-up sequence hands over the business and connection managers it owns.
     TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Business,
-              TConnectionManager& _Connection, const QString& _BrandingFile);
+              TConnectionControl& _Connection, const QString& _BrandingFile);
     ~TFormMain() override;
 
     // The windows created after this one (the start-up order), for the status timer and the handlers.
@@ -174,7 +174,7 @@ private:
 
     TConfigurationFile& m_Configuration;
     TBusinessManager& m_Business;
-    TConnectionManager& m_Connection;
+    TConnectionControl& m_Connection;
     TRecentRelays m_RecentRelays;
     TFormCon* m_FormCon = nullptr;
     TStateForm* m_StateForm = nullptr;
