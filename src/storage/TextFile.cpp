@@ -42,9 +42,11 @@ bool IsRegularFile(const std::string& _FileName, TTextMessage& _Error) {
     if (status.type() == std::filesystem::file_type::regular) {
         return true;
     }
-    if (status.type() == std::filesystem::file_type::not_found ||
-        status.type() == std::filesystem::file_type::none) {
+    if (status.type() == std::filesystem::file_type::not_found) {
         _Error = StorageMessage(stFileMissing, {_FileName});
+    } else if (status.type() == std::filesystem::file_type::none) {
+        // The path cannot be looked at, a folder on the way being closed to the user, say.
+        _Error = StorageMessage(stFileCannotOpen, {_FileName, error.message()});
     } else {
         _Error = StorageMessage(stFileNotRegular, {_FileName}, {StorageMessage(KindOf(status.type()))});
     }
