@@ -27,12 +27,12 @@ TJob UserSelectJob() {
     return job;
 }
 
-double RunJobMs(TQueueDispatcher& _MainThread, TJob _Job) {
+double RunJobMs(TQueueDispatcher& _MainThread, TDataSlot& _Slot, TJob _Job) {
     std::atomic<bool> done{false};
     _Job.CallbackProcedure = [&](const std::string&) { done = true; };
     _Job.CallbackProcedureCaseOfFailure = [&](const std::string&) { done = true; };
     const auto start = std::chrono::steady_clock::now();
-    while (!g_DataSlot.load()->CreateJob(_Job)) {
+    while (!_Slot.CreateJob(_Job)) {
         _MainThread.Pump(std::chrono::milliseconds(1));
     }
     _MainThread.ServeUntil([&] { return done.load(); }, std::chrono::minutes(10));

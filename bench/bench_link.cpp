@@ -53,22 +53,20 @@ public:
         g_MainThread = &m_MainThread;
         SetHIDBackend(std::make_shared<TSimulatedHIDBackend>(m_Counting));
         m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
-        g_ConnectionManager = m_Manager.get();
         m_Manager->Start();
         PollUntil(
-            m_MainThread, [] { return g_DataSlot.load() != nullptr; }, std::chrono::seconds(10));
+            m_MainThread, [this] { return m_Manager->DataSlot() != nullptr; }, std::chrono::seconds(10));
         m_Manager->Connect();
         PollUntil(
             m_MainThread,
             [this] {
                 return m_Manager->IsIdentifiedModuleType() == miYes && !m_Manager->Connecting() &&
-                       !g_DataSlot.load()->WaitingRequest();
+                       !m_Manager->DataSlot()->WaitingRequest();
             },
             std::chrono::seconds(30));
     }
     ~TBench() {
         m_Manager->DoBeforeDestroy();
-        g_ConnectionManager = nullptr;
         SetHIDBackend(nullptr);
         m_Device.Close();
         g_MainThread = nullptr;
@@ -84,7 +82,7 @@ public:
     TFigures Run(TJob _Job) {
         m_Module.ClearJournal();
         const std::uint64_t reportsBefore = m_Counting.Written + m_Counting.Read;
-        const double wall = RunJobMs(m_MainThread, std::move(_Job));
+        const double wall = RunJobMs(m_MainThread, *m_Manager->DataSlot(), std::move(_Job));
         return {CommandLines(m_Module), wall, MedianGapMs(),
                 m_Counting.Written + m_Counting.Read - reportsBefore};
     }

@@ -3,8 +3,9 @@
 // downloaded through the pages' buttons and every page is shown once; from then on the program idles,
 // connected, while the page buttons are clicked in turn every 100 ms. 600 switches over 60 s are the
 // switches of 10 minutes at one a second, on a tenth of their idle time; the benchmark prints the growth
-// of the resident size over the whole run and that of its second half times 20, the 10 minutes' rate
-// (target: flat, at most 1 MB).
+// of the resident size over the whole run and that of its second half scaled to 10 minutes (target: flat,
+// at most 1 MB). `--seconds N --switch-ms M` sets the run's length and the pace of the switches: with
+// `--seconds 600 --switch-ms 1000` it is the full 10 minutes at one switch a second.
 #include "BenchFigure.h"
 #include "BenchWorkFolder.h"
 #include "PluggedModule.h"
@@ -29,18 +30,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
 
 constexpr int WaitMs = 120000;
-constexpr int RunMs = 60000;
-constexpr int SwitchMs = 100;
+constexpr int TenMinutesMs = 600000;
 constexpr double TargetMegabytes = 1.0;
 
 double ResidentMegabytes() {
@@ -65,10 +67,36 @@ bool WaitUntil(const std::function<bool()>& _Done) {
     return true;
 }
 
+struct TRunLength {
+    int RunMs = 60000;
+    int SwitchMs = 100;
+};
+
+// Reads `--seconds N` and `--switch-ms M`; anything else, or a value that is not a positive number, is
+// refused.
+std::optional<TRunLength> ParseRunLength(const QStringList& _Arguments) {
+    TRunLength length;
+    for (int i = 1; i < _Arguments.size(); i += 2) {
+        bool ok = i + 1 < _Arguments.size();
+        const int value = ok ? _Arguments[i + 1].toInt(&ok) : 0;
+        if (!ok || value <= 0) {
+            return std::nullopt;
+        }
+        if (_Arguments[i] == "--seconds") {
+            length.RunMs = value * 1000;
+        } else if (_Arguments[i] == "--switch-ms") {
+            length.SwitchMs = value;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return length;
+}
+
 class TMemoryBench {
 public:
-    TMemoryBench(TWindowSet& _Windows, TBusinessManager& _Business)
-        : m_Windows(_Windows), m_Business(_Business) {}
+    TMemoryBench(TWindowSet& _Windows, TBusinessManager& _Business, TRunLength _Length)
+        : m_Windows(_Windows), m_Business(_Business), m_Length(_Length) {}
 
     int Run() {
         if (!WaitUntil([this] { return Idle() && m_Business.CanWriteProperties(); })) {
@@ -86,15 +114,15 @@ public:
             QCoreApplication::processEvents();
         }
         const double start = ResidentMegabytes();
-        double half = start;
+        std::optional<double> half;
         QElapsedTimer timer;
         timer.start();
         int switches = 0;
-        while (timer.elapsed() < RunMs) {
-            if (timer.elapsed() >= qint64(switches) * SwitchMs) {
+        while (timer.elapsed() < m_Length.RunMs) {
+            if (timer.elapsed() >= qint64(switches) * m_Length.SwitchMs) {
                 pages[switches++ % 4]->click();
             }
-            if (switches == RunMs / SwitchMs / 2 && half == start) {
+            if (!half && timer.elapsed() >= m_Length.RunMs / 2) {
                 half = ResidentMegabytes();
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -102,12 +130,12 @@ public:
         const double end = ResidentMegabytes();
         std::printf("resident memory with both lists: %.1f MB after loading, %.1f MB after %d page switches "
                     "in %d s\n",
-                    start, end, switches, RunMs / 1000);
+                    start, end, switches, m_Length.RunMs / 1000);
         TBenchFigure growth("resident growth over the run", "MB", TargetMegabytes);
         growth.Add(end - start);
         growth.Print();
-        TBenchFigure rate("resident growth per 10 min (second half x 20)", "MB", TargetMegabytes);
-        rate.Add((end - half) * 20);
+        TBenchFigure rate("resident growth per 10 min (second half's rate)", "MB", TargetMegabytes);
+        rate.Add((end - half.value_or(end)) * TenMinutesMs / (m_Length.RunMs / 2.0));
         rate.Print();
         main.close();
         return 0;
@@ -148,6 +176,7 @@ private:
 
     TWindowSet& m_Windows;
     TBusinessManager& m_Business;
+    const TRunLength m_Length;
 };
 
 // The offscreen platform's notes on what it cannot do (raise a window) say nothing about the memory.
@@ -169,13 +198,18 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(QuietPlatformNotes);
     const TBenchWorkFolder folder("remoter-bench-memory");
     QApplication application(argc, argv);
+    const std::optional<TRunLength> length = ParseRunLength(QApplication::arguments());
+    if (!length) {
+        std::fprintf(stderr, "usage: remoter-bench-memory [--seconds N] [--switch-ms M]\n");
+        return 2;
+    }
     TQtDispatcher mainThread;
     const TPluggedModule module(TPluggedModule::FullLists());
     TStartupSequence sequence("remoter", mainThread);
     return sequence.Run([&] {
         TWindowSet windows(sequence);
         windows.FormMain().show();
-        TMemoryBench bench(windows, sequence.BusinessManager());
+        TMemoryBench bench(windows, sequence.BusinessManager(), *length);
         return bench.Run();
     });
 }

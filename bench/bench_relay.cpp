@@ -72,13 +72,12 @@ int main() {
     TQueueDispatcher mainThread;
     TStatusClock status;
     g_MainThread = &mainThread;
-    g_BusinessManager = &status;
     {
         TConnectionManager manager(CreateConnector);
-        g_ConnectionManager = &manager;
+        manager.SetBusinessLink(&status);
         manager.Start();
         PollUntil(
-            mainThread, [] { return g_DataSlot.load() != nullptr; }, std::chrono::seconds(10));
+            mainThread, [&] { return manager.DataSlot() != nullptr; }, std::chrono::seconds(10));
         manager.SetConnectionMode(cmTCP);
         PollUntil(
             mainThread,
@@ -90,32 +89,30 @@ int main() {
             mainThread,
             [&] {
                 return manager.IsIdentifiedModuleType() == miYes && !manager.Connecting() &&
-                       !g_DataSlot.load()->WaitingRequest();
+                       !manager.DataSlot()->WaitingRequest();
             },
             std::chrono::seconds(60));
 
         const TJob read = PropertyReadJob();
         module.ClearJournal();
-        const double readMs = RunJobMs(mainThread, read);
+        const double readMs = RunJobMs(mainThread, *manager.DataSlot(), read);
         Print("32-property read over the relay", CommandLines(module), readMs);
 
         const TJob select = UserSelectJob();
         module.ClearJournal();
-        const double selectMs = RunJobMs(mainThread, select);
+        const double selectMs = RunJobMs(mainThread, *manager.DataSlot(), select);
         Print("select of 1000 rows, 3 a page", CommandLines(module), selectMs);
 
         status.Reset();
         const auto asked = TSteady::now();
-        g_StatusSlot.load()->GetStatus();
+        manager.StatusSlot()->GetStatus();
         PollUntil(
             mainThread, [&] { return status.Arrived(); }, std::chrono::seconds(60));
         const double statusMs = std::chrono::duration<double, std::milli>(status.At() - asked).count();
         std::printf("%-34s %.1f ms  (target <= 20 ms + 5 ms: %s)\n", "status record on a silent link",
                     statusMs, status.Arrived() && statusMs <= RoundTrip.count() + 5.0 ? "met" : "MISSED");
         manager.DoBeforeDestroy();
-        g_ConnectionManager = nullptr;
     }
-    g_BusinessManager = nullptr;
     g_MainThread = nullptr;
     return 0;
 }

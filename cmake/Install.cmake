@@ -21,6 +21,7 @@ install(FILES packaging/icons/remoter.png DESTINATION ${CMAKE_INSTALL_DATADIR}/i
 
 install(FILES packaging/bash-completion/remoter-cli
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT remoter)
+include(cmake/PackageDocs.cmake)
 include(cmake/ManPages.cmake)
 
 # The program reads the seed from the first folder of XDG_CONFIG_DIRS (default /etc/xdg). It goes below

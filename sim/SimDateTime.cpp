@@ -1,7 +1,8 @@
 #include "sim/SimDateTime.h"
 
+#include "common/UtcTime.h"
+
 #include <charconv>
-#include <cstdio>
 
 namespace {
 
@@ -58,14 +59,5 @@ std::optional<TDateTime> ParseModuleDateTime(std::string_view _Text) {
 }
 
 std::string FormatModuleDateTime(TDateTime _Time) {
-    using namespace std::chrono;
-    const auto day = floor<days>(_Time);
-    const year_month_day date{day};
-    const hh_mm_ss clock{floor<seconds>(_Time - day)};
-    char text[80];
-    std::snprintf(text, sizeof text, "%04d.%02u.%02u. %02d:%02d:%02d", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()));
-    return text;
+    return FormatUtcTime(_Time, "%Y.%m.%d. %H:%M:%S");
 }

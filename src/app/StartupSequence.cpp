@@ -38,6 +38,10 @@ std::string TStartupSequence::LanguageFolder() {
     return beside.string();
 }
 
+TConnectionControl& TStartupSequence::ConnectionControl() {
+    return *m_ConnectionManager;
+}
+
 void TStartupSequence::Start() {
     // Until the user's own file exists (the front end copies it from the seed), the seed's settings hold.
     m_Logger = std::make_unique<TLogger>(LogFolder(), "remoter",
@@ -50,12 +54,12 @@ void TStartupSequence::Start() {
     g_LanguageManager = m_LanguageManager.get();
 
     g_MainThread = &m_MainThread;
+    // Each manager is handed the other before either thread runs: the business manager offers its jobs
+    // through the connection manager, whose workers report back to the business manager.
     m_ConnectionManager = std::make_unique<TConnectionManager>(CreateConnector);
-    g_ConnectionManager = m_ConnectionManager.get();
+    m_BusinessManager = std::make_unique<TBusinessManager>(LogFolder(), m_ConnectionManager.get());
+    m_ConnectionManager->SetBusinessLink(m_BusinessManager.get());
     m_ConnectionManager->Start();
-
-    m_BusinessManager = std::make_unique<TBusinessManager>(LogFolder());
-    g_BusinessManager = m_BusinessManager.get();
     m_BusinessManager->Start();
 }
 
@@ -65,13 +69,9 @@ void TStartupSequence::Shutdown() {
     }
     if (m_ConnectionManager) {
         m_ConnectionManager->DoBeforeDestroy();
-        g_ConnectionManager = nullptr;
         m_ConnectionManager.reset();
     }
-    if (m_BusinessManager) {
-        g_BusinessManager = nullptr;
-        m_BusinessManager.reset();
-    }
+    m_BusinessManager.reset();
     g_MainThread = nullptr;
     if (m_LanguageManager) {
         g_LanguageManager = nullptr;

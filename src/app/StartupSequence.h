@@ -7,6 +7,7 @@
 #include <string>
 
 class TBusinessManager;
+class TConnectionControl;
 class TConnectionManager;
 class TDispatcher;
 class TLanguageManager;
@@ -16,7 +17,10 @@ class TLogger;
 // only for what was created: the application logger first (freed last), the language manager, the
 // connection manager with its slots (freed first, after saying goodbye to a connected module), then the
 // business manager with the module's log. The front end (windows or command line) runs between the two
-// halves on the main thread, whose dispatcher serves the workers' calls.
+// halves on the main thread, whose dispatcher serves the workers' calls. The sequence hands each part
+// the others it needs: the business manager gets the connection manager as its connection control, the
+// connection manager gets the business manager as the link's business link, and the front end gets
+// both (BusinessManager, ConnectionManager); no manager is found through a process-wide name.
 class TStartupSequence {
 public:
     // _ExecutableBaseName names the configuration file (<name>.ini in the per-user data folder);
@@ -35,6 +39,8 @@ public:
     TConfigurationFile& Configuration() { return m_Configuration; }
     TBusinessManager& BusinessManager() { return *m_BusinessManager; }
     TConnectionManager& ConnectionManager() { return *m_ConnectionManager; }
+    // The connection manager as the front ends are given it.
+    TConnectionControl& ConnectionControl();
     static std::string LogFolder();
     // The folder of the language files: Localization beside the executable, else the installation's.
     static std::string LanguageFolder();

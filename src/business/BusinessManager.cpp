@@ -6,15 +6,14 @@
 #include "business/UserRules.h"
 #include "common/CommonMethods.h"
 #include "common/Dispatcher.h"
-#include "connection/ConnectionManager.h"
+#include "common/UtcTime.h"
+#include "connection/ConnectionControl.h"
 #include "connection/DataSlot.h"
 #include "connection/InformationSlot.h"
 #include "storage/LogRows.h"
 #include "storage/Schedule.h"
 #include "storage/UserRows.h"
 
-#include <cstdio>
-#include <ctime>
 #include <exception>
 #include <utility>
 
@@ -33,14 +32,7 @@ bool BreaksLine(const std::string& _Text) {
 }
 
 std::string ModuleDay(std::chrono::year_month_day _Day) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d.%02u.%02u. 00:00:00", static_cast<int>(_Day.year()),
-                  static_cast<unsigned>(_Day.month()), static_cast<unsigned>(_Day.day()));
-    return text;
-}
-
-TDataSlot* DataSlot() {
-    return g_DataSlot;
+    return FormatUtcTime(std::chrono::sys_days(_Day), "%Y.%m.%d. 00:00:00");
 }
 
 // The steps of a write before its first write step.
@@ -69,46 +61,37 @@ void ForEachAnswer(const std::string& _Result, TTake _Take) {
 
 } // namespace
 
-TBusinessManager::TBusinessManager(const std::string& _LogFolder)
-    : m_Properties(std::make_unique<TProperties>()), m_Users(std::make_unique<TUsers>()),
+TBusinessManager::TBusinessManager(const std::string& _LogFolder, TConnectionControl* _Connection)
+    : TWorkerThread("Execute (BusinessManager)"), m_Connection(_Connection),
+      m_Properties(std::make_unique<TProperties>()), m_Users(std::make_unique<TUsers>()),
       m_SystemLogLogger(std::make_unique<TLogger>(_LogFolder, "module", "")) {}
 
 TBusinessManager::~TBusinessManager() {
     Stop();
 }
 
+TDataSlot* TBusinessManager::DataSlot() const {
+    return m_Connection ? m_Connection->DataSlot() : nullptr;
+}
+
 void TBusinessManager::Stop() {
-    m_DoTerminate = true;
-    m_Signal.Notify();
-    if (m_Thread.joinable()) {
-        ServeMainThreadUntil([this] { return m_Terminated.load(); }, StopWait);
-        m_Thread.join();
+    RequestStop();
+    if (Started()) {
+        ServeMainThreadUntil([this] { return Terminated(); }, StopWait);
+        Join();
     }
 }
 
 void TBusinessManager::Start() {
-    m_Thread = std::thread(&TBusinessManager::Execute, this);
+    TWorkerThread::Start();
 }
 
-void TBusinessManager::Execute() {
-    while (!m_DoTerminate) {
-        const auto generation = m_Signal.Generation();
-        try {
-            Pass();
-        } catch (const std::exception& error) {
-            AppLog(ltError, "Execute (BusinessManager)", error.what());
-        }
-        if (!m_DoTerminate) {
-            m_Signal.WaitFor(generation, std::chrono::hours(24));
-        }
-    }
-    m_Terminated = true;
+void TBusinessManager::AfterLastPass() {
     WakeMainThread();
 }
 
 void TBusinessManager::Pass() {
-    TConnectionManager* manager = g_ConnectionManager;
-    if (manager && manager->Connected()) {
+    if (m_Connection && m_Connection->Connected()) {
         StartStep();
     }
     // The flag goes only once the data are cleared: a front end waits for it before it touches them.
@@ -262,7 +245,7 @@ void TBusinessManager::OfferJob(TJob _Job) {
         }
     }
     ++m_OperationProgress;
-    for (TDataSlot* slot = DataSlot(); slot && !m_DoTerminate; slot = DataSlot()) {
+    for (TDataSlot* slot = DataSlot(); slot && !StopRequested(); slot = DataSlot()) {
         if (slot->CreateJob(_Job)) {
             return;
         }
@@ -404,15 +387,7 @@ std::string TBusinessManager::QueryAnswer() const {
 }
 
 void TBusinessManager::SetModuleClock(std::chrono::system_clock::time_point _Now) {
-    const std::time_t now = std::chrono::system_clock::to_time_t(_Now);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &now);
-#else
-    gmtime_r(&now, &utc);
-#endif
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y.%m.%d. %H:%M:%S", &utc);
+    const std::string stamp = FormatUtcTime(_Now, "%Y.%m.%d. %H:%M:%S");
     {
         std::scoped_lock lock(m_DataMutex);
         m_ClockStamp = stamp;
@@ -438,8 +413,8 @@ void TBusinessManager::ForgetUsers() {
 }
 
 bool TBusinessManager::ModuleReady() const {
-    const TConnectionManager* manager = g_ConnectionManager;
-    const TDataSlot* slot = g_DataSlot;
+    const TConnectionControl* manager = m_Connection;
+    const TDataSlot* slot = DataSlot();
     return manager && slot && manager->Connected() && !manager->Connecting() &&
            manager->IsIdentifiedModuleType() == miYes && !slot->WaitingRequest() && !m_UIDChenged;
 }
@@ -473,7 +448,7 @@ void TBusinessManager::InitUID(const std::string& _UID) {
 
 void TBusinessManager::GetStatus() {
     AppLog(ltDebug, "GetStatus (BusinessManager)", "");
-    if (TInformationSlot* slot = g_StatusSlot) {
+    if (TInformationSlot* slot = m_Connection ? m_Connection->StatusSlot() : nullptr) {
         slot->GetStatus();
     }
 }

@@ -4,6 +4,7 @@
 #include "business/SnapshotDiff.h"
 #include "common/Logger.h"
 #include "common/WakeSignal.h"
+#include "common/WorkerThread.h"
 #include "connection/BusinessLink.h"
 #include "connection/Job.h"
 #include "storage/Event.h"
@@ -22,6 +23,9 @@
 #include <thread>
 #include <vector>
 
+class TConnectionControl;
+class TDataSlot;
+
 // The worker between the user interface and the module: it keeps the program's copy of the module's data
 // (properties with the access-period hours, users, events) and runs each read or write as a fixed
 // sequence of steps, one queued data-slot job each, whose callbacks bring the results back. It also keeps
@@ -36,13 +40,15 @@
 //
 // The data objects are guarded by one lock: the main thread (pages, callbacks) and this thread (building
 // jobs, replacing the data after a module change) never use them at the same time.
-class TBusinessManager final : public TBusinessLink {
+class TBusinessManager final : public TBusinessLink, private TWorkerThread {
 public:
     using TDate = std::chrono::year_month_day;
     static constexpr std::size_t QueueLimit = 50;
 
-    // _LogFolder receives the module's own log ("module"), with the trailing separator.
-    explicit TBusinessManager(const std::string& _LogFolder);
+    // _LogFolder receives the module's own log ("module"), with the trailing separator. _Connection is
+    // the link the jobs go through; it stays until the thread has stopped and the front end is done with
+    // the facade. Without one the data stay the program's own and nothing reaches a module.
+    explicit TBusinessManager(const std::string& _LogFolder, TConnectionControl* _Connection = nullptr);
     ~TBusinessManager() override;
     TBusinessManager(const TBusinessManager&) = delete;
     TBusinessManager& operator=(const TBusinessManager&) = delete;
@@ -169,8 +175,10 @@ public:
     std::string ScheduleTodo() const;
 
 private:
-    void Execute();
-    void Pass();
+    void Pass() override;
+    void AfterLastPass() override;
+    // The link's data slot; none without a link.
+    TDataSlot* DataSlot() const;
     void StartStep();
     void Begin(TOperationKind _Kind, TDataType _DataType, TOperationDirection _Direction, int _Step);
     // A write of the data type that starts at _Step, after the backup when backups are on.
@@ -222,8 +230,7 @@ private:
     static std::string UserTodo(const TUsers& _Users, std::vector<std::string>* _Names,
                                 const std::set<std::string>& _Uncertain = {});
 
-    std::atomic<bool> m_DoTerminate{false};
-    std::atomic<bool> m_Terminated{false};
+    TConnectionControl* const m_Connection;
     std::string m_CurrentUserName, m_CurrentPassword, m_NewPassword; // guarded by m_DataMutex
     std::atomic<TOperationStatus> m_OperationStatus{osSuccess};
     std::atomic<int> m_OperationIndex{0};
@@ -277,7 +284,4 @@ private:
     std::atomic<bool> m_PropertiesReadSuccess{false};
     std::atomic<bool> m_UsersImported{false};
     std::atomic<bool> m_UsersReadSuccess{false};
-
-    TWakeSignal m_Signal; // a step was set, or the thread is to stop
-    std::thread m_Thread;
 };

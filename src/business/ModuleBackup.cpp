@@ -2,13 +2,13 @@
 
 #include "common/CommonMethods.h"
 #include "common/PrivateFiles.h"
+#include "common/UtcTime.h"
 #include "storage/Properties.h"
 #include "storage/Users.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -30,16 +30,7 @@ std::string TModuleBackup::DefaultFolder() {
 }
 
 std::string TModuleBackup::Stamp(TTime _Time) {
-    const std::time_t time = std::chrono::system_clock::to_time_t(_Time);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &time);
-#else
-    gmtime_r(&time, &utc);
-#endif
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    return stamp;
+    return FormatUtcTime(_Time, "%Y%m%dT%H%M%SZ");
 }
 
 std::string TModuleBackup::ModuleFolderName(const std::string& _UID) {

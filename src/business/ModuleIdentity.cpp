@@ -1,8 +1,9 @@
 #include "business/ModuleIdentity.h"
 
 #include "common/LanguageManager.h"
+#include "connection/ConnectionManager.h"
 
-TModuleIdentity TModuleIdentity::Of(const TConnectionManager& _Connection, const std::string& _Uid) {
+TModuleIdentity TModuleIdentity::Of(const TConnectionControl& _Connection, const std::string& _Uid) {
     const std::string description = _Connection.HardwareDescription();
     TModuleIdentity identity;
     identity.Type = description.substr(0, description.find("*#"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/ConnectionManager.h"
+#include "connection/ConnectionControl.h"
 
 #include <string>
 
@@ -15,5 +15,5 @@ struct TModuleIdentity {
     TModuleIdentification Verdict = miNone;
 
     // What _Connection knows of the module, with the UID the business manager was given (_Uid).
-    static TModuleIdentity Of(const TConnectionManager& _Connection, const std::string& _Uid);
+    static TModuleIdentity Of(const TConnectionControl& _Connection, const std::string& _Uid);
 };

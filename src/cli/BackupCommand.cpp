@@ -2,11 +2,11 @@
 
 #include "business/BackupFolder.h"
 #include "business/BusinessManager.h"
-#include "business/ModuleFiles.h"
+#include "business/PendingBackup.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"
+#include "cli/EventsCommand.h"
 #include "cli/ModuleUID.h"
-#include "common/LanguageManager.h"
 #include "common/PrivateFiles.h"
 
 #include <chrono>
@@ -18,20 +18,12 @@ namespace {
 
 constexpr int DefaultEventDays = 30;
 
-int Saved(const TFileReport& _Report, const std::string& _FileName) {
-    if (_Report.Success) {
-        return ceDone;
-    }
-    std::cerr << "remoter-cli: " << _FileName << ": " << ReportError(_Report) << '\n';
-    return ceBadFile;
-}
-
 int SaveSettings(TCliSession& _Session, const std::string& _FileName) {
     TBusinessManager& business = _Session.Business();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
-    return Saved(business.Save(dtProperties, _FileName), _FileName);
+    return FileResult(business.Save(dtProperties, _FileName), _FileName);
 }
 
 // A user whose texts a users file cannot hold would be missing from the backup: said, and a failure.
@@ -40,15 +32,7 @@ int SaveUsers(TCliSession& _Session, const std::string& _FileName) {
     if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
         return exit;
     }
-    const TFileReport report = business.Save(dtUsers, _FileName);
-    if (const int exit = Saved(report, _FileName)) {
-        return exit;
-    }
-    for (const std::string& name : report.LeftOut) {
-        std::cerr << "remoter-cli: " << _FileName << ": left out, a users file cannot hold its \";\" or line "
-                  << "break: " << name << '\n';
-    }
-    return report.LeftOut.empty() ? ceDone : ceBadFile;
+    return UsersFileResult(business.Save(dtUsers, _FileName), _FileName);
 }
 
 int SaveEvents(TCliSession& _Session, const TEventRange& _Days, const std::string& _FileName) {
@@ -57,11 +41,7 @@ int SaveEvents(TCliSession& _Session, const TEventRange& _Days, const std::strin
             _Session.RunOperation([&] { business.Read(dtEvents, _Days.First, _Days.Last); }, "events")) {
         return exit;
     }
-    const TLanguageManager& texts = *g_LanguageManager;
-    return Saved(ExportEvents(_FileName, business.GetEvents(),
-                              {texts.Text("TXT_LOG_TIME"), texts.Text("TXT_LOG_TELEPHONE"),
-                               texts.Text("TXT_LOG_USER"), texts.Text("TXT_LOG_EVENT")}),
-                 _FileName);
+    return SaveEventsFile(_FileName, business.GetEvents());
 }
 
 } // namespace
@@ -88,16 +68,32 @@ int BackupModule(const TCliOptions& _Options, TCliSession& _Session) {
     if (uid.empty()) {
         return ceFailed;
     }
-    const std::string stem = TBackupFolder(folder).NewStem(uid, today);
-    if (const int exit = SaveSettings(_Session, stem + ".BRBS")) {
-        return exit;
+    // Written aside and named when whole: a backup cut short is no backup that restore could take.
+    TPendingBackup backup(TBackupFolder(folder).NewStem(uid, today));
+    std::string problem;
+    if (!backup.Begin(problem)) {
+        std::cerr << "remoter-cli: backup: " << problem << '\n';
+        return ceBadFile;
     }
-    if (const int exit = SaveUsers(_Session, stem + ".BRBU")) {
-        return exit;
+    const auto cutShort = [&](int _Exit) {
+        std::cerr << "remoter-cli: backup: not complete, so none is kept in " << folder << '\n';
+        return _Exit;
+    };
+    if (const int exit = SaveSettings(_Session, backup.File(".BRBS"))) {
+        return cutShort(exit);
     }
-    if (const int exit = SaveEvents(_Session, range, stem + ".xlsx")) {
-        return exit;
+    if (const int exit = SaveUsers(_Session, backup.File(".BRBU"))) {
+        return cutShort(exit);
     }
+    if (const int exit = SaveEvents(_Session, range, backup.File(".xlsx"))) {
+        return cutShort(exit);
+    }
+    if (!backup.Complete(problem)) {
+        std::cerr << "remoter-cli: backup: " << problem << '\n';
+        return cutShort(ceBadFile);
+    }
+    const std::string stem =
+        (std::filesystem::path(backup.Folder()) / std::filesystem::path(backup.Folder()).filename()).string();
     return Done(_Options, "backed up module " + uid + " to " + stem + ".{BRBS,BRBU,xlsx}: the settings, " +
                               std::to_string(_Session.Business().UsersSnapshot().size()) + " users and " +
                               std::to_string(_Session.Business().GetEvents().size()) +

@@ -58,6 +58,7 @@ struct TCliOptions {
     std::optional<std::string> From; // events
     std::optional<std::string> To;
     std::optional<int> Days;
+    std::string NewPassword; // password: asked for before connecting, never given on the command line
 };
 
 // The first and the last day of the events asked for.

@@ -11,7 +11,7 @@
 #include "cli/TerminalWidth.h"
 #include "cli/WriteReport.h"
 #include "common/QueueDispatcher.h"
-#include "connection/ConnectionManager.h"
+#include "connection/ConnectionControl.h"
 #include "connection/Connector.h"
 #include "transport/HidapiBackend.h"
 
@@ -80,7 +80,7 @@ std::string StepOf(const std::string& _Progress) {
 } // namespace
 
 TCliSession::TCliSession(const TCliOptions& _Options, TQueueDispatcher& _MainThread,
-                         TBusinessManager& _Business, TConnectionManager& _Connection)
+                         TBusinessManager& _Business, TConnectionControl& _Connection)
     : m_Options(_Options), m_MainThread(_MainThread), m_Business(_Business), m_Connection(_Connection) {}
 
 bool TCliSession::WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout) {
@@ -106,7 +106,7 @@ std::optional<std::string> TCliSession::GivenPassword(const std::function<std::s
 }
 
 TCliExit TCliSession::Connect() {
-    TConnectionManager& manager = m_Connection;
+    TConnectionControl& manager = m_Connection;
     const TBusinessManager& business = m_Business;
     // Over USB the module asks for no password; the one given is the current one for a password change.
     const std::optional<std::string> password = GivenPassword([this] {
@@ -177,10 +177,9 @@ std::string TCliSession::Refusal(std::string _Event) const {
     if (TInterruptWatcher::Interrupted()) {
         return "cancelled";
     }
-    const TConnectionManager& manager = m_Connection;
+    const TConnectionControl& manager = m_Connection;
     // The last opening's problem, if it failed: a link the manager still counts may be gone already.
-    const std::shared_ptr<TConnector> connector = manager.Connector();
-    const std::string problem = connector ? connector->OpenProblem() : std::string();
+    const std::string problem = manager.OpenProblem();
     if (!problem.empty() && m_Options.Connection != ccTCP) {
         return "the module was found but cannot be opened: " + problem;
     }
@@ -215,7 +214,7 @@ void TCliSession::ShowStep(const std::string& _Step) {
 }
 
 void TCliSession::ShowConnectionSteps() {
-    const TConnectionManager& manager = m_Connection;
+    const TConnectionControl& manager = m_Connection;
     if (!m_Options.Verbose) {
         return;
     }

@@ -10,7 +10,7 @@
 
 class TBusinessManager;
 class TProgressBar;
-class TConnectionManager;
+class TConnectionControl;
 class TQueueDispatcher;
 
 // Exit codes of the command line.
@@ -23,7 +23,7 @@ class TCliSession {
 public:
     // The start-up sequence hands over the business and connection managers it owns.
     TCliSession(const TCliOptions& _Options, TQueueDispatcher& _MainThread, TBusinessManager& _Business,
-                TConnectionManager& _Connection);
+                TConnectionControl& _Connection);
     TCliSession(const TCliSession&) = delete;
     TCliSession& operator=(const TCliSession&) = delete;
 
@@ -38,7 +38,7 @@ public:
     bool WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout);
 
     TBusinessManager& Business() const { return m_Business; }
-    TConnectionManager& Connection() const { return m_Connection; }
+    TConnectionControl& Connection() const { return m_Connection; }
     // The connection password the session logged in with (the factory one on USB unless given).
     const std::string& CurrentPassword() const { return m_Password; }
 
@@ -61,6 +61,6 @@ private:
     const TCliOptions& m_Options;
     TQueueDispatcher& m_MainThread;
     TBusinessManager& m_Business;
-    TConnectionManager& m_Connection;
+    TConnectionControl& m_Connection;
     std::string m_Password;
 };

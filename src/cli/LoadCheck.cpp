@@ -1,9 +1,12 @@
 #include "cli/LoadCheck.h"
 
+#include "business/BusinessManager.h"
+#include "business/UserUploadCheck.h"
 #include "business/UsersFileLoad.h"
 #include "cli/CliSession.h"
 
 #include <iostream>
+#include <utility>
 
 int CheckLoad(const TCliOptions& _Options, const TFileReport& _Report, const std::string& _FileName) {
     for (const TSkippedLine& line : _Report.SkippedLines) {
@@ -34,6 +37,42 @@ int CheckUsersLoad(const TCliOptions& _Options, const TUsersFileLoad& _Load, con
     }
     if (const auto note = LeftOutNote(_Load)) {
         std::cerr << "remoter-cli: " << _FileName << ": " << RenderMessage(*note) << '\n';
+    }
+    return ceDone;
+}
+
+int LoadSettingsToWrite(const TCliOptions& _Options, TBusinessManager& _Business,
+                        const std::string& _FileName) {
+    std::vector<std::string> missing;
+    const TFileReport report = _Business.LoadSettingsFile(_FileName, _Options.Force, missing, _Options.Force);
+    if (const int exit = CheckLoad(_Options, report, _FileName)) {
+        if (!missing.empty() && !_Options.Force) {
+            std::cerr << "remoter-cli: " << _FileName
+                      << ": --force keeps the module's values for the missing keys\n";
+        }
+        return exit;
+    }
+    return ceDone;
+}
+
+int LoadUsersToWrite(const TCliOptions& _Options, int _Capacity, const std::string& _FileName,
+                     std::vector<TUserData>& _Users) {
+    TUsersFileLoad load = LoadUsersFile(_FileName);
+    if (const int exit = CheckUsersLoad(_Options, load, _FileName)) {
+        return exit;
+    }
+    const auto reasons = CheckUserUpload(load.Users, _Capacity, _Options.AllowEmpty);
+    for (const std::string& reason : reasons) {
+        std::cerr << "remoter-cli: " << _FileName << ": " << reason << '\n';
+    }
+    if (!reasons.empty()) {
+        std::cerr << "remoter-cli: " << _FileName << ": refused, nothing written"
+                  << (load.Users.empty() ? " (--allow-empty empties the module's user table)" : "") << '\n';
+        return ceBadFile;
+    }
+    _Users.clear();
+    for (TFileUser& fileUser : load.Users) {
+        _Users.push_back(std::move(fileUser.User));
     }
     return ceDone;
 }

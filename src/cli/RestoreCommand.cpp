@@ -4,13 +4,12 @@
 #include "business/BusinessManager.h"
 #include "business/ModuleFiles.h"
 #include "business/SnapshotDiff.h"
-#include "business/UserUploadCheck.h"
-#include "business/UsersFileLoad.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"
+#include "cli/InterruptWatcher.h"
 #include "cli/LoadCheck.h"
 #include "cli/ModuleUID.h"
-#include "connection/ConnectionManager.h"
+#include "connection/ConnectionControl.h"
 
 #include <iostream>
 #include <optional>
@@ -35,13 +34,7 @@ int PlanSettings(const TCliOptions& _Options, TCliSession& _Session, const std::
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
-    std::vector<std::string> missing;
-    if (const int exit = CheckLoad(
-            _Options, business.LoadSettingsFile(_File, _Options.Force, missing, _Options.Force), _File)) {
-        if (!missing.empty() && !_Options.Force) {
-            std::cerr << "remoter-cli: " << _File
-                      << ": --force keeps the module's values for the missing keys\n";
-        }
+    if (const int exit = LoadSettingsToWrite(_Options, business, _File)) {
         return exit;
     }
     _Plan.Settings = business.SettingsWritePlan();
@@ -51,28 +44,13 @@ int PlanSettings(const TCliOptions& _Options, TCliSession& _Session, const std::
 // The backup's users are checked as users set checks a file, before anything is written.
 int PlanUsers(const TCliOptions& _Options, TCliSession& _Session, const std::string& _File,
               TRestorePlan& _Plan) {
-    TUsersFileLoad load = LoadUsersFile(_File);
-    if (const int exit = CheckUsersLoad(_Options, load, _File)) {
+    std::vector<TUserData> users;
+    if (const int exit = LoadUsersToWrite(_Options, _Session.Connection().MaxUserCount(), _File, users)) {
         return exit;
-    }
-    std::vector<TFileUser>& fileUsers = load.Users;
-    const auto reasons =
-        CheckUserUpload(fileUsers, _Session.Connection().MaxUserCount(), _Options.AllowEmpty);
-    for (const std::string& reason : reasons) {
-        std::cerr << "remoter-cli: " << _File << ": " << reason << '\n';
-    }
-    if (!reasons.empty()) {
-        std::cerr << "remoter-cli: " << _File << ": refused, nothing written"
-                  << (fileUsers.empty() ? " (--allow-empty empties the module's user table)" : "") << '\n';
-        return ceBadFile;
     }
     TBusinessManager& business = _Session.Business();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
         return exit;
-    }
-    std::vector<TUserData> users;
-    for (TFileUser& fileUser : fileUsers) {
-        users.push_back(std::move(fileUser.User));
     }
     _Plan.UserChanges = CompareUsers(business.UsersSnapshot(), users);
     _Plan.Users = std::move(users);
@@ -88,7 +66,7 @@ std::string NameLines(const char* _Mark, const std::vector<std::string>& _Names)
 }
 
 std::string PlanText(const TRestorePlan& _Plan, const TBackupSet& _Backup, const std::string& _UID) {
-    std::string text = "restore " + _Backup.Stem + " onto module " + _UID + ":\n";
+    std::string text = "restore " + BackupName(_Backup) + " onto module " + _UID + ":\n";
     if (!_Plan.Settings.empty()) {
         text += "settings:\n";
         for (const TSettingChange& change : _Plan.Settings) {
@@ -112,7 +90,7 @@ nlohmann::ordered_json PlanJson(const TRestorePlan& _Plan, const TBackupSet& _Ba
         settings.push_back({{"key", change.Key}, {"old", change.Old}, {"new", change.New}});
     }
     const TUserChanges& users = _Plan.UserChanges;
-    return {{"backup", _Backup.Stem},
+    return {{"backup", BackupName(_Backup)},
             {"uid", _UID},
             {"settings", settings},
             {"users", {{"added", users.Added}, {"changed", users.Changed}, {"deleted", users.Deleted}}}};
@@ -129,7 +107,10 @@ int Confirmed(const TCliOptions& _Options) {
     }
     std::cerr << "Write this to the module? [y/N] " << std::flush;
     std::string answer;
-    std::getline(std::cin, answer);
+    {
+        const TOutsideWait typing;
+        std::getline(std::cin, answer);
+    }
     if (answer == "y" || answer == "Y" || answer == "yes") {
         return ceDone;
     }
@@ -169,24 +150,22 @@ int RestoreModule(const TCliOptions& _Options, TCliSession& _Session) {
         std::cerr << "remoter-cli: restore: " << problem << '\n';
         return ceBadFile;
     }
+    // A backup without one of its parts was cut short or taken apart: restoring the rest would leave the
+    // module half as it was.
+    if (const std::string lacking = LackingParts(*backup); !lacking.empty()) {
+        std::cerr << "remoter-cli: restore: " << BackupName(*backup) << " lacks " << lacking
+                  << ", so it is no whole backup; nothing written\n";
+        return ceBadFile;
+    }
     TRestorePlan plan;
-    if (backup->SettingsFile.empty() || backup->UsersFile.empty()) {
-        std::cerr << "remoter-cli: restore: " << backup->Stem << " has no "
-                  << (backup->SettingsFile.empty() ? "settings (.BRBS)" : "users (.BRBU)")
-                  << "; they stay as the module holds them\n";
+    if (const int exit = PlanSettings(_Options, _Session, backup->SettingsFile, plan)) {
+        return exit;
     }
-    if (!backup->SettingsFile.empty()) {
-        if (const int exit = PlanSettings(_Options, _Session, backup->SettingsFile, plan)) {
-            return exit;
-        }
-    }
-    if (!backup->UsersFile.empty()) {
-        if (const int exit = PlanUsers(_Options, _Session, backup->UsersFile, plan)) {
-            return exit;
-        }
+    if (const int exit = PlanUsers(_Options, _Session, backup->UsersFile, plan)) {
+        return exit;
     }
     if (plan.Settings.empty() && plan.UserChanges.Empty()) {
-        return Done(_Options, "module " + uid + " holds the settings and users of " + backup->Stem +
+        return Done(_Options, "module " + uid + " holds the settings and users of " + BackupName(*backup) +
                                   " already: nothing to write");
     }
     nlohmann::ordered_json json = PlanJson(plan, *backup, uid);

@@ -4,7 +4,7 @@
 #include "cli/CliSession.h"
 #include "cli/InterruptWatcher.h"
 #include "cli/StatusView.h"
-#include "connection/ConnectionManager.h"
+#include "connection/ConnectionControl.h"
 
 #include <algorithm>
 #include <chrono>

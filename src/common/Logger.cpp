@@ -127,22 +127,18 @@ std::uintmax_t FileSize(int _Handle) {
 
 TLogger::TLogger(std::string _Path, std::string _FileName, const std::string& _ConfigurationFileName,
                  std::shared_ptr<const TClock> _Clock, std::uintmax_t _DaySizeLimit)
-    : m_Path(std::move(_Path)), m_FileName(std::move(_FileName)), m_Clock(std::move(_Clock)),
-      m_DaySizeLimit(_DaySizeLimit), m_ApplicationVersion(GetFileVersion("")) {
+    : TWorkerThread("Execute (Logger)"), m_Path(std::move(_Path)), m_FileName(std::move(_FileName)),
+      m_Clock(std::move(_Clock)), m_DaySizeLimit(_DaySizeLimit), m_ApplicationVersion(GetFileVersion("")) {
     ReadConfiguration(_ConfigurationFileName);
     PrepareFolder();
     m_TimeToFlush = m_Clock->Now() + std::chrono::seconds(10);
     QueueBanner();
-    m_Thread = std::thread(&TLogger::Execute, this);
+    Start();
 }
 
 TLogger::~TLogger() {
-    {
-        std::scoped_lock lock(m_WakeMutex);
-        m_DoTerminate = true;
-    }
-    m_Wake.notify_all();
-    m_Thread.join();
+    RequestStop();
+    Join();
     // The thread has ended: its file work is ours now.
     Flush();
     CloseFile();
@@ -394,7 +390,7 @@ void TLogger::CloseFile() {
     }
 }
 
-void TLogger::Pass() {
+void TLogger::FileWork() {
     const TDateTime now = m_Clock->Now();
     if (now > m_TimeToFlush) {
         m_TimeToFlush = now + std::chrono::seconds(1);
@@ -405,29 +401,45 @@ void TLogger::Pass() {
     }
 }
 
-void TLogger::Execute() {
-    std::unique_lock lock(m_WakeMutex);
-    while (!m_DoTerminate) {
-        const std::uint64_t requested = m_PassesRequested;
-        lock.unlock();
-        try {
-            Pass();
-        } catch (const std::exception& error) {
-            LogSimple(std::string("Logger pass failed: ") + error.what());
-        }
-        lock.lock();
-        m_PassesDone = requested;
-        m_PassDone.notify_all();
-        m_Wake.wait_for(lock, std::chrono::seconds(1),
-                        [this] { return m_DoTerminate || m_PassesRequested > m_PassesDone; });
+void TLogger::Pass() {
+    std::uint64_t requested = 0;
+    {
+        std::scoped_lock lock(m_PassMutex);
+        requested = m_PassesRequested;
     }
-    m_Terminated = true;
+    // Counted done also when the file work fails, so that RunPass returns.
+    struct TDone {
+        TLogger& Logger;
+        std::uint64_t Requested;
+        ~TDone() {
+            {
+                std::scoped_lock lock(Logger.m_PassMutex);
+                Logger.m_PassesDone = Requested;
+            }
+            Logger.m_PassDone.notify_all();
+        }
+    } done{*this, requested};
+    FileWork();
+}
+
+void TLogger::Sleep(std::uint64_t _Generation) {
+    m_Signal.WaitFor(_Generation, std::chrono::seconds(1));
+}
+
+void TLogger::PassFailed(const std::exception& _Error) {
+    LogSimple(std::string("Logger pass failed: ") + _Error.what());
+}
+
+void TLogger::AfterLastPass() {
+    { std::scoped_lock lock(m_PassMutex); }
     m_PassDone.notify_all();
 }
 
 void TLogger::RunPass() {
-    std::unique_lock lock(m_WakeMutex);
+    std::unique_lock lock(m_PassMutex);
     const std::uint64_t request = ++m_PassesRequested;
-    m_Wake.notify_all();
-    m_PassDone.wait(lock, [&] { return m_PassesDone >= request || m_Terminated; });
+    lock.unlock();
+    Wake();
+    lock.lock();
+    m_PassDone.wait(lock, [&] { return m_PassesDone >= request || Terminated(); });
 }

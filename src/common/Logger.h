@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/LogType.h"
+#include "common/WorkerThread.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -15,11 +16,11 @@
 
 // Collects log lines in memory and appends them, about once a second, to a daily file
 // <Path>YYYYMMDD_<FileName>.log. Log and LogSimple may be called from any thread and never touch the disk.
-// The values of secret fields are left out of every line (see WithoutSecretValues). The folder and the files are owner-only; a
-// day's file grows up to DaySizeLimit bytes and ends with a line saying so; at start the logger deletes
-// its files older than RetentionDays days, and warns once on standard error when the folder cannot be
-// written (the program goes on without its log).
-class TLogger {
+// The values of secret fields are left out of every line (see WithoutSecretValues). The folder and the files
+// are owner-only; a day's file grows up to DaySizeLimit bytes and ends with a line saying so; at start the
+// logger deletes its files older than RetentionDays days, and warns once on standard error when the folder
+// cannot be written (the program goes on without its log).
+class TLogger : private TWorkerThread {
 public:
     static constexpr std::size_t BufferLimit = 0x80000;
     static constexpr std::uintmax_t DaySizeLimit = 50 * 1024 * 1024;
@@ -39,7 +40,7 @@ public:
     void SetParameters(bool _LogInfo, bool _LogWarning, bool _LogError, bool _LogDebug, bool _LogEvent,
                        bool _LogStatus);
 
-    bool Terminated() const { return m_Terminated; }
+    using TWorkerThread::Terminated;
     const std::string& Path() const { return m_Path; }
     const std::string& FileName() const { return m_FileName; }
     const std::string& ApplicationVersion() const { return m_ApplicationVersion; }
@@ -50,8 +51,12 @@ public:
     void RunPass();
 
 private:
-    void Execute();
-    void Pass();
+    // One pass of the file work, counted for RunPass.
+    void Pass() override;
+    void Sleep(std::uint64_t _Generation) override;
+    void PassFailed(const std::exception& _Error) override;
+    void AfterLastPass() override;
+    void FileWork();
     void Flush();
     bool Open();
     void Close();
@@ -86,15 +91,10 @@ private:
     std::chrono::sys_days m_FullDay{}; // the day whose file has reached the size limit
     TDateTime m_TimeToFlush;
 
-    std::mutex m_WakeMutex; // guards the pass requests below and the wake-up wait
-    std::condition_variable m_Wake;
+    std::mutex m_PassMutex; // guards the pass counts below
     std::condition_variable m_PassDone;
     std::uint64_t m_PassesRequested = 0;
     std::uint64_t m_PassesDone = 0;
-    bool m_DoTerminate = false;
-
-    std::atomic<bool> m_Terminated{false};
-    std::thread m_Thread;
 };
 
 // The application log, created first at start-up and freed last.

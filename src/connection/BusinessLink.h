@@ -21,5 +21,3 @@ public:
     virtual void SetOperationTotal(int _Total) = 0;
     virtual void SetMessage(TMessageType _MessageType, const std::string& _MessageText) = 0;
 };
-
-extern std::atomic<TBusinessLink*> g_BusinessManager;

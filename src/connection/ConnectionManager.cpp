@@ -13,8 +13,6 @@
 #include <exception>
 #include <utility>
 
-std::atomic<TConnectionManager*> g_ConnectionManager{nullptr};
-
 namespace {
 
 constexpr auto StopWait = std::chrono::milliseconds(3000);
@@ -57,7 +55,8 @@ std::string WithParameter(std::string _Text, const std::string& _Parameter) {
 
 TConnectionManager::TConnectionManager(TConnectorFactory _ConnectorFactory, bool _Autoconnect,
                                        std::shared_ptr<const TClock> _Clock)
-    : m_ConnectorFactory(std::move(_ConnectorFactory)), m_Clock(std::move(_Clock)) {
+    : TWorkerThread(ManagerSender), m_ConnectorFactory(std::move(_ConnectorFactory)),
+      m_Clock(std::move(_Clock)) {
     AppLog(ltEvent, "Create (ConnectionManager)", "Create..");
     AppLog(ltInfo, "Create (ConnectionManager)", "Created.");
     if (_Autoconnect) {
@@ -72,17 +71,17 @@ TConnectionManager::~TConnectionManager() {
 }
 
 void TConnectionManager::Start() {
-    std::scoped_lock lock(m_StartMutex); // the thread sees its own id
-    m_Thread = std::thread([this] {
-        { std::scoped_lock started(m_StartMutex); }
-        Execute();
-    });
-    m_ThreadId = m_Thread.get_id();
+    TWorkerThread::Start();
 }
 
 std::shared_ptr<TConnector> TConnectionManager::Connector() const {
     std::scoped_lock lock(m_ConnectorMutex);
     return m_Connector;
+}
+
+std::string TConnectionManager::OpenProblem() const {
+    const std::shared_ptr<TConnector> connector = Connector();
+    return connector ? connector->OpenProblem() : std::string();
 }
 
 std::string TConnectionManager::ProgressbarText() const {
@@ -113,7 +112,7 @@ void TConnectionManager::Disconnect() {
     }
     m_Connect = false;
     m_Cancel = true;
-    if (TDataSlot* slot = g_DataSlot) {
+    if (TDataSlot* slot = m_DataSlotHandle) {
         slot->SetCancel(true);
     }
     SetConnecting(false);
@@ -122,7 +121,7 @@ void TConnectionManager::Disconnect() {
 }
 
 void TConnectionManager::LogRemoterEvent(const std::string& _Event, bool _ToScreen) {
-    if (m_DoTerminate) {
+    if (StopRequested()) {
         return;
     }
     if (_ToScreen) {
@@ -148,7 +147,7 @@ void TConnectionManager::SetConnectionMode(TConnectionMode _ConnectionMode) {
         return;
     }
     m_Refoctoring = true;
-    if (std::this_thread::get_id() == m_ThreadId) {
+    if (OnWorkerThread()) {
         ReplaceConnector(_ConnectionMode);
     } else {
         // The replacement must not overlap a pass: the manager's thread does it first thing in its next one.
@@ -169,10 +168,15 @@ void TConnectionManager::ReplaceConnector(TConnectionMode _ConnectionMode) {
             }
             AppLog(ltInfo, sender, "Destroy connector..");
             old->DoBeforeDestroy();
+            old->SetPacketReceiver({});
         }
         AppLog(ltInfo, sender, "Create connector..");
         std::shared_ptr<TConnector> connector = m_ConnectorFactory(_ConnectionMode);
         connector->SetStateListener([this] { m_Signal.Notify(); });
+        connector->SetPacketReceiver([this, identifier = connector->Identifier()](
+                                         std::uint16_t _Channel, std::span<const std::uint8_t> _Data) {
+            DeliverToSlots(identifier, _Channel, _Data);
+        });
         std::scoped_lock lock(m_ConnectorMutex);
         m_Connector = std::move(connector);
     } catch (const std::exception& error) {
@@ -187,16 +191,16 @@ void TConnectionManager::ReplaceConnector(TConnectionMode _ConnectionMode) {
 
 void TConnectionManager::InitSlots() {
     if (!m_InformationSlot) {
-        m_InformationSlot = std::make_unique<TInformationSlot>(3, smLog);
-        g_InformationSlot = m_InformationSlot.get();
+        m_InformationSlot = std::make_unique<TInformationSlot>(*this, 3, smLog);
+        m_InformationSlotHandle = m_InformationSlot.get();
     }
     if (!m_StatusSlot) {
-        m_StatusSlot = std::make_unique<TInformationSlot>(4, smStatus);
-        g_StatusSlot = m_StatusSlot.get();
+        m_StatusSlot = std::make_unique<TInformationSlot>(*this, 4, smStatus);
+        m_StatusSlotHandle = m_StatusSlot.get();
     }
     if (!m_DataSlot) {
-        m_DataSlot = std::make_unique<TDataSlot>(6, smData, Connector());
-        g_DataSlot = m_DataSlot.get();
+        m_DataSlot = std::make_unique<TDataSlot>(*this, 6, smData, Connector());
+        m_DataSlotHandle = m_DataSlot.get();
     }
 }
 
@@ -207,48 +211,51 @@ void TConnectionManager::FinalizeSlots() {
             return;
         }
         AppLog(ltInfo, sender, std::string("Finalize ") + _Name + "..");
-        _Slot->SetDoTerminate(true);
+        _Slot->RequestStop();
         ServeMainThreadUntil([_Slot] { return _Slot->IsTerminated(); }, StopWait);
         _Slot->Finalize();
         AppLog(ltInfo, sender, std::string(_Name) + " is terminated");
     };
-    finalize(g_StatusSlot, "StatusSlot");
-    finalize(g_InformationSlot, "InformationSlot");
-    finalize(g_DataSlot, "DataSlot");
+    finalize(m_StatusSlotHandle, "StatusSlot");
+    finalize(m_InformationSlotHandle, "InformationSlot");
+    finalize(m_DataSlotHandle, "DataSlot");
+}
+
+void TConnectionManager::DeliverToSlots(std::uint64_t _ConnectorIdentifier, std::uint16_t _Channel,
+                                        std::span<const std::uint8_t> _Data) {
+    for (TSlot* slot :
+         {static_cast<TSlot*>(m_DataSlotHandle.load()), static_cast<TSlot*>(m_InformationSlotHandle.load()),
+          static_cast<TSlot*>(m_StatusSlotHandle.load())}) {
+        if (slot) {
+            slot->DeliverToChannel(_ConnectorIdentifier, _Channel, _Data);
+        }
+    }
 }
 
 // The stopped slots go only once no connector can deliver to them any more.
 void TConnectionManager::FreeSlots() {
-    g_StatusSlot = nullptr;
-    g_InformationSlot = nullptr;
-    g_DataSlot = nullptr;
+    m_StatusSlotHandle = nullptr;
+    m_InformationSlotHandle = nullptr;
+    m_DataSlotHandle = nullptr;
     m_StatusSlot.reset();
     m_InformationSlot.reset();
     m_DataSlot.reset();
 }
 
-void TConnectionManager::Execute() {
+void TConnectionManager::BeforeFirstPass() {
     AppLog(ltInfo, ManagerSender, "Execute..");
     // USB unless a mode was asked for before the thread ran; the first pass carries that one out.
     if (m_ConnectionMode == cmNone) {
         SetConnectionMode(cmUSB);
     }
     InitSlots();
-    bool previousWish = false;
-    while (!m_DoTerminate) {
-        const auto generation = m_Signal.Generation();
-        const bool wish = m_Connect;
-        try {
-            Pass(wish, previousWish);
-        } catch (const std::exception& error) {
-            AppLog(ltError, ManagerSender, error.what());
-        }
-        previousWish = wish;
-        if (!m_DoTerminate) {
-            m_Clock->WaitUntil(m_Signal, generation, m_ReopenDue.value_or(TDateTime::max()));
-        }
-    }
-    m_Terminated = true;
+}
+
+void TConnectionManager::Sleep(std::uint64_t _Generation) {
+    m_Clock->WaitUntil(m_Signal, _Generation, m_ReopenDue.value_or(TDateTime::max()));
+}
+
+void TConnectionManager::AfterLastPass() {
     WakeMainThread();
     AppLog(ltInfo, ManagerSender, "Terminated.");
 }
@@ -260,7 +267,9 @@ void TConnectionManager::WithdrawRequest(const std::shared_ptr<TConnector>& _Con
     _Connector->Close();
 }
 
-void TConnectionManager::Pass(bool _Wish, bool _PreviousWish) {
+void TConnectionManager::Pass() {
+    const bool wish = m_Connect;
+    const bool previousWish = std::exchange(m_PreviousWish, wish);
     // Set again below while a reopening still waits for its period; a stale one would never let the
     // thread sleep.
     m_ReopenDue.reset();
@@ -268,41 +277,76 @@ void TConnectionManager::Pass(bool _Wish, bool _PreviousWish) {
         ReplaceConnector(m_ConnectionMode);
     }
     const auto connector = Connector();
-    if (!connector) {
-        SetConnected(false);
-        return;
+    TLinkView view;
+    view.HasConnector = connector != nullptr;
+    view.Wish = wish;
+    view.PreviousWish = previousWish;
+    view.Connecting = m_Connecting;
+    view.Connected = m_Connected;
+    view.ConnectorConnected = connector && connector->IsConnected();
+    switch (LinkStateOf(view)) {
+    case lsNoConnector:
+        return NoConnector();
+    case lsIdle:
+    case lsUp:
+        break;
+    case lsDown:
+        OpenLink(connector);
+        break;
+    case lsOpening:
+        WatchOpening(connector);
+        break;
+    case lsDisconnecting:
+        CloseLink(connector);
+        break;
     }
-    if (_Wish) {
-        if (m_Connecting) {
-            const std::string key = connector->CustomProgressbarTextConst();
-            if (!key.empty()) {
-                ModifyProgressbar(m_ProgressbarConnectingCommonText, key);
-            }
-        }
-        if (m_FirstConnection && m_ConnectionMode != cmUSB && m_Connecting && connector->ConnectionFailed()) {
-            WithdrawRequest(connector, "ReConenctionFailed");
-        } else if (m_Connecting && connector->UnknownDevice()) {
-            WithdrawRequest(connector, "ReUnknownDevice");
-        } else if (m_Connecting && connector->AuthenticationFailed()) {
-            WithdrawRequest(connector, "ReAuthenticationFailed");
-        } else if (m_Connecting && connector->Blocked()) {
-            WithdrawRequest(connector, "ReBlockedByServer");
-        } else if (m_Connecting && m_ConnectionMode != cmUSB && connector->ConnectionFailed()) {
-            ReopenLostRelay(connector);
-        } else if (!m_Connecting && (!connector->IsConnected() || !m_Connected)) {
-            SetConnecting(true);
-            connector->Open(ConnectorConfig());
-        }
-    } else if (_PreviousWish || m_Connected || connector->IsConnected()) {
-        DoBeforeDisconnect();
-        if (TDataSlot* slot = g_DataSlot) {
-            slot->SetWaitingRequest(false);
-        }
-        connector->Close();
+    FollowLink(connector, wish, previousWish);
+}
+
+void TConnectionManager::NoConnector() {
+    SetConnected(false);
+}
+
+void TConnectionManager::OpenLink(const std::shared_ptr<TConnector>& _Connector) {
+    SetConnecting(true);
+    _Connector->Open(ConnectorConfig());
+}
+
+// The failures an opening can end in, each read once: only the first relay attempt after a connect request
+// with parameters gives up on a failed connection; a later one is reopened.
+void TConnectionManager::WatchOpening(const std::shared_ptr<TConnector>& _Connector) {
+    const std::string key = _Connector->CustomProgressbarTextConst();
+    if (!key.empty()) {
+        ModifyProgressbar(m_ProgressbarConnectingCommonText, key);
     }
+    const bool relay = m_ConnectionMode != cmUSB;
+    if (m_FirstConnection && relay && _Connector->ConnectionFailed()) {
+        WithdrawRequest(_Connector, "ReConenctionFailed");
+    } else if (_Connector->UnknownDevice()) {
+        WithdrawRequest(_Connector, "ReUnknownDevice");
+    } else if (_Connector->AuthenticationFailed()) {
+        WithdrawRequest(_Connector, "ReAuthenticationFailed");
+    } else if (_Connector->Blocked()) {
+        WithdrawRequest(_Connector, "ReBlockedByServer");
+    } else if (relay && _Connector->ConnectionFailed()) {
+        ReopenLostRelay(_Connector);
+    }
+}
+
+void TConnectionManager::CloseLink(const std::shared_ptr<TConnector>& _Connector) {
+    DoBeforeDisconnect();
+    if (TDataSlot* slot = m_DataSlotHandle) {
+        slot->SetWaitingRequest(false);
+    }
+    _Connector->Close();
+}
+
+void TConnectionManager::FollowLink(const std::shared_ptr<TConnector>& _Connector, bool _Wish,
+                                    bool _PreviousWish) {
     // A log-in the relay refused the rights of is withdrawn by the next pass, never taken for a link.
-    const bool isConnected = connector->IsConnected() && !(m_Connecting && connector->AuthenticationFailed());
-    if (isConnected && m_Connected && connector->ConnectionCount() != m_ConnectionSeen) {
+    const bool isConnected =
+        _Connector->IsConnected() && !(m_Connecting && _Connector->AuthenticationFailed());
+    if (isConnected && m_Connected && _Connector->ConnectionCount() != m_ConnectionSeen) {
         // The link went down and came back between two passes: the module is lost all the same and
         // is identified again on the next pass.
         SetConnected(false);
@@ -314,8 +358,9 @@ void TConnectionManager::Pass(bool _Wish, bool _PreviousWish) {
 }
 
 void TConnectionManager::WakeSlots() {
-    for (TSlot* slot : {static_cast<TSlot*>(g_DataSlot.load()), static_cast<TSlot*>(g_InformationSlot.load()),
-                        static_cast<TSlot*>(g_StatusSlot.load())}) {
+    for (TSlot* slot :
+         {static_cast<TSlot*>(m_DataSlotHandle.load()), static_cast<TSlot*>(m_InformationSlotHandle.load()),
+          static_cast<TSlot*>(m_StatusSlotHandle.load())}) {
         if (slot) {
             slot->Wake();
         }
@@ -349,7 +394,7 @@ void TConnectionManager::SetConnected(bool _Value) {
         }
     }
     const bool wasConnected = m_Connected.exchange(_Value);
-    if (TDataSlot* slot = g_DataSlot) {
+    if (TDataSlot* slot = m_DataSlotHandle) {
         // A job that is running when the link goes fails at once rather than asking a module that
         // cannot answer up to 255 times.
         slot->SetLinkLost(!_Value && wasConnected);
@@ -358,7 +403,7 @@ void TConnectionManager::SetConnected(bool _Value) {
     WakeMainThread();
     const bool wasDisconnecting = m_Disconnecting;
     m_Disconnecting = false;
-    if (!m_DoTerminate) {
+    if (!StopRequested()) {
         if (wasDisconnecting || (wasConnected && !_Value)) {
             DoAfterDisconnected();
         } else if (!wasConnected && _Value) {
@@ -366,7 +411,7 @@ void TConnectionManager::SetConnected(bool _Value) {
         }
     }
     SetConnecting(false);
-    if (TBusinessLink* business = g_BusinessManager) {
+    if (TBusinessLink* business = BusinessLink()) {
         business->LinkChanged();
     }
     WakeMainThread();
@@ -412,7 +457,7 @@ template <class TPredicate>
 void TConnectionManager::WaitFor(TPredicate _Done) {
     for (;;) {
         const auto generation = m_Signal.Generation();
-        if (_Done() || m_Cancel || m_DoTerminate) {
+        if (_Done() || m_Cancel || StopRequested()) {
             return;
         }
         m_Signal.WaitFor(generation, std::chrono::hours(1));
@@ -420,7 +465,7 @@ void TConnectionManager::WaitFor(TPredicate _Done) {
 }
 
 void TConnectionManager::DoAfterConnected() {
-    if (TDataSlot* slot = g_DataSlot) {
+    if (TDataSlot* slot = m_DataSlotHandle) {
         slot->SetCancel(false);
     }
     m_FirstConnection = false;
@@ -432,7 +477,7 @@ void TConnectionManager::DoAfterConnected() {
         InitUID();
         if (!m_Cancel) {
             LogRemoterEvent("ReConnected", false);
-            if (TDataSlot* slot = g_DataSlot) {
+            if (TDataSlot* slot = m_DataSlotHandle) {
                 AppLog(ltDebug, "DoAfterConnected (ConnectionManager)", "Waiting for NoWaiting operation..");
                 WaitFor([slot] { return !slot->WaitingOperationProgress(); });
                 AppLog(ltDebug, "DoAfterConnected (ConnectionManager)", "No NoWaiting operation.");
@@ -454,8 +499,8 @@ void TConnectionManager::DoAfterDisconnected() {
 // Runs a job of the connect sequence on this thread; a disconnect, a cancel or the manager's stop ends
 // its tries at once.
 void TConnectionManager::RunDirectJob(const TJob& _Job, int _UnansweredTries) {
-    if (TDataSlot* slot = g_DataSlot) {
-        slot->ExecuteJob(_Job, true, _UnansweredTries, [this] { return m_Cancel || m_DoTerminate; });
+    if (TDataSlot* slot = m_DataSlotHandle) {
+        slot->ExecuteJob(_Job, true, _UnansweredTries, [this] { return m_Cancel || StopRequested(); });
     }
 }
 
@@ -473,8 +518,8 @@ void TConnectionManager::GetModuleType() {
 
 void TConnectionManager::InitUID() {
     ModifyProgressbar(m_ProgressbarConnectingCommonText, "ConnectingInitUID");
-    RunDirectJob(SilentPropertyJob(jtRead, "ID:UID?", [](const std::string& _Result) {
-        if (TBusinessLink* business = g_BusinessManager) {
+    RunDirectJob(SilentPropertyJob(jtRead, "ID:UID?", [this](const std::string& _Result) {
+        if (TBusinessLink* business = BusinessLink()) {
             business->InitUID(_Result);
         }
     }));
@@ -552,7 +597,7 @@ void TConnectionManager::DoBeforeDisconnect(bool _AwaitGoodbye) {
         return;
     }
     AppLog(ltInfo, sender, "Do before disconnect todos..");
-    TDataSlot* slot = g_DataSlot;
+    TDataSlot* slot = m_DataSlotHandle;
     if (slot && slot->HasJob()) {
         AppLog(ltInfo, sender, "Cancel actual job..");
         slot->SetCancel(true);
@@ -581,17 +626,16 @@ void TConnectionManager::DoBeforeDisconnect(bool _AwaitGoodbye) {
 
 void TConnectionManager::DoBeforeDestroy() {
     const char* sender = "DoBeforeDestroy (ConnectionManager)";
-    if (m_DoTerminate.exchange(true)) {
+    if (!RequestStop()) {
         return;
     }
     m_Cancel = true;
-    if (TDataSlot* slot = g_DataSlot) {
+    if (TDataSlot* slot = m_DataSlotHandle) {
         slot->SetCancel(true);
     }
-    m_Signal.Notify();
-    if (m_Thread.joinable()) {
-        ServeMainThreadUntil([this] { return m_Terminated.load(); }, StopWait);
-        m_Thread.join();
+    if (Started()) {
+        ServeMainThreadUntil([this] { return Terminated(); }, StopWait);
+        Join();
     }
     if (m_Connected) {
         DoBeforeDisconnect(false);
@@ -604,6 +648,7 @@ void TConnectionManager::DoBeforeDestroy() {
             connector->Close();
         }
         connector->DoBeforeDestroy();
+        connector->SetPacketReceiver({});
         std::scoped_lock lock(m_ConnectorMutex);
         m_Connector.reset();
         AppLog(ltInfo, sender, "Connector disposed");

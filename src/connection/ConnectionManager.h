@@ -2,8 +2,11 @@
 
 #include "common/Clock.h"
 #include "common/WakeSignal.h"
+#include "common/WorkerThread.h"
+#include "connection/ConnectionControl.h"
 #include "connection/Connector.h"
 #include "connection/Job.h"
+#include "connection/LinkState.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,26 +14,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
-#include <thread>
 
+class TBusinessLink;
 class TDataSlot;
 class TInformationSlot;
-
-enum TConnectionMode { cmNone, cmUSB, cmTCP };
-enum TModuleIdentification { miNone, miYes, miNo };
-enum TTransferMode {
-    tmNone,
-    tmRead,
-    tmWrite,
-    tmExport,
-    tmImport,
-    tmConnecting,
-    tmDisconnecting,
-    tmReset,
-    tmDelete,
-    tmInitialize
-};
 
 // Makes the connector of a connection mode.
 using TConnectorFactory = std::function<std::shared_ptr<TConnector>(TConnectionMode _ConnectionMode)>;
@@ -39,56 +28,73 @@ using TConnectorFactory = std::function<std::shared_ptr<TConnector>(TConnectionM
 // to be connected into an open link, identifies the module and refuses the ones this program cannot
 // serve, reopens a lost link, says goodbye to a USB module before closing, and reports through a
 // one-event mailbox. The user interface only sets requests and reads flags; nothing here waits for it.
-class TConnectionManager {
+// The slots it owns learn the connector and the business link from it, and the connector delivers what
+// it receives to them through it: nothing of one link is shared with another in the same process.
+class TConnectionManager final : public TConnectionControl, private TWorkerThread {
 public:
     // _ConnectorFactory makes the connector of a connection mode (USB or TCP).
     // _Clock measures the period between reopenings of a lost relay session.
     explicit TConnectionManager(TConnectorFactory _ConnectorFactory, bool _Autoconnect = false,
                                 std::shared_ptr<const TClock> _Clock = TSystemClock::Instance());
-    ~TConnectionManager();
+    ~TConnectionManager() override;
     TConnectionManager(const TConnectionManager&) = delete;
     TConnectionManager& operator=(const TConnectionManager&) = delete;
 
+    // What the link's workers report to; the creator sets it before Start (none: nothing is reported).
+    void SetBusinessLink(TBusinessLink* _Business) { m_BusinessLink = _Business; }
+    TBusinessLink* BusinessLink() const { return m_BusinessLink; }
     // The creator starts the thread.
     void Start();
-    void Connect();
-    void Connect(const TConnectorConfig& _ConnectorConfig);
-    void Disconnect();
-    void SetConnectionMode(TConnectionMode _ConnectionMode);
+    void Connect() override;
+    void Connect(const TConnectorConfig& _ConnectorConfig) override;
+    void Disconnect() override;
+    void SetConnectionMode(TConnectionMode _ConnectionMode) override;
     // Says goodbye to a connected module, stops the thread and the slots and disposes of the connector.
     void DoBeforeDestroy();
 
     void LogRemoterEvent(const std::string& _Event, bool _ToScreen);
     // Read-once: the event waiting for the screen.
-    bool GetRemoterEvent(std::string& _Event);
+    bool GetRemoterEvent(std::string& _Event) override;
     // Judges the identification answer; called on the main thread.
     void GetModuleTypeSuccess(const std::string& _Result);
 
-    bool DoTerminateThread() const { return m_DoTerminate; }
-    bool IsTerminated() const { return m_Terminated; }
-    bool Connecting() const { return m_Connecting; }
-    bool Connected() const { return m_Connected; }
-    bool Disconnecting() const { return m_Disconnecting; }
+    bool DoTerminateThread() const { return StopRequested(); }
+    bool IsTerminated() const { return Terminated(); }
+    bool Connecting() const override { return m_Connecting; }
+    bool Connected() const override { return m_Connected; }
+    bool Disconnecting() const override { return m_Disconnecting; }
     bool Refoctoring() const { return m_Refoctoring; }
     bool Cancel() const { return m_Cancel; }
-    TConnectionMode ConnectionMode() const { return m_ConnectionMode; }
+    TConnectionMode ConnectionMode() const override { return m_ConnectionMode; }
     std::shared_ptr<TConnector> Connector() const;
-    TUserAccessLevel UserAccessLevel() const { return m_UserAccessLevel; }
-    int MaxUserCount() const { return m_MaxUserCount; }
-    TModuleIdentification IsIdentifiedModuleType() const { return m_IsIdentifiedModuleType; }
+    std::string OpenProblem() const override;
+    TUserAccessLevel UserAccessLevel() const override { return m_UserAccessLevel; }
+    int MaxUserCount() const override { return m_MaxUserCount; }
+    TModuleIdentification IsIdentifiedModuleType() const override { return m_IsIdentifiedModuleType; }
     // The module's answer to the hardware description query ("BRM1L*#5"), empty before one came.
-    std::string HardwareDescription() const;
+    std::string HardwareDescription() const override;
     // The firmware generation a hardware description names: the number after "*#", 4 without one.
     static int FirmwareGeneration(const std::string& _Description);
-    TTransferMode ProgressbarTransferMode() const { return m_ProgressbarTransferMode; }
+    TTransferMode ProgressbarTransferMode() const override { return m_ProgressbarTransferMode; }
     bool ProgressbarCancelButtonIsEnabled() const { return m_ProgressbarCancelButtonIsEnabled; }
     int ProgressbarPosition() const { return m_ProgressbarPosition; }
     int ProgressbarMax() const { return m_ProgressbarMax; }
-    std::string ProgressbarText() const;
+    std::string ProgressbarText() const override;
+    TDataSlot* DataSlot() const override { return m_DataSlotHandle; }
+    TInformationSlot* StatusSlot() const override { return m_StatusSlotHandle; }
 
 private:
-    void Execute();
-    void Pass(bool _Wish, bool _PreviousWish);
+    void BeforeFirstPass() override;
+    void Pass() override;
+    void Sleep(std::uint64_t _Generation) override;
+    void AfterLastPass() override;
+    // The handlers of the pass's states (see TLinkState).
+    void NoConnector();
+    void OpenLink(const std::shared_ptr<TConnector>& _Connector);
+    void WatchOpening(const std::shared_ptr<TConnector>& _Connector);
+    void CloseLink(const std::shared_ptr<TConnector>& _Connector);
+    // Brings the manager's view of the link in line with the connector's.
+    void FollowLink(const std::shared_ptr<TConnector>& _Connector, bool _Wish, bool _PreviousWish);
     void ReplaceConnector(TConnectionMode _ConnectionMode);
     void WithdrawRequest(const std::shared_ptr<TConnector>& _Connector, const char* _Event);
     void ReopenLostRelay(const std::shared_ptr<TConnector>& _Connector);
@@ -109,17 +115,22 @@ private:
     void WakeSlots();
     void FinalizeSlots();
     void FreeSlots();
+    // Called on the connector's thread for every packet it receives.
+    void DeliverToSlots(std::uint64_t _ConnectorIdentifier, std::uint16_t _Channel,
+                        std::span<const std::uint8_t> _Data);
     // Waits, on this thread, until _Done returns true, the user cancels or the manager stops.
     template <class TPredicate>
     void WaitFor(TPredicate _Done);
 
     const TConnectorFactory m_ConnectorFactory;
-    // The slots; g_DataSlot, g_InformationSlot and g_StatusSlot name them for the workers.
+    std::atomic<TBusinessLink*> m_BusinessLink{nullptr};
+    // The slots; the handles name them for the other threads and are cleared before the slots go.
     std::unique_ptr<TInformationSlot> m_InformationSlot;
     std::unique_ptr<TInformationSlot> m_StatusSlot;
     std::unique_ptr<TDataSlot> m_DataSlot;
-    std::atomic<bool> m_DoTerminate{false};
-    std::atomic<bool> m_Terminated{false};
+    std::atomic<TInformationSlot*> m_InformationSlotHandle{nullptr};
+    std::atomic<TInformationSlot*> m_StatusSlotHandle{nullptr};
+    std::atomic<TDataSlot*> m_DataSlotHandle{nullptr};
     std::atomic<bool> m_Connecting{false};
     std::atomic<bool> m_Disconnecting{false};
     std::atomic<bool> m_Connected{false};
@@ -127,6 +138,7 @@ private:
     mutable std::mutex m_CriticalSection; // guards m_RemoterEvent, the progress text, m_HardwareDescription
     std::string m_RemoterEvent;
     std::atomic<bool> m_Connect{false};
+    bool m_PreviousWish = false;         // m_Connect as the pass before saw it; manager's thread
     mutable std::mutex m_ConnectorMutex; // guards m_Connector
     std::shared_ptr<TConnector> m_Connector;
     const bool m_RemoterEventLogEnabeld = true;
@@ -151,11 +163,5 @@ private:
     // A reopening waits for its period; everything else the manager waits for wakes it. Manager's thread.
     std::optional<TDateTime> m_ReopenDue;
     std::uint64_t m_ConnectionSeen =
-        0;                // the connector's connection count when the link came up; manager's thread
-    TWakeSignal m_Signal; // requests, callbacks and stops wake the thread
-    std::mutex m_StartMutex;
-    std::atomic<std::thread::id> m_ThreadId;
-    std::thread m_Thread;
+        0; // the connector's connection count when the link came up; manager's thread
 };
-
-extern std::atomic<TConnectionManager*> g_ConnectionManager;

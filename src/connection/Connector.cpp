@@ -1,13 +1,11 @@
 #include "connection/Connector.h"
 
 #include "common/Logger.h"
-#include "connection/DataSlot.h"
-#include "connection/InformationSlot.h"
 
 #include <exception>
 #include <utility>
 
-TConnector::TConnector() : m_Identifier(NewIdentifier()) {
+TConnector::TConnector() : TWorkerThread("Execute (Connector)"), m_Identifier(NewIdentifier()) {
     AppLog(ltDebug, "Create (Connector)", "Create..");
     AppLog(ltDebug, "Create (Connector)", "Created.");
 }
@@ -22,17 +20,24 @@ std::uint64_t TConnector::NewIdentifier() {
 }
 
 void TConnector::StartThread() {
-    m_Thread = std::thread(&TConnector::Execute, this);
+    Start();
+}
+
+void TConnector::BeforeFirstPass() {
+    AppLog(ltDebug, Sender(), "Execute..");
+}
+
+void TConnector::AfterLastPass() {
+    AppLog(ltDebug, Sender(), "Terminated.");
 }
 
 void TConnector::DoBeforeDestroy() {
-    if (!m_Thread.joinable()) {
+    if (!Started()) {
         return;
     }
     AppLog(ltDebug, "DoBeforeDestroy (Connector)", "Finalize connector..");
-    m_DoTerminate = true;
-    m_Signal.Notify();
-    m_Thread.join();
+    RequestStop();
+    Join();
     AppLog(ltDebug, "DoBeforeDestroy (Connector)", "Finalize ready.");
 }
 
@@ -56,6 +61,11 @@ void TConnector::SetConnectionFailed(bool _Value) {
 void TConnector::SetStateListener(std::function<void()> _Listener) {
     std::scoped_lock lock(m_ListenerMutex);
     m_StateListener = std::move(_Listener);
+}
+
+void TConnector::SetPacketReceiver(TPacketReceiver _Receiver) {
+    std::scoped_lock lock(m_ReceiverMutex);
+    m_PacketReceiver = std::move(_Receiver);
 }
 
 void TConnector::StateChanged() {
@@ -87,37 +97,25 @@ bool TConnector::WaitForStop(std::chrono::milliseconds _Timeout) {
 }
 
 bool TConnector::WaitForStopSince(std::uint64_t _Generation, std::chrono::milliseconds _Timeout) {
-    if (!m_DoTerminate) {
+    if (!StopRequested()) {
         m_Signal.WaitFor(_Generation, _Timeout);
     }
-    return m_DoTerminate;
+    return StopRequested();
 }
 
-void TConnector::Execute() {
-    AppLog(ltDebug, "Execute (Connector)", "Execute..");
-    unsigned passes = 0;
-    while (!m_DoTerminate) {
-        // Taken before m_Active is looked at, so that an Open in between ends the idle wait.
-        const auto generation = m_Signal.Generation();
-        try {
-            if (m_Active) {
-                if (IsConnected()) {
-                    ReadDataFromUnderLayer();
-                }
-                DoOtherTodos();
-                if (++passes % 1000 == 0) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-            } else if (!m_DoTerminate) {
-                // Open and the stop request wake the thread; nothing else is to be done until then.
-                m_Signal.WaitUntil(generation, std::chrono::steady_clock::time_point::max());
-            }
-        } catch (const std::exception& error) {
-            AppLog(ltError, "Execute (Connector)", error.what());
+void TConnector::Pass() {
+    if (m_Active) {
+        if (IsConnected()) {
+            ReadDataFromUnderLayer();
         }
+        DoOtherTodos();
     }
-    m_Terminated = true;
-    AppLog(ltDebug, "Execute (Connector)", "Terminated.");
+}
+
+void TConnector::Sleep(std::uint64_t _Generation) {
+    if (!m_Active) {
+        m_Signal.Wait(_Generation);
+    }
 }
 
 void TConnector::DispatcheOnReceiveEvent(std::uint16_t _Channel, std::span<const std::uint8_t> _Data) {
@@ -126,12 +124,9 @@ void TConnector::DispatcheOnReceiveEvent(std::uint16_t _Channel, std::span<const
         if (!IsConnected()) {
             return;
         }
-        for (TSlot* slot :
-             {static_cast<TSlot*>(g_DataSlot.load()), static_cast<TSlot*>(g_InformationSlot.load()),
-              static_cast<TSlot*>(g_StatusSlot.load())}) {
-            if (slot) {
-                slot->DeliverToChannel(Identifier(), _Channel, _Data);
-            }
+        std::scoped_lock lock(m_ReceiverMutex);
+        if (m_PacketReceiver) {
+            m_PacketReceiver(_Channel, _Data);
         }
     } catch (const std::exception& error) {
         AppLog(ltError, "DispatcheOnReceiveEvent (Connector)", error.what());

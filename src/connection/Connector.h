@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/WakeSignal.h"
+#include "common/WorkerThread.h"
 #include "connection/LinkFrame.h"
 
 #include <atomic>
@@ -11,7 +11,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 // The rights the link grants the user.
@@ -38,12 +37,15 @@ struct TConnectorTraits {
 };
 
 // The transport between the program and one module: a worker thread that asks its transport for
-// incoming bytes and hands every packet (channel index, data) to the channels of the three slots; Write
+// incoming bytes and hands every packet (channel index, data) to its packet receiver; Write
 // carries one message to the module. Every instance has an identifier of its own, by which the slots
 // notice that the connection manager has replaced it.
-class TConnector {
+class TConnector : protected TWorkerThread {
 public:
-    virtual ~TConnector();
+    // Takes one received packet, on the connector's thread.
+    using TPacketReceiver = std::function<void(std::uint16_t _Channel, std::span<const std::uint8_t> _Data)>;
+
+    ~TConnector() override;
     TConnector(const TConnector&) = delete;
     TConnector& operator=(const TConnector&) = delete;
 
@@ -74,8 +76,8 @@ public:
     std::uint64_t Identifier() const { return m_Identifier; }
     // How many times the link has come up; a change shows a reconnection however quick it was.
     std::uint64_t ConnectionCount() const { return m_ConnectionCount; }
-    bool DoTerminate() const { return m_DoTerminate; }
-    bool Terminated() const { return m_Terminated; }
+    bool DoTerminate() const { return StopRequested(); }
+    using TWorkerThread::Terminated;
     bool Active() const { return m_Active; }
 
     // A fresh identity: connectors get one each, a slot without a connector takes one too.
@@ -84,6 +86,9 @@ public:
     // Called, on any thread, whenever the link's state changes: it came up or went down, it failed, the
     // log-in was refused or blocked, a progress text was posted. The connection manager waits on it.
     void SetStateListener(std::function<void()> _Listener);
+    // Who takes the packets received while the link is up (the connection manager, for its slots); none
+    // drops them. Once it is replaced, the one before is called no more.
+    void SetPacketReceiver(TPacketReceiver _Receiver);
 
 protected:
     TConnector();
@@ -105,7 +110,7 @@ protected:
                            std::vector<std::uint8_t>& _OutData) {
         return m_FrameParser.CheckIncomingData(_InData, _Channel, _OutData);
     }
-    // Delivers one packet to the channels of the data, information and status slots.
+    // Delivers one packet to the packet receiver.
     void DispatcheOnReceiveEvent(std::uint16_t _Channel, std::span<const std::uint8_t> _Data);
     void SetCustomProgressbarTextConst(std::string _Key);
     // The transport calls it whenever its link has come up; it also wakes the connector's thread.
@@ -124,19 +129,22 @@ protected:
     std::atomic<bool> m_Active{false};
     std::atomic<bool> m_ConnectionFailed{false};
     std::mutex m_CriticalSection; // serialises the transport's writes and its close
-    TWakeSignal m_Signal;         // stop requests, Open and an opened link wake the thread
 
 private:
-    void Execute();
+    // While the link is in use the transport's read is where the thread waits; otherwise Open and the
+    // stop request wake it.
+    void Pass() override;
+    void Sleep(std::uint64_t _Generation) override;
+    void BeforeFirstPass() override;
+    void AfterLastPass() override;
 
     const std::uint64_t m_Identifier;
     std::atomic<std::uint64_t> m_ConnectionCount{0};
-    std::atomic<bool> m_DoTerminate{false};
-    std::atomic<bool> m_Terminated{false};
     TLinkFrameParser m_FrameParser;
     std::mutex m_TextMutex; // guards m_CustomProgressbarTextConst
     std::string m_CustomProgressbarTextConst;
     std::mutex m_ListenerMutex; // guards m_StateListener
     std::function<void()> m_StateListener;
-    std::thread m_Thread;
+    std::mutex m_ReceiverMutex; // guards m_PacketReceiver
+    TPacketReceiver m_PacketReceiver;
 };

@@ -14,8 +14,6 @@
 #include <stdexcept>
 #include <utility>
 
-std::atomic<TDataSlot*> g_DataSlot{nullptr};
-
 namespace {
 
 constexpr auto KeepAlivePeriod = std::chrono::milliseconds(50000);
@@ -77,9 +75,9 @@ std::string LoggedLine(const std::string& _Command) {
 
 } // namespace
 
-TDataSlot::TDataSlot(std::uint8_t _Index, TSplitMode _SplitMode,
+TDataSlot::TDataSlot(TConnectionManager& _Manager, std::uint8_t _Index, TSplitMode _SplitMode,
                      const std::shared_ptr<TConnector>& _Connector)
-    : TSlot(_Index, _SplitMode) {
+    : TSlot(_Manager, "Execute (DataSlot)", _Index, _SplitMode) {
     UpdateTraits(_Connector.get());
     StartThread();
 }
@@ -168,25 +166,17 @@ void TDataSlot::ConnectorChanged(const TConnector* _Connector) {
     SetTimeOfLastWrite(TTime());
 }
 
-void TDataSlot::Execute() {
-    // m_HasJob starts cleared; a job offered before the thread ran is kept.
-    while (!m_DoTerminateThread) {
-        const auto generation = m_Signal.Generation();
-        try {
-            Pass();
-        } catch (const std::exception& error) {
-            AppLog(ltError, "Execute (DataSlot)", error.what());
-        }
-        Pause(generation, KeepAliveDue());
+// A job offered before the thread ran is kept: m_HasJob starts cleared and only a job sets it.
+void TDataSlot::Sleep(std::uint64_t _Generation) {
+    if (const auto due = KeepAliveDue()) {
+        m_Signal.WaitUntil(_Generation, *due);
+    } else {
+        m_Signal.Wait(_Generation);
     }
-    m_Terminated = true;
-    WakeMainThread();
-    AppLog(ltEvent, "Execute (DataSlot)", "Terminated.");
 }
 
 void TDataSlot::Pass() {
-    TConnectionManager* manager = g_ConnectionManager;
-    if (manager && manager->Refoctoring()) {
+    if (m_Manager.Refoctoring()) {
         return;
     }
     FollowConnector();
@@ -223,9 +213,8 @@ void TDataSlot::KeepAlive() {
         return;
     }
     // The status slot listens once the manager sees the link up; asking earlier would lose the answer.
-    TConnectionManager* manager = g_ConnectionManager;
     const auto channel = Channel();
-    if (!manager || !manager->Connected() || !channel || !channel->Connector() || !Traits().IsUSB ||
+    if (!m_Manager.Connected() || !channel || !channel->Connector() || !Traits().IsUSB ||
         !channel->Connector()->IsConnected()) {
         return;
     }
@@ -340,7 +329,7 @@ bool TDataSlot::GivesWay(const TRunContext& _Context) const {
 }
 
 bool TDataSlot::Paused(const TRunContext& _Context) const {
-    return GivesWay(_Context) && !m_Cancel && !m_DoTerminateThread;
+    return GivesWay(_Context) && !m_Cancel && !StopRequested();
 }
 
 bool TDataSlot::Run(TRunContext& _Context, const std::string& _Command, bool _HasTimeOut, int _RecursionMax,
@@ -440,8 +429,7 @@ TDataSlot::TTry TDataSlot::RunOnce(TRunContext& _Context, const std::string& _Co
         }
         return outcome;
     } catch (const std::exception& error) {
-        TConnectionManager* manager = g_ConnectionManager;
-        const auto connector = manager ? manager->Connector() : nullptr;
+        const auto connector = m_Manager.Connector();
         AppLog(ltError, RunSender,
                "(" + std::string(connector ? connector->ClassName() : "") + ") " + error.what());
         _ErrorCode = 0;
@@ -530,7 +518,7 @@ void TDataSlot::ShowMessageDlg(TMessageType _MessageType, const std::string& _Me
     if (_MessageType == mtQuestion) {
         throw std::logic_error("The question is prohibited!");
     }
-    if (TBusinessLink* business = g_BusinessManager) {
+    if (TBusinessLink* business = m_Manager.BusinessLink()) {
         business->SetMessage(_MessageType, _Message);
     }
 }
@@ -548,7 +536,7 @@ void TDataSlot::ClearJob(TRunContext& _Context) {
 }
 
 void TDataSlot::InitProgressbar(bool _ProgressbarShow, int _ProgressbarPosition, int _ProgressbarMax) {
-    TBusinessLink* business = g_BusinessManager;
+    TBusinessLink* business = m_Manager.BusinessLink();
     if (_ProgressbarShow && business) {
         business->SetOperationIndex(_ProgressbarPosition);
         business->SetOperationTotal(_ProgressbarMax);
@@ -556,14 +544,14 @@ void TDataSlot::InitProgressbar(bool _ProgressbarShow, int _ProgressbarPosition,
 }
 
 void TDataSlot::RefreshProgressbar(bool _ProgressbarShow, int _ProgressbarPosition) {
-    TBusinessLink* business = g_BusinessManager;
+    TBusinessLink* business = m_Manager.BusinessLink();
     if (_ProgressbarShow && business) {
         business->SetOperationIndex(_ProgressbarPosition);
     }
 }
 
 void TDataSlot::HideProgressbar() {
-    if (TBusinessLink* business = g_BusinessManager) {
+    if (TBusinessLink* business = m_Manager.BusinessLink()) {
         business->SetOperationIndex(0);
         business->SetOperationTotal(0);
     }

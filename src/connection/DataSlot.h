@@ -25,7 +25,8 @@ public:
     // Whether the caller of a direct job has given it up (a disconnect, a cancel, a stop).
     using TAbandoned = std::function<bool()>;
 
-    TDataSlot(std::uint8_t _Index, TSplitMode _SplitMode, const std::shared_ptr<TConnector>& _Connector);
+    TDataSlot(TConnectionManager& _Manager, std::uint8_t _Index, TSplitMode _SplitMode,
+              const std::shared_ptr<TConnector>& _Connector);
     ~TDataSlot() override;
 
     // Takes the job when none is held; false otherwise (and for a kind the slot cannot run).
@@ -80,9 +81,9 @@ private:
         trEnded       // cancelled, given up, giving way to a direct job or the link is lost: no retry
     };
 
-    void Execute() override;
+    void Sleep(std::uint64_t _Generation) override;
     void ConnectorChanged(const TConnector* _Connector) override;
-    void Pass();
+    void Pass() override;
     void KeepAlive();
     // When the keep-alive request is due next; none while it cannot be sent (the link's change wakes
     // the slot) and over the relay server.
@@ -119,6 +120,7 @@ private:
 
     void ReadModuleProperties(TRunContext& _Context);
     void WriteModuleProperties(TRunContext& _Context);
+    void PropertyJob(TRunContext& _Context, bool _Read);
     void SelectRecords(TRunContext& _Context);
     void SingleRowJob(TRunContext& _Context);
     bool RowRequest(TRunContext& _Context);
@@ -160,5 +162,3 @@ private:
     std::atomic<TTime::rep> m_TimeOfLastWrite{0};
     TWakeSignal m_StateSignal; // the job state changed: a job ended, a direct job ended
 };
-
-extern std::atomic<TDataSlot*> g_DataSlot;

@@ -18,30 +18,17 @@ void LogErrorCode(const char* _Sender, int _Code) {
 } // namespace
 
 void TDataSlot::ReadModuleProperties(TRunContext& _Context) {
-    const TJob& job = _Context.Job;
-    const auto items = SplitItems(job.Todo, ItemSeparator);
-    const bool show = !job.SilentMode;
-    if (!items.empty()) {
-        InitProgressbar(show, 0, static_cast<int>(items.size()));
-    }
-    bool succeeded = true;
-    int code = 0;
-    for (std::size_t i = 0; i < items.size() && succeeded && !Stopped(_Context); ++i) {
-        std::string answer;
-        succeeded = Request(_Context, PropertyLine(items[i]), true, job.Recursion, answer, code, true);
-        if (succeeded) {
-            _Context.Result += (i > 0 ? "\r" : "") + answer;
-            RefreshProgressbar(show, static_cast<int>(i));
-        }
-    }
-    HideProgressbar();
-    if (!succeeded && !Stopped(_Context)) {
-        LogErrorCode("ReadModuleProperties (DataSlot)", code);
-    }
-    Complete(_Context, succeeded);
+    PropertyJob(_Context, true);
 }
 
 void TDataSlot::WriteModuleProperties(TRunContext& _Context) {
+    PropertyJob(_Context, false);
+}
+
+// One property line per item, until one fails or the job is stopped. A read collects the answers, one
+// per line, as the job's result, and refuses to go on while it gives way to a direct job; its progress
+// shows the items done before the last, a write's the items done.
+void TDataSlot::PropertyJob(TRunContext& _Context, bool _Read) {
     const TJob& job = _Context.Job;
     const auto items = SplitItems(job.Todo, ItemSeparator);
     const bool show = !job.SilentMode;
@@ -52,14 +39,18 @@ void TDataSlot::WriteModuleProperties(TRunContext& _Context) {
     int code = 0;
     for (std::size_t i = 0; i < items.size() && succeeded && !Stopped(_Context); ++i) {
         std::string answer;
-        succeeded = Request(_Context, PropertyLine(items[i]), true, job.Recursion, answer, code);
-        if (succeeded) {
-            RefreshProgressbar(show, static_cast<int>(i + 1));
+        succeeded = Request(_Context, PropertyLine(items[i]), true, job.Recursion, answer, code, _Read);
+        if (!succeeded) {
+            break;
         }
+        if (_Read) {
+            _Context.Result += (i > 0 ? "\r" : "") + answer;
+        }
+        RefreshProgressbar(show, static_cast<int>(_Read ? i : i + 1));
     }
     HideProgressbar();
     if (!succeeded && !Stopped(_Context)) {
-        LogErrorCode("WriteModuleProperties (DataSlot)", code);
+        LogErrorCode(_Read ? "ReadModuleProperties (DataSlot)" : "WriteModuleProperties (DataSlot)", code);
     }
     Complete(_Context, succeeded);
 }

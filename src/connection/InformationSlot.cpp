@@ -7,10 +7,8 @@
 
 #include <exception>
 
-std::atomic<TInformationSlot*> g_InformationSlot{nullptr};
-std::atomic<TInformationSlot*> g_StatusSlot{nullptr};
-
-TInformationSlot::TInformationSlot(std::uint8_t _Index, TSplitMode _SplitMode) : TSlot(_Index, _SplitMode) {
+TInformationSlot::TInformationSlot(TConnectionManager& _Manager, std::uint8_t _Index, TSplitMode _SplitMode)
+    : TSlot(_Manager, "Execute (InformationSlot)", _Index, _SplitMode) {
     StartThread();
 }
 
@@ -23,30 +21,14 @@ void TInformationSlot::GetStatus() {
     m_Signal.Notify();
 }
 
-void TInformationSlot::Execute() {
-    while (!m_DoTerminateThread) {
-        const auto generation = m_Signal.Generation();
-        try {
-            Pass();
-        } catch (const std::exception& error) {
-            AppLog(ltError, "Execute (InformationSlot)", error.what());
-        }
-        Pause(generation);
-    }
-    m_Terminated = true;
-    WakeMainThread();
-    AppLog(ltEvent, "Execute (InformationSlot)", "Terminated.");
-}
-
 void TInformationSlot::Pass() {
-    TConnectionManager* manager = g_ConnectionManager;
-    if (!manager || manager->Refoctoring()) {
+    if (m_Manager.Refoctoring()) {
         return;
     }
     // Following the connector before the manager sees the link up keeps whatever the module sends
     // in the first moments; it is read once the link counts as connected.
     FollowConnector();
-    if (!manager->Connected()) {
+    if (!m_Manager.Connected()) {
         return;
     }
     const std::shared_ptr<TChannel> channel = Channel();
@@ -55,7 +37,7 @@ void TInformationSlot::Pass() {
     }
     std::string message;
     while (channel->Read(message)) {
-        TBusinessLink* business = g_BusinessManager;
+        TBusinessLink* business = m_Manager.BusinessLink();
         if (!business) {
             continue;
         }

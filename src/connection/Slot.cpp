@@ -1,10 +1,15 @@
 #include "connection/Slot.h"
 
+#include "common/Dispatcher.h"
+#include "common/Logger.h"
 #include "connection/ConnectionManager.h"
 #include "connection/Connector.h"
 
-TSlot::TSlot(std::uint8_t _Index, TSplitMode _SplitMode)
-    : m_Index(_Index), m_SplitMode(_SplitMode), m_ConnectorIdentifier(TConnector::NewIdentifier()) {}
+#include <utility>
+
+TSlot::TSlot(TConnectionManager& _Manager, std::string _Sender, std::uint8_t _Index, TSplitMode _SplitMode)
+    : TWorkerThread(std::move(_Sender)), m_Manager(_Manager), m_Index(_Index), m_SplitMode(_SplitMode),
+      m_ConnectorIdentifier(TConnector::NewIdentifier()) {}
 
 TSlot::~TSlot() {
     Finalize();
@@ -14,19 +19,17 @@ void TSlot::StartThread() {
     // The channel is there before the thread runs, so that nothing the connector delivers is lost to a
     // thread that is slow to start.
     FollowConnector();
-    m_Thread = std::thread([this] { Execute(); });
-}
-
-void TSlot::SetDoTerminate(bool _Value) {
-    m_DoTerminateThread = _Value;
-    m_Signal.Notify();
+    Start();
 }
 
 void TSlot::Finalize() {
-    SetDoTerminate(true);
-    if (m_Thread.joinable()) {
-        m_Thread.join();
-    }
+    RequestStop();
+    Join();
+}
+
+void TSlot::AfterLastPass() {
+    WakeMainThread();
+    AppLog(ltEvent, Sender(), "Terminated.");
 }
 
 void TSlot::DeliverToChannel(std::uint64_t _ConnectorIdentifier, std::uint16_t _Index,
@@ -38,8 +41,7 @@ void TSlot::DeliverToChannel(std::uint64_t _ConnectorIdentifier, std::uint16_t _
 }
 
 bool TSlot::FollowConnector() {
-    TConnectionManager* manager = g_ConnectionManager;
-    const std::shared_ptr<TConnector> connector = manager ? manager->Connector() : nullptr;
+    const std::shared_ptr<TConnector> connector = m_Manager.Connector();
     {
         std::scoped_lock lock(m_ChannelMutex);
         if (connector && connector->Identifier() == m_ConnectorIdentifier) {
@@ -55,15 +57,4 @@ bool TSlot::FollowConnector() {
 std::shared_ptr<TChannel> TSlot::Channel() {
     std::scoped_lock lock(m_ChannelMutex);
     return m_Channel;
-}
-
-void TSlot::Pause(std::uint64_t _Generation, std::optional<std::chrono::steady_clock::time_point> _Deadline) {
-    if (m_DoTerminateThread) {
-        return;
-    }
-    if (_Deadline) {
-        m_Signal.WaitUntil(_Generation, *_Deadline);
-    } else {
-        m_Signal.Wait(_Generation);
-    }
 }

@@ -16,6 +16,8 @@ constexpr std::string_view Sender = "LoadCsvUsers (Storage.Users)";
 constexpr std::size_t MaxRows = 1024;
 // The index, the phone number and the name.
 constexpr std::size_t FewestFields = 3;
+// Up to the recorder.
+constexpr std::size_t AllFields = 7;
 constexpr std::array<std::string_view, 3> GateTexts = {"a", "b", "a+b"};
 
 // The page's gate list finds its items without regard to letter case.
@@ -43,6 +45,12 @@ std::optional<TTextMessage> ReadFields(const std::vector<std::string>& _Fields, 
     if (_Fields.size() < FewestFields) {
         return StorageMessage(stLineCsvFields, {std::to_string(_Fields.size())});
     }
+    // Text after the recorder would be lost: a field cut at a separator it holds, or a column of its own.
+    if (_Fields.size() > AllFields &&
+        std::any_of(_Fields.begin() + AllFields, _Fields.end(),
+                    [](const std::string& _Field) { return !_Field.empty(); })) {
+        return StorageMessage(stLineCsvExtra, {std::to_string(_Fields.size())});
+    }
     const auto field = [&](std::size_t _Index) {
         return _Index < _Fields.size() ? std::string_view(_Fields[_Index]) : std::string_view();
     };
@@ -65,6 +73,20 @@ std::optional<TTextMessage> ReadFields(const std::vector<std::string>& _Fields, 
     return std::nullopt;
 }
 
+// A record with all its fields by ";" is read by ";" alone: a spreadsheet that separates by ";" does not
+// quote a "," in a field. One with fewer is read at ",", TAB and ";" too, as the older files are, when
+// that gives a row that can be read; else by ";" alone, keeping its commas in its fields.
+TCsvSeparators ChooseSeparators(const TCsvRecord& _BySemicolon, const TCsvRecord& _ByAny) {
+    if (!_BySemicolon.Error && _BySemicolon.Fields.size() >= AllFields) {
+        return csSemicolon;
+    }
+    if (_BySemicolon.Error || _BySemicolon.Fields.size() < FewestFields) {
+        return csAny;
+    }
+    TImportRow row;
+    return !_ByAny.Error && !ReadFields(_ByAny.Fields, row) ? csAny : csSemicolon;
+}
+
 } // namespace
 
 TFileReport ReadCsvUsers(std::string_view _Bytes, std::vector<TImportRow>& _Rows) {
@@ -75,7 +97,7 @@ TFileReport ReadCsvUsers(std::string_view _Bytes, std::vector<TImportRow>& _Rows
         return FailedReport(Sender, error);
     }
     TFileReport report;
-    const std::vector<TCsvRecord> records = CsvRecords(text);
+    const std::vector<TCsvRecord> records = CsvRecords(text, ChooseSeparators);
     if (!records.empty() && records[0].Error) {
         ReportSkippedLine(report, Sender, records[0].Line, *records[0].Error);
     }

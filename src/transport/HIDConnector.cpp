@@ -19,6 +19,11 @@ THIDConnector::THIDConnector() {
     StartThread();
 }
 
+THIDConnector::THIDConnector(std::shared_ptr<THIDBackend> _Backend) : m_HIDControl(std::move(_Backend)) {
+    AppLog(ltDebug, "Create (HID.Connector)", "Created.");
+    StartThread();
+}
+
 THIDConnector::~THIDConnector() {
     DoBeforeDestroy();
     AppLog(ltDebug, "Destroy (HID.Connector)", "Destroyed.");

@@ -16,7 +16,9 @@ public:
     static constexpr std::uint16_t ModulePID = 0x0054;
     static constexpr std::size_t StreamBytesPerReport = 60;
 
+    // On the process-wide HID backend (CurrentHIDBackend), or on the one given.
     THIDConnector();
+    explicit THIDConnector(std::shared_ptr<THIDBackend> _Backend);
     ~THIDConnector() override;
 
     std::string_view ClassName() const override { return "THIDConnector"; }

@@ -70,17 +70,17 @@ std::string TimeOfDay(TDateTime _Time) {
 TTCPClient::TTCPClient(const TConnector* _Connector, TWakeSignal* _LinkChanged,
                        std::function<void()> _LoggedIn, std::function<void()> _StateChanged,
                        std::shared_ptr<const TClock> _Clock)
-    : m_Connector(_Connector), m_LinkChanged(_LinkChanged), m_LoggedIn(std::move(_LoggedIn)),
-      m_StateChanged(std::move(_StateChanged)), m_Clock(std::move(_Clock)),
+    : TWorkerThread("Execute (TCPClient)"), m_Connector(_Connector), m_LinkChanged(_LinkChanged),
+      m_LoggedIn(std::move(_LoggedIn)), m_StateChanged(std::move(_StateChanged)), m_Clock(std::move(_Clock)),
       m_ApplicationVersion(GetFileVersion("")), m_PingAt(m_Clock->Now().time_since_epoch().count()),
       m_Work(asio::make_work_guard(m_IoContext)), m_Resolver(m_IoContext) {
     m_SocketThread = std::thread([this] { m_IoContext.run(); });
-    m_Thread = std::thread(&TTCPClient::Execute, this);
+    Start();
 }
 
 TTCPClient::~TTCPClient() {
     DoBeforeDestroy();
-    m_Thread.join();
+    Join();
     asio::post(m_IoContext, [this] { CloseSocket(); });
     m_Work.reset();
     m_SocketThread.join();
@@ -120,7 +120,7 @@ void TTCPClient::Open(const std::string& _Address, std::uint16_t _Port, const st
             AppLog(ltDebug, "DoReceive (TCPClient)", "Start receive data on TCP..");
         }
     }
-    m_Wake.Notify();
+    m_Signal.Notify();
 }
 
 void TTCPClient::Close() {
@@ -140,16 +140,15 @@ void TTCPClient::Close() {
 }
 
 void TTCPClient::DoBeforeDestroy() {
-    if (m_DoTerminate) {
+    if (StopRequested()) {
         return;
     }
     AppLog(ltDebug, "DoBeforeDestroy (TCPClient)", "Do before destroy todos..");
     Close();
     const auto generation = m_Ended.Generation();
-    m_DoTerminate = true;
+    RequestStop();
     WakeReaders();
-    m_Wake.Notify();
-    if (!m_Terminated) {
+    if (!Terminated()) {
         m_Ended.WaitFor(generation, StopWait);
     }
     AppLog(ltDebug, "DoBeforeDestroy (TCPClient)", "Before destroy todos are ready.");
@@ -163,7 +162,7 @@ void TTCPClient::ResetSocket() {
     SetAuthenticated(false);
     WakeReaders();
     if (wasOpen) {
-        m_Wake.Notify();
+        m_Signal.Notify();
     }
 }
 
@@ -229,28 +228,28 @@ void TTCPClient::EmptyAddress() {
 
 // A pass runs when something has happened (Open, a change of the socket's state, a stop request) and when
 // one of the moments the loop watches has passed on the clock; in between the thread sleeps.
-void TTCPClient::Execute() {
-    while (!m_DoTerminate) {
-        const auto generation = m_Wake.Generation();
-        TDateTime due = TDateTime::max();
-        try {
-            std::scoped_lock lock(m_PassMutex);
-            Pass();
-            due = NextDueTime();
-        } catch (const std::exception& error) {
-            AppLog(ltError, "Execute (TCPClient)", std::string("#2# ") + error.what());
-            ResetSocket();
-        }
-        if (!m_DoTerminate) {
-            m_Clock->WaitUntil(m_Wake, generation, due);
-        }
-    }
-    m_Terminated = true;
-    m_Ended.Notify();
-    AppLog(ltDebug, "Execute (TCPClient)", "Terminated.");
+void TTCPClient::Pass() {
+    m_NextPassDue = TDateTime::max();
+    std::scoped_lock lock(m_PassMutex);
+    ConnectionPass();
+    m_NextPassDue = NextDueTime();
 }
 
-void TTCPClient::Pass() {
+void TTCPClient::PassFailed(const std::exception& _Error) {
+    AppLog(ltError, Sender(), std::string("#2# ") + _Error.what());
+    ResetSocket();
+}
+
+void TTCPClient::Sleep(std::uint64_t _Generation) {
+    m_Clock->WaitUntil(m_Signal, _Generation, m_NextPassDue);
+}
+
+void TTCPClient::AfterLastPass() {
+    m_Ended.Notify();
+    AppLog(ltDebug, Sender(), "Terminated.");
+}
+
+void TTCPClient::ConnectionPass() {
     if (!m_Opened) {
         return;
     }
@@ -551,7 +550,7 @@ bool TTCPClient::ReadFromCM(std::string& _Data, std::chrono::milliseconds _Timeo
     {
         std::unique_lock lock(m_CMReadCriticalSection);
         m_CMReadArrived.wait_for(lock, _Timeout, [this] {
-            return !m_CMReadBuffer.empty() || m_DoTerminate || !m_Opened || !IsConnected() ||
+            return !m_CMReadBuffer.empty() || StopRequested() || !m_Opened || !IsConnected() ||
                    (m_Connector && m_Connector->DoTerminate());
         });
         if (!m_CMReadBuffer.empty()) {
@@ -647,7 +646,7 @@ void TTCPClient::SocketConnected(std::uint64_t _Generation, const std::error_cod
     m_Socket->set_option(asio::ip::tcp::no_delay(true), ignored);
     m_ServerAnswered = false;
     StartReading(_Generation);
-    m_Wake.Notify(); // the loop logs in
+    m_Signal.Notify(); // the loop logs in
 }
 
 void TTCPClient::CloseSocket() {

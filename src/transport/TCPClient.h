@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/SecretStream.h"
 #include "common/WakeSignal.h"
+#include "common/WorkerThread.h"
 #include "connection/Connector.h"
 #include "transport/RelayReceiver.h"
 
@@ -30,7 +31,7 @@ enum TSocketState { ssClosed, ssConnecting, ssConnected };
 // keeps the session alive, wraps every outgoing line in a relay frame and queues the received texts per
 // stream. Its own thread runs the connection loop and the log-in; a second thread runs the socket (every
 // socket operation happens there) and receives.
-class TTCPClient {
+class TTCPClient : private TWorkerThread {
 public:
     static constexpr auto ConnectPeriod = std::chrono::seconds(5);
     static constexpr auto ConnectionTimeout = std::chrono::seconds(3);
@@ -87,8 +88,12 @@ public:
     static void SetTimeOutDivisor(int _Divisor);
 
 private:
-    void Execute();
-    void Pass();
+    // The pass under m_PassMutex; it also notes when the next one is due.
+    void Pass() override;
+    void PassFailed(const std::exception& _Error) override;
+    void Sleep(std::uint64_t _Generation) override;
+    void AfterLastPass() override;
+    void ConnectionPass();
     // When the connection loop has something to do at the latest, without a notification before.
     TDateTime NextDueTime();
     void CreateSocketOnce();
@@ -139,8 +144,6 @@ private:
     const std::shared_ptr<const TClock> m_Clock;
     const std::string m_ApplicationVersion;
 
-    std::atomic<bool> m_DoTerminate{false};
-    std::atomic<bool> m_Terminated{false};
     std::atomic<bool> m_Opened{false};
     std::atomic<bool> m_FullAuthetication{true};
     std::atomic<bool> m_IsAuthenticated{false};
@@ -184,8 +187,7 @@ private:
     TRelayReceiver m_Receiver;
     TSecretStream m_ReceivedSecrets; // the received bytes as logged: a read may end inside a secret field
 
-    TWakeSignal m_Wake;  // Open, stop requests and every change of the socket's state wake the loop
-    TWakeSignal m_Ended; // the connection loop has ended
+    TWakeSignal m_Ended;                        // the connection loop has ended
+    TDateTime m_NextPassDue = TDateTime::max(); // the loop's thread only
     std::thread m_SocketThread;
-    std::thread m_Thread;
 };

@@ -6,7 +6,7 @@
 #include "common/CommonMethods.h"
 #include "common/LanguageManager.h"
 #include "common/TextMessage.h"
-#include "connection/ConnectionManager.h"
+#include "connection/ConnectionControl.h"
 #include "ui/Branding.h"
 #include "ui/ConnectionIcon.h"
 #include "ui/ConnectionPage.h"
@@ -72,7 +72,7 @@ QWidget* EmptyPage(const char* _Name) {
 } // namespace
 
 TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Business,
-                     TConnectionManager& _Connection, const QString& _BrandingFile)
+                     TConnectionControl& _Connection, const QString& _BrandingFile)
     : m_Configuration(_Configuration), m_Business(_Business), m_Connection(_Connection),
       m_RecentRelays(_Configuration) {
     setObjectName("TFormMain");
@@ -253,6 +253,8 @@ void TFormMain::ConnectControls() {
 
 void TFormMain::FormCreate() {
     m_InitPhase = true;
+    // A file the program cannot read is kept aside before anything reads it or writes over it.
+    m_DamagedConfiguration = m_Configuration.SetDamagedFileAside();
     m_Configuration.CheckIniFile();
     m_CurrentOperation = otNone;
     m_LastConnected = false;
@@ -324,6 +326,10 @@ void TFormMain::DoAfterCreate() {
     if (m_SizeRestored) {
         // After the fitting that the language's texts asked for, which is queued already.
         QTimer::singleShot(0, this, [this] { m_SizeRestored = false; });
+    }
+    if (const std::optional<TTextMessage> damaged = std::exchange(m_DamagedConfiguration, std::nullopt)) {
+        ShowMyMessageDlg(QString::fromStdString(RenderMessage(*damaged)), QMessageBox::Warning,
+                         QMessageBox::Ok, {MainTexts::Constant("OK")}, Caption());
     }
 }
 
@@ -439,7 +445,7 @@ void TFormMain::SpeedButtonClick(QPushButton* _Button) {
 }
 
 void TFormMain::EnableDisableConnectionUI() {
-    TConnectionManager* manager = &m_Connection;
+    TConnectionControl* manager = &m_Connection;
     TConnectionPage& page = *PanModemSettings;
     const bool connected = manager->Connected();
     const bool connecting = manager->Connecting();
@@ -488,7 +494,7 @@ void TFormMain::SetConState() {
 }
 
 void TFormMain::rbUSBClick() {
-    TConnectionManager* manager = &m_Connection;
+    TConnectionControl* manager = &m_Connection;
     const bool usb = PanModemSettings->rbUSB->isChecked();
     // An attempt of the other way ends with the choice: the automatic connection's wait for a USB module
     // never holds the relay server's fields and buttons, nor a relay attempt the USB ones.
@@ -519,7 +525,7 @@ void TFormMain::cbAutoUSBClick() {
 }
 
 void TFormMain::AfterConnectingEnds(std::function<void()> _Then) {
-    TConnectionManager* manager = &m_Connection;
+    TConnectionControl* manager = &m_Connection;
     if (!manager->Connecting()) {
         _Then();
         return;

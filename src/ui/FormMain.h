@@ -2,6 +2,7 @@
 
 #include "app/RecentRelays.h"
 #include "business/BusinessRecords.h"
+#include "common/TextMessage.h"
 
 #include <QString>
 #include <QTimer>
@@ -18,7 +19,7 @@ class QShortcut;
 class QStackedWidget;
 class TBusinessManager;
 class TConfigurationFile;
-class TConnectionManager;
+class TConnectionControl;
 class TConnectionIcon;
 class TLanguageSelector;
 class TConnectionPage;
@@ -51,7 +52,7 @@ class TFormMain : public QWidget {
     Q_OBJECT
 
 public:
-    TConnectionManager& Connection() const { return m_Connection; }
+    TConnectionControl& Connection() const { return m_Connection; }
     static constexpr int StatusInterval = 100; // ms
     static constexpr int ProgressLinger = 700; // ms the progress dialog stays after an operation
 
@@ -59,7 +60,7 @@ public:
     // _BrandingFile: the branding bitmaps' file (TBranding).
     // The start-up sequence hands over the business and connection managers it owns.
     TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Business,
-              TConnectionManager& _Connection, const QString& _BrandingFile);
+              TConnectionControl& _Connection, const QString& _BrandingFile);
     ~TFormMain() override;
 
     // The windows created after this one (the start-up order), for the status timer and the handlers.
@@ -179,7 +180,7 @@ private:
 
     TConfigurationFile& m_Configuration;
     TBusinessManager& m_Business;
-    TConnectionManager& m_Connection;
+    TConnectionControl& m_Connection;
     TRecentRelays m_RecentRelays;
     TFormCon* m_FormCon = nullptr;
     TStateForm* m_StateForm = nullptr;
@@ -217,6 +218,8 @@ private:
     bool m_DemoMode = false;
     // The size came from the configuration: the start's own fitting leaves it alone.
     bool m_SizeRestored = false;
+    // What the start-up said of a configuration file it had to set aside, for the one message about it.
+    std::optional<TTextMessage> m_DamagedConfiguration;
     // The relay connection asked for last; remembered once it is up.
     std::optional<TRecentRelay> m_PendingRelay;
 };

@@ -3,7 +3,7 @@
 #include "business/BusinessManager.h"
 #include "common/Logger.h"
 #include "common/TextMessage.h"
-#include "connection/ConnectionManager.h"
+#include "connection/ConnectionControl.h"
 #include "ui/ConnectionPage.h"
 #include "ui/FormCon.h"
 #include "ui/FormMain.h"
@@ -47,7 +47,7 @@ QString OperationText(TOperationType _Operation) {
 } // namespace
 
 void TFormMain::tmrStatusTimer() {
-    TConnectionManager* manager = &m_Connection;
+    TConnectionControl* manager = &m_Connection;
     if (m_OnClose || !m_FormProgress) {
         return;
     }
@@ -219,7 +219,7 @@ void TFormMain::FollowEndedOperation() {
         }
     } else if (status == osFailed) {
         m_CurrentOperation = otNone;
-        const TConnectionManager* manager = &m_Connection;
+        const TConnectionControl* manager = &m_Connection;
         if (!manager->Connected()) {
             // The link went: the connection dialog tells it, the status line keeps the failure.
             m_FormProgress->hide();

@@ -5,7 +5,7 @@
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
 #include "common/TextMessage.h"
-#include "connection/ConnectionManager.h"
+#include "connection/ConnectionControl.h"
 #include "ui/DoubleClickButton.h"
 #include "ui/FocusFrame.h"
 #include "ui/LanguageController.h"
@@ -75,7 +75,8 @@ QString Constant(const std::string& _Name) {
 
 } // namespace
 
-TStateForm::TStateForm(QWidget* _Parent) : QDialog(_Parent) {
+TStateForm::TStateForm(TBusinessManager& _Business, const TConnectionControl& _Connection, QWidget* _Parent)
+    : QDialog(_Parent), m_Business(_Business), m_Connection(_Connection) {
     setObjectName("TStateForm");
     setWindowTitle("A modul állapota");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -258,20 +259,14 @@ void TStateForm::LanguageChanged() {
 
 // --- Polling ----------------------------------------------------------------------------------------
 
-TBusinessManager* TStateForm::Business() {
-    return dynamic_cast<TBusinessManager*>(g_BusinessManager.load());
-}
-
 void TStateForm::TimerStateTimer() {
-    if (TBusinessManager* business = Business()) {
-        TakeStatusRecord(*business);
-        TakeLogLine(*business);
-    }
+    TakeStatusRecord();
+    TakeLogLine();
 }
 
-void TStateForm::TakeStatusRecord(TBusinessManager& _Business) {
+void TStateForm::TakeStatusRecord() {
     std::string record;
-    if (!_Business.GetModuleStatus(record)) {
+    if (!m_Business.GetModuleStatus(record)) {
         return;
     }
     const auto split = TModuleStatus::Split(record);
@@ -296,9 +291,9 @@ void TStateForm::ShowValue(const std::string& _Key) {
     }
 }
 
-void TStateForm::TakeLogLine(TBusinessManager& _Business) {
+void TStateForm::TakeLogLine() {
     std::string line;
-    if (_Business.GetModuleLog(line)) {
+    if (m_Business.GetModuleLog(line)) {
         // The view keeps the last LogLineLimit lines: appending to a full one drops the first.
         MemoState->appendPlainText(QString::fromStdString(line));
     }
@@ -308,8 +303,7 @@ void TStateForm::TakeLogLine(TBusinessManager& _Business) {
 
 void TStateForm::showEvent(QShowEvent* _Event) {
     // Set only here: a connection that changes while the window is open leaves the button as it is.
-    const TConnectionManager* manager = g_ConnectionManager;
-    btnGetStatus->setEnabled(manager && manager->Connected() && manager->ConnectionMode() == cmTCP);
+    btnGetStatus->setEnabled(m_Connection.Connected() && m_Connection.ConnectionMode() == cmTCP);
     QDialog::showEvent(_Event);
 }
 
@@ -328,12 +322,8 @@ void TStateForm::FollowModule(bool _ModuleReady) {
 
 void TStateForm::btnGetStatusClick() {
     // The button is set when the window is shown; a request made without a link would wait for the next.
-    const TConnectionManager* manager = g_ConnectionManager;
-    if (!manager || !manager->Connected()) {
-        return;
-    }
-    if (TBusinessManager* business = Business()) {
-        business->GetStatus();
+    if (m_Connection.Connected()) {
+        m_Business.GetStatus();
     }
 }
 
@@ -364,11 +354,10 @@ void TStateForm::pnlSimIdentifierDblClick() {
 }
 
 void TStateForm::Image1DblClick() {
-    TBusinessManager* business = Business();
     // The clock is set as an operation of its own: one that is running is never replaced by it.
-    if (!business || !business->ModuleReady() || business->OperationStatus() == osInProgress) {
+    if (!m_Business.ModuleReady() || m_Business.OperationStatus() == osInProgress) {
         return;
     }
-    business->SetModuleClock(std::chrono::system_clock::now());
+    m_Business.SetModuleClock(std::chrono::system_clock::now());
     AppLog(ltEvent, "SyncDateTime", "SIMIID: " + pnlSimIdentifier->text().toStdString());
 }

@@ -14,16 +14,19 @@ class QTimer;
 class QToolButton;
 class TDoubleClickButton;
 class TBusinessManager;
+class TConnectionControl;
 
 // The module state window: the inputs, outputs, signal quality, firmware, SIM identifier and clock of
 // the module, and its log lines as they arrive. Created once, non-modal, lives as long as the program.
+// It reads the facade's status and log queues and asks the link's state; both outlive the window.
 class TStateForm : public QDialog {
     Q_OBJECT
 
 public:
     static constexpr int LogLineLimit = 100;
 
-    explicit TStateForm(QWidget* _Parent = nullptr);
+    TStateForm(TBusinessManager& _Business, const TConnectionControl& _Connection,
+               QWidget* _Parent = nullptr);
 
     // Writes the six state labels and their colours from the last known states.
     void SetStatusTexts();
@@ -51,17 +54,18 @@ private:
     static QString GetStatusText(bool _Active);
     // The translated text of the signal quality.
     QString SignalQualityText() const;
-    static TBusinessManager* Business();
 
     void TimerStateTimer();
-    void TakeStatusRecord(TBusinessManager& _Business);
+    void TakeStatusRecord();
     void ShowValue(const std::string& _Key);
-    void TakeLogLine(TBusinessManager& _Business);
+    void TakeLogLine();
     void btnGetStatusClick();
     void btnOpenLogDirectoryClick();
     void pnlSimIdentifierDblClick();
     void Image1DblClick();
 
+    TBusinessManager& m_Business;
+    const TConnectionControl& m_Connection;
     // The last state received; kept when the link goes.
     TModuleStatus m_Status;
 

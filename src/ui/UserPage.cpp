@@ -4,7 +4,7 @@
 #include "business/UserUploadCheck.h"
 #include "business/UsersFileLoad.h"
 #include "common/TextMessage.h"
-#include "connection/ConnectionManager.h"
+#include "connection/ConnectionControl.h"
 #include "ui/FileDialog.h"
 #include "ui/FilterBox.h"
 #include "ui/FormMain.h"
@@ -70,7 +70,7 @@ QString NameList(const std::vector<std::string>& _Names) {
     return text;
 }
 
-int ModuleCapacity(const TConnectionManager& _Connection) {
+int ModuleCapacity(const TConnectionControl& _Connection) {
     const int capacity = _Connection.MaxUserCount();
     return capacity > 0 ? capacity : DefaultCapacity;
 }

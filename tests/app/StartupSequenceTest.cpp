@@ -5,6 +5,7 @@
 #include "common/Logger.h"
 #include "common/QueueDispatcher.h"
 #include "connection/ConnectionManager.h"
+#include "support/PollMainThread.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -29,17 +30,19 @@ protected:
 
 TEST_F(StartupSequenceTest, RunsTheFrontEndBetweenStartAndShutdown) {
     TStartupSequence sequence("remoter", m_MainThread);
-    const int exitCode = sequence.Run([] {
+    const int exitCode = sequence.Run([&] {
         EXPECT_NE(g_Logger, nullptr);
         EXPECT_NE(g_LanguageManager, nullptr);
-        EXPECT_NE(g_ConnectionManager, nullptr);
+        EXPECT_TRUE(PollMainThread(
+            m_MainThread, [&] { return sequence.ConnectionManager().DataSlot() != nullptr; },
+            std::chrono::seconds(10)))
+            << "the connection manager runs";
         AppLog(ltInfo, "FrontEnd (Test)", "running");
         return 7;
     });
     EXPECT_EQ(exitCode, 7);
     EXPECT_EQ(g_Logger, nullptr);
     EXPECT_EQ(g_LanguageManager, nullptr);
-    EXPECT_EQ(g_ConnectionManager, nullptr);
     const std::string log = TodaysLog();
     EXPECT_NE(log.find("-------------------------------------- start ---"), std::string::npos);
     EXPECT_NE(log.find("DoBeforeDestroy (ConnectionManager)" + std::string(10, ' ') + " | Finalize ready"),

@@ -14,7 +14,7 @@ using namespace std::chrono;
 class BackupBeforeWriteTest : public TLinkFixture {
 protected:
     void SetUp() override {
-        m_Business_ = std::make_unique<TBusinessManager>(m_LogFolder.Folder());
+        m_Business_ = std::make_unique<TBusinessManager>(m_LogFolder.Folder(), Link());
         m_Business_->SetBackupBeforeWrite(true);
         m_BusinessLink = m_Business_.get();
         TModuleSimOptions module;

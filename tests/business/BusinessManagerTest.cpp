@@ -11,7 +11,7 @@ using namespace std::chrono;
 class BusinessManagerTest : public TLinkFixture {
 protected:
     void SetUp() override {
-        m_Manager_ = std::make_unique<TBusinessManager>(m_LogFolder.Folder());
+        m_Manager_ = std::make_unique<TBusinessManager>(m_LogFolder.Folder(), Link());
         m_BusinessLink = m_Manager_.get();
         StartLink(m_ModuleOptions);
         m_Manager_->Start();
@@ -20,7 +20,7 @@ protected:
         // only the requests of the test.
         ASSERT_TRUE(WaitFor([this] {
             const auto journal = m_Module->Journal();
-            return g_DataSlot.load()->TimeOfLastWrite() != TDataSlot::TTime() &&
+            return m_Manager->DataSlot()->TimeOfLastWrite() != TDataSlot::TTime() &&
                    std::any_of(journal.begin(), journal.end(), [](const auto& _Entry) {
                        return _Entry.Channel == TModuleSimulator::STATUS_CHANNEL;
                    });
@@ -285,7 +285,7 @@ TEST_F(BusinessManagerTest, ACancelledReadCallsNoCallback) {
     ASSERT_TRUE(WaitFor([&] { return !Commands().empty(); }));
     m_Manager_->Cancel();
     EXPECT_EQ(m_Manager_->OperationStatus(), osSuccess);
-    ASSERT_TRUE(WaitFor([] { return !g_DataSlot.load()->HasJob(); }));
+    ASSERT_TRUE(WaitFor([this] { return !m_Manager->DataSlot()->HasJob(); }));
     WaitFor([] { return false; }, milliseconds(200));
     EXPECT_EQ(m_Manager_->GetUserCount(), 0);
     EXPECT_FALSE(m_Manager_->CanWriteUsers());

@@ -13,7 +13,7 @@ using namespace std::chrono;
 class FacadeTest : public TLinkFixture {
 protected:
     void SetUp() override {
-        m_Facade = std::make_unique<TBusinessManager>(m_LogFolder.Folder());
+        m_Facade = std::make_unique<TBusinessManager>(m_LogFolder.Folder(), Link());
         m_BusinessLink = m_Facade.get();
         TModuleSimOptions module;
         module.HardwareDescription = "BRM1L*#5";

@@ -16,7 +16,7 @@ protected:
         m_English.SetLanguageId(1033);
         m_Texts = g_LanguageManager;
         g_LanguageManager = &m_English;
-        m_Manager_ = std::make_unique<TBusinessManager>(m_LogFolder.Folder());
+        m_Manager_ = std::make_unique<TBusinessManager>(m_LogFolder.Folder(), Link());
         m_BusinessLink = m_Manager_.get();
         StartLink();
         m_Manager_->Start();

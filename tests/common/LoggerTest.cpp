@@ -4,6 +4,7 @@
 #include "support/ManualClock.h"
 #include "support/TempFolder.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
@@ -253,7 +254,13 @@ TEST_P(LoggerModeTest, TheFolderAndTheFilesAreTheOwnersOnly) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-INSTANTIATE_TEST_SUITE_P(Umasks, LoggerModeTest, ::testing::Values(mode_t{0}, mode_t{022}, mode_t{0777}));
+INSTANTIATE_TEST_SUITE_P(Umasks, LoggerModeTest, ::testing::Values(mode_t{0}, mode_t{022}, mode_t{0777}),
+                         [](const ::testing::TestParamInfo<mode_t>& _Info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "Umask%03o",
+                                           static_cast<unsigned>(_Info.param));
+                             return std::string(name);
+                         });
 
 TEST_F(LoggerTest, AtStartDeletesItsOwnFilesOlderThanThirtyDays) {
     std::filesystem::create_directories(LogFolder());

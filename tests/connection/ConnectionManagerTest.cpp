@@ -116,16 +116,14 @@ TEST(ConnectionManagerStartTest, AModeAskedForBeforeTheThreadRunsIsKept) {
     g_MainThread = &mainThread;
     {
         TConnectionManager manager(CreateConnector);
-        g_ConnectionManager = &manager;
         manager.SetConnectionMode(cmTCP);
         manager.Start();
         EXPECT_TRUE(PollMainThread(
-            mainThread, [&] { return !manager.Refoctoring() && manager.Connector() && g_DataSlot.load(); },
+            mainThread, [&] { return !manager.Refoctoring() && manager.Connector() && manager.DataSlot(); },
             std::chrono::seconds(10)));
         EXPECT_EQ(manager.ConnectionMode(), cmTCP);
         EXPECT_EQ(manager.Connector()->ClassName(), "TTCPConnector");
         manager.DoBeforeDestroy();
-        g_ConnectionManager = nullptr;
     }
     g_MainThread = nullptr;
 }

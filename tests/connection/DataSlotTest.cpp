@@ -103,10 +103,10 @@ TEST_F(DataSlotTest, CancelEndsAWaitWithinAPassAndCallsNoCallback) {
     std::atomic<bool> called{false};
     job.CallbackProcedure = [&](const std::string&) { called = true; };
     job.CallbackProcedureCaseOfFailure = [&](const std::string&) { called = true; };
-    ASSERT_TRUE(g_DataSlot.load()->CreateJob(job));
+    ASSERT_TRUE(m_Manager->DataSlot()->CreateJob(job));
     ASSERT_TRUE(WaitFor([&] { return !Commands().empty(); }));
-    g_DataSlot.load()->SetCancel(true);
-    ASSERT_TRUE(WaitFor([&] { return !g_DataSlot.load()->HasJob() && !g_DataSlot.load()->Cancel(); },
+    m_Manager->DataSlot()->SetCancel(true);
+    ASSERT_TRUE(WaitFor([&] { return !m_Manager->DataSlot()->HasJob() && !m_Manager->DataSlot()->Cancel(); },
                         std::chrono::milliseconds(2000)));
     WaitFor([&] { return called.load(); }, std::chrono::milliseconds(200));
     EXPECT_FALSE(called);
@@ -124,7 +124,7 @@ TEST_F(DataSlotTest, AForcedCallbackRunsForAFailedQueuedJob) {
 
 TEST_F(DataSlotTest, CreateJobRefusesWhileAJobIsHeldAndRefusesRecordCounts) {
     m_Module->SetFaultsFromNow({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, {});
-    TDataSlot* slot = g_DataSlot;
+    TDataSlot* slot = m_Manager->DataSlot();
     ASSERT_TRUE(slot->CreateJob(Job(jtRead, "GATE:CMOD.MOD?")));
     EXPECT_FALSE(slot->CreateJob(Job(jtWrite, "GATE:CMOD.MOD=2")));
     slot->SetCancel(true);
@@ -138,14 +138,14 @@ TEST_F(DataSlotTest, ADirectJobPausesTheQueuedOneWhichAsksAgain) {
     m_Module->SetFaultsFromNow({1}, {}, {}); // the queued job's first line goes unanswered
     TJob queued = Job(jtRead, "GATE:CMOD.MOD?");
     queued.CallbackProcedure = KeepResult();
-    ASSERT_TRUE(g_DataSlot.load()->CreateJob(queued));
+    ASSERT_TRUE(m_Manager->DataSlot()->CreateJob(queued));
     ASSERT_TRUE(WaitFor([&] { return Commands().size() == 1; }));
     std::string direct;
     std::thread manager([&] {
         TJob job = Job(jtRead, "ID:UID?");
         job.CallbackProcedure = [&](const std::string& _Result) { direct = _Result; };
-        g_DataSlot.load()->ExecuteJob(job, true);
-        g_DataSlot.load()->SetWaitingRequest(false);
+        m_Manager->DataSlot()->ExecuteJob(job, true);
+        m_Manager->DataSlot()->SetWaitingRequest(false);
     });
     ASSERT_TRUE(WaitFor([&] { return !direct.empty(); }));
     manager.join();
@@ -380,7 +380,7 @@ TEST_P(DataSlotAbandonTest, AnAbandonedDirectJobEndsAtOnceWithoutRetries) {
     const TAbandonCase& c = GetParam();
     TDataSlot::SetTimeOutDivisor(1); // one unanswered try costs the full 5 s
     m_Module->SetFaultsFromNow({1, 2, 3, 4, 5}, {}, {});
-    TDataSlot* slot = g_DataSlot;
+    TDataSlot* slot = m_Manager->DataSlot();
     std::atomic<bool> abandoned{c.AbandonedBeforeItStarts};
     std::atomic<bool> over{false};
     std::atomic<int> callbacks{0};
@@ -471,7 +471,7 @@ TEST_F(DataSlotRefusedWriteTest, ARequestTheDeviceRefusesFailsAtOnce) {
     std::atomic<int> ran{crNone};
     job.CallbackProcedure = [&](const std::string&) { ran = crSuccess; };
     job.CallbackProcedureCaseOfFailure = [&](const std::string&) { ran = crFailure; };
-    ASSERT_TRUE(g_DataSlot.load()->CreateJob(job));
+    ASSERT_TRUE(m_Manager->DataSlot()->CreateJob(job));
     EXPECT_TRUE(WaitFor([&] { return ran != crNone; }, std::chrono::seconds(4)))
         << "ended before the time-out";
     EXPECT_EQ(ran, crFailure);
@@ -517,7 +517,7 @@ protected:
 TEST_F(DataSlotErrorTest, AnErrorInAQueuedJobFailsItAndTheSlotGoesOn) {
     m_Failing.Fail = true;
     EXPECT_EQ(RunQueuedJob(Job(jtRead, "GATE:CMOD.MOD?")), crFailure);
-    EXPECT_FALSE(g_DataSlot.load()->HasJob());
+    EXPECT_FALSE(m_Manager->DataSlot()->HasJob());
     EXPECT_EQ(m_Business.Messages(), std::vector<std::string>{"2:ReadFailure"});
     m_Failing.Fail = false;
     EXPECT_EQ(RunQueuedJob(Job(jtRead, "GATE:CMOD.MOD?")), crSuccess);
@@ -526,7 +526,7 @@ TEST_F(DataSlotErrorTest, AnErrorInAQueuedJobFailsItAndTheSlotGoesOn) {
 
 TEST_F(DataSlotErrorTest, AnErrorInADirectJobStaysOnItsThreadAndEndsIt) {
     m_Failing.Fail = true;
-    TDataSlot* slot = g_DataSlot;
+    TDataSlot* slot = m_Manager->DataSlot();
     std::atomic<bool> failed{false};
     TJob job = Job(jtRead, "GATE:CMOD.MOD?");
     job.CallbackProcedureCaseOfFailure = [&](const std::string&) { failed = true; };
@@ -566,7 +566,7 @@ public:
             return false;
         }
         static constexpr std::string_view Answer = "GATE:CMOD.MOD=1\r\nOK\r\n";
-        if (TDataSlot* slot = g_DataSlot) {
+        if (TDataSlot* slot = m_Slot) {
             slot->DeliverToChannel(
                 Identifier(), _Index,
                 std::span(reinterpret_cast<const std::uint8_t*>(Answer.data()), Answer.size()));
@@ -574,8 +574,11 @@ public:
         return true;
     }
     int Writes() const { return m_Writes; }
+    // The slot the answers go to, straight from Write.
+    void AnswerTo(TDataSlot* _Slot) { m_Slot = _Slot; }
 
 private:
+    std::atomic<TDataSlot*> m_Slot{nullptr};
     std::atomic<int> m_Refusals;
     std::atomic<int> m_Writes{0};
 };
@@ -593,19 +596,18 @@ class DataSlotRetryTest : public ::testing::TestWithParam<TRefusedWriteCase> {
 protected:
     void SetUp() override {
         g_MainThread = &m_MainThread;
-        g_BusinessManager = &m_Business;
         m_Connector = std::make_shared<TRefusingConnector>(GetParam().Refusals);
         m_Manager = std::make_unique<TConnectionManager>([this](TConnectionMode) { return m_Connector; });
-        g_ConnectionManager = m_Manager.get();
+        m_Manager->SetBusinessLink(&m_Business);
         m_Manager->Start();
-        ASSERT_TRUE(
-            WaitFor([this] { return g_DataSlot && m_Manager->Connector(); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(WaitFor([this] { return m_Manager->DataSlot() && m_Manager->Connector(); },
+                            std::chrono::seconds(10)));
+        m_Connector->AnswerTo(m_Manager->DataSlot());
     }
     void TearDown() override {
+        m_Connector->AnswerTo(nullptr);
         m_Manager->DoBeforeDestroy();
-        g_ConnectionManager = nullptr;
         m_Manager.reset();
-        g_BusinessManager = nullptr;
         g_MainThread = nullptr;
     }
     bool WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout) {
@@ -627,7 +629,7 @@ TEST_P(DataSlotRetryTest, ARefusedMessageIsTriedAgainAtOnceUpToTheJobsLimit) {
     std::atomic<int> ran{crNone};
     job.CallbackProcedure = [&](const std::string&) { ran = crSuccess; };
     job.CallbackProcedureCaseOfFailure = [&](const std::string&) { ran = crFailure; };
-    ASSERT_TRUE(g_DataSlot.load()->CreateJob(job));
+    ASSERT_TRUE(m_Manager->DataSlot()->CreateJob(job));
     EXPECT_TRUE(WaitFor([&] { return ran != crNone; }, std::chrono::seconds(4)))
         << "ended before the time-out";
     EXPECT_EQ(ran, c.Outcome);

@@ -1,16 +1,6 @@
-#include "app/ConnectorFactory.h"
-#include "common/Logger.h"
 #include "common/MD5.h"
-#include "common/QueueDispatcher.h"
-#include "connection/ConnectionManager.h"
 #include "connection/DataSlot.h"
-#include "sim/ModuleSimulator.h"
-#include "sim/RelayServerSimulator.h"
-#include "support/FakeBusiness.h"
-#include "support/ManualClock.h"
-#include "support/PollMainThread.h"
-#include "support/TempFolder.h"
-#include "transport/TCPConnector.h"
+#include "support/LinkFixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -19,60 +9,24 @@ namespace {
 
 // The whole program path of a module behind the relay server: connection manager, TCP connector and
 // relay client, against the relay simulator on loopback.
-class RelayLinkTest : public ::testing::Test {
+class RelayLinkTest : public TLinkFixture {
 protected:
     void SetUp() override { TDataSlot::SetTimeOutDivisor(50); }
     void TearDown() override {
-        Stop();
+        StopLink();
         TDataSlot::SetTimeOutDivisor(1);
     }
 
     void Start(TRelaySimOptions _Relay = {}) {
-        m_Logger = std::make_unique<TLogger>(m_LogFolder.Folder(), "remoter", "");
-        g_Logger = m_Logger.get();
+        CaptureLog();
         TModuleSimOptions module;
         module.HardwareDescription = "BRM1L*#5";
         module.SeedUsers = 7;
-        m_Module = std::make_unique<TModuleSimulator>(module);
-        m_Relay = std::make_unique<TRelayServerSimulator>(0, _Relay);
-        m_Relay->AddModule(module, *m_Module);
-        g_MainThread = &m_MainThread;
-        g_BusinessManager = &m_Business;
-        if (m_Clock) {
-            m_Manager = std::make_unique<TConnectionManager>(
-                [clock = m_Clock](TConnectionMode) { return std::make_shared<TTCPConnector>(clock); }, false,
-                m_Clock);
-        } else {
-            m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
-        }
-        g_ConnectionManager = m_Manager.get();
-        m_Manager->Start();
-        ASSERT_TRUE(WaitFor([] { return g_DataSlot.load() != nullptr; }));
-        m_Manager->SetConnectionMode(cmTCP);
-        ASSERT_TRUE(WaitFor([this] {
-            return !m_Manager->Refoctoring() && m_Manager->Connector() &&
-                   m_Manager->Connector()->ClassName() == "TTCPConnector";
-        }));
+        StartRelayLink(module, _Relay, m_Clock);
     }
     void Connect(const std::string& _Password, std::uint16_t _Port = 0,
-                 const std::string& _SimIdentifier = "89360000000000000001") {
-        TConnectorConfig config;
-        config.ServerAddress = "127.0.0.1";
-        config.ServerPort = _Port ? _Port : m_Relay->Port();
-        config.UserName = "REMOTER";
-        config.Password = _Password;
-        config.SimIdentifier = _SimIdentifier;
-        m_Manager->Connect(config);
-    }
-    bool Connected() {
-        return WaitFor([this] {
-            return m_Manager->Connected() && !m_Manager->Connecting() &&
-                   m_Manager->IsIdentifiedModuleType() == miYes && !g_DataSlot.load()->WaitingRequest();
-        });
-    }
-    bool WaitFor(const std::function<bool()>& _Done,
-                 std::chrono::milliseconds _Timeout = std::chrono::seconds(20)) {
-        return PollMainThread(m_MainThread, _Done, _Timeout);
+                 const std::string& _SimIdentifier = "") {
+        ConnectOverRelay(_Password, _Port, _SimIdentifier);
     }
     // Every event meant for the screen while _Period passes.
     std::vector<std::string> ScreenEvents(std::chrono::milliseconds _Period) {
@@ -88,15 +42,6 @@ protected:
             _Period);
         return events;
     }
-    std::vector<std::string> CommandLines() const {
-        std::vector<std::string> lines;
-        for (const auto& entry : m_Module->Journal()) {
-            if (entry.Channel == TModuleSimulator::COMMAND_CHANNEL) {
-                lines.push_back(entry.Bytes);
-            }
-        }
-        return lines;
-    }
     std::string RunSelect() {
         std::string rows;
         std::atomic<int> outcome{0};
@@ -109,48 +54,23 @@ protected:
             outcome = 1;
         };
         select.CallbackProcedureCaseOfFailure = [&](const std::string&) { outcome = -1; };
-        EXPECT_TRUE(g_DataSlot.load()->CreateJob(select));
+        EXPECT_TRUE(m_Manager->DataSlot()->CreateJob(select));
         EXPECT_TRUE(WaitFor([&] { return outcome != 0; }, std::chrono::seconds(60)));
         return outcome == 1 ? rows : "failed";
     }
-    void Stop() {
-        if (m_Manager) {
-            m_Manager->DoBeforeDestroy();
-            g_ConnectionManager = nullptr;
-            m_Manager.reset();
-        }
-        m_Relay.reset();
-        m_Module.reset();
-        g_BusinessManager = nullptr;
-        g_MainThread = nullptr;
-        g_Logger = nullptr;
-        m_Logger.reset();
-    }
-    std::string LogText() {
-        const std::string file = m_Logger ? m_Logger->CurrentFileName() : "";
-        Stop();
-        return ReadWholeFile(file);
-    }
 
-    TTempFolder m_LogFolder;
-    std::unique_ptr<TLogger> m_Logger;
-    TQueueDispatcher m_MainThread;
-    TFakeBusiness m_Business;
-    std::unique_ptr<TModuleSimulator> m_Module;
-    std::unique_ptr<TRelayServerSimulator> m_Relay;
     std::shared_ptr<TManualClock> m_Clock; // when set, the manager's and the connector's clock
-    std::unique_ptr<TConnectionManager> m_Manager;
 };
 
 TEST_F(RelayLinkTest, ConnectsIdentifiesAndPagesThreeRowsAtATime) {
     Start();
     Connect("1234");
-    ASSERT_TRUE(Connected());
+    ASSERT_TRUE(WaitForModule());
     EXPECT_EQ(m_Manager->Connector()->UserAccessLevel(), ualSuperAdmin);
     m_Module->ClearJournal();
     const std::string rows = RunSelect();
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\r'), 8) << "REMOTER and seven users";
-    const auto lines = CommandLines();
+    const auto lines = Commands();
     ASSERT_EQ(lines.size(), 4u) << "the count and three pages of three";
     EXPECT_EQ(lines[1], "USER::::[+0,3]::{<__INDEXL()?><()?>}\r\n");
     m_Manager->Disconnect();
@@ -191,7 +111,7 @@ TEST_F(RelayLinkTest, PasswordsAlikeInTheirFirstEightCharactersLogInAlike) {
     Start();
     ASSERT_EQ(HashPassword("REMOTER:12345678X", true), HashPassword("remoter:12345678y", true));
     Connect("1234");
-    ASSERT_TRUE(Connected());
+    ASSERT_TRUE(WaitForModule());
     // The module's password becomes 12345678X; a password that agrees in its first eight characters,
     // letters in any case, opens it as well.
     std::atomic<bool> changed{false};
@@ -200,18 +120,18 @@ TEST_F(RelayLinkTest, PasswordsAlikeInTheirFirstEightCharactersLogInAlike) {
     change.Todo = "REMOTER\r1234\r12345678X";
     change.Recursion = 2;
     change.CallbackProcedure = [&](const std::string&) { changed = true; };
-    ASSERT_TRUE(g_DataSlot.load()->CreateJob(change));
+    ASSERT_TRUE(m_Manager->DataSlot()->CreateJob(change));
     ASSERT_TRUE(WaitFor([&] { return changed.load(); }));
     m_Manager->Disconnect();
     ASSERT_TRUE(WaitFor([&] { return !m_Manager->Connected() && !m_Manager->Disconnecting(); }));
     Connect("12345678y-and-more");
-    ASSERT_TRUE(Connected());
+    ASSERT_TRUE(WaitForModule());
 }
 
 TEST_F(RelayLinkTest, ALinkDroppedDuringASelectFailsTheJobAndIsMadeAgain) {
     Start();
     Connect("1234");
-    ASSERT_TRUE(Connected());
+    ASSERT_TRUE(WaitForModule());
     const auto before = m_Business.Uids().size();
     m_Module->SetFaultsFromNow({}, {}, {2}); // the link to the module drops after the first page
     EXPECT_EQ(RunSelect(), "failed");
@@ -224,7 +144,7 @@ TEST_F(RelayLinkTest, AServerThatWasGoneForAWhileIsReachedAgain) {
     m_Clock = std::make_shared<TManualClock>(std::chrono::system_clock::now());
     Start();
     Connect("1234");
-    ASSERT_TRUE(Connected());
+    ASSERT_TRUE(WaitForModule());
     const std::uint16_t port = m_Relay->Port();
     const auto identified = m_Business.Uids().size();
     m_Relay.reset(); // the server goes away; the client's own reconnection fails

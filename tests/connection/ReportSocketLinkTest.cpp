@@ -34,17 +34,16 @@ TEST(ReportSocketLinkTest, PagesThroughAThousandUsersAndComesBackAfterAnInjected
     TQueueDispatcher mainThread;
     TFakeBusiness business;
     g_MainThread = &mainThread;
-    g_BusinessManager = &business;
     SetHIDBackend(std::make_shared<TReportSocketBackend>(server.Path().string()));
     TConnectionManager manager(CreateConnector);
-    g_ConnectionManager = &manager;
+    manager.SetBusinessLink(&business);
     manager.Start();
     ASSERT_TRUE(PollMainThread(
-        mainThread, [] { return g_DataSlot.load() != nullptr; }, std::chrono::seconds(10)));
+        mainThread, [&] { return manager.DataSlot() != nullptr; }, std::chrono::seconds(10)));
     manager.Connect();
     const auto connected = [&] {
         return manager.Connected() && !manager.Connecting() && manager.IsIdentifiedModuleType() == miYes &&
-               !g_DataSlot.load()->WaitingRequest();
+               !manager.DataSlot()->WaitingRequest();
     };
     ASSERT_TRUE(PollMainThread(mainThread, connected, std::chrono::seconds(20)));
 
@@ -58,7 +57,7 @@ TEST(ReportSocketLinkTest, PagesThroughAThousandUsersAndComesBackAfterAnInjected
         rows = _Result;
         done = true;
     };
-    ASSERT_TRUE(g_DataSlot.load()->CreateJob(select));
+    ASSERT_TRUE(manager.DataSlot()->CreateJob(select));
     ASSERT_TRUE(PollMainThread(
         mainThread, [&] { return done.load(); }, std::chrono::seconds(60)));
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\r'), 1000)
@@ -74,7 +73,7 @@ TEST(ReportSocketLinkTest, PagesThroughAThousandUsersAndComesBackAfterAnInjected
     query.CallbackProcedureCaseOfFailure = [&](const std::string&) {
         done = true;
     }; // the drop may come first
-    ASSERT_TRUE(g_DataSlot.load()->CreateJob(query));
+    ASSERT_TRUE(manager.DataSlot()->CreateJob(query));
     ASSERT_TRUE(PollMainThread(
         mainThread, [&] { return done.load(); }, std::chrono::seconds(20)));
     ASSERT_TRUE(PollMainThread(
@@ -82,11 +81,9 @@ TEST(ReportSocketLinkTest, PagesThroughAThousandUsersAndComesBackAfterAnInjected
         << "the link drops after the answer, the module is found and identified again";
 
     manager.DoBeforeDestroy();
-    g_ConnectionManager = nullptr;
     SetHIDBackend(nullptr);
     server.Stop();
     device.Close();
-    g_BusinessManager = nullptr;
     g_MainThread = nullptr;
 }
 

@@ -3,23 +3,11 @@
 // the in-process simulators. Each case checks that the failure is reported with its key, that the link
 // comes back by itself, that nothing the user has is lost and that the operation, run again, completes
 // without doing anything twice.
-#include "app/ConnectorFactory.h"
 #include "business/BusinessManager.h"
 #include "common/MD5.h"
-#include "common/QueueDispatcher.h"
-#include "connection/ConnectionManager.h"
 #include "connection/DataSlot.h"
-#include "sim/ModuleSimulator.h"
-#include "sim/RelayServerSimulator.h"
-#include "sim/SimulatedHIDEndpoint.h"
-#include "sim/SimulatedHidDevice.h"
 #include "support/CaseName.h"
-#include "support/ManualClock.h"
-#include "support/PollMainThread.h"
-#include "support/TempFolder.h"
-#include "transport/HIDBackend.h"
-#include "transport/SimulatedHIDBackend.h"
-#include "transport/TCPConnector.h"
+#include "support/LinkFixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -64,7 +52,7 @@ std::string FirmwareImage() {
     return image;
 }
 
-class FaultMatrixTest : public ::testing::TestWithParam<TFaultCase> {
+class FaultMatrixTest : public TLinkFixture, public ::testing::WithParamInterface<TFaultCase> {
 protected:
     void SetUp() override { TDataSlot::SetTimeOutDivisor(50); }
     void TearDown() override {
@@ -77,51 +65,30 @@ protected:
     void StartStack() {
         TModuleSimOptions module;
         module.SeedUsers = 10;
-        TLinkSimOptions link;
-        link.ReplugDelay = 100ms;
-        link.Garbage = link.RandomSplit = GetParam().Fault == fkGarbage;
-        g_MainThread = &m_MainThread;
-        m_Business = std::make_unique<TBusinessManager>(m_Folder.Folder());
-        g_BusinessManager = m_Business.get();
-        m_Module = std::make_unique<TModuleSimulator>(module);
-        if (OverRelay()) {
-            m_Relay = std::make_unique<TRelayServerSimulator>(0);
-            m_Relay->AddModule(module, *m_Module);
-        } else {
-            m_Device = std::make_unique<TSimulatedHIDDevice>(*m_Module, link);
-            m_Endpoint = std::make_unique<TSimulatedHIDEndpoint>(*m_Device);
-            SetHIDBackend(std::make_shared<TSimulatedHIDBackend>(*m_Endpoint));
-        }
         if (OverRelay()) {
             // The relay client's periods of connecting run on a clock that the waits for the link move.
             m_Clock = std::make_shared<TManualClock>(std::chrono::system_clock::now());
-            m_Manager = std::make_unique<TConnectionManager>(
-                [clock = m_Clock](TConnectionMode) { return std::make_shared<TTCPConnector>(clock); }, false,
-                m_Clock);
-        } else {
-            m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
         }
-        g_ConnectionManager = m_Manager.get();
-        m_Manager->Start();
-        m_Business->Start();
-        ASSERT_TRUE(WaitFor([this] { return g_DataSlot && m_Manager->Connector(); }));
+        m_BusinessManager = std::make_unique<TBusinessManager>(m_Folder.Folder(), Link(m_Clock));
+        m_BusinessLink = m_BusinessManager.get();
         if (OverRelay()) {
-            m_Manager->SetConnectionMode(cmTCP);
-            ASSERT_TRUE(WaitFor([this] {
-                return !m_Manager->Refoctoring() && m_Manager->Connector() &&
-                       m_Manager->Connector()->ClassName() == "TTCPConnector";
-            }));
-            TConnectorConfig config;
-            config.ServerAddress = "127.0.0.1";
-            config.ServerPort = m_Relay->Port();
-            config.UserName = "REMOTER";
-            config.Password = OldPassword;
-            config.SimIdentifier = module.SimIdentifier;
-            m_Manager->Connect(config);
+            StartRelayLink(module, {}, m_Clock);
+        } else {
+            TLinkSimOptions link;
+            link.ReplugDelay = 100ms;
+            link.Garbage = link.RandomSplit = GetParam().Fault == fkGarbage;
+            StartLink(module, link);
+        }
+        if (HasFatalFailure()) {
+            return;
+        }
+        m_BusinessManager->Start();
+        if (OverRelay()) {
+            ConnectOverRelay(OldPassword);
         } else {
             m_Manager->Connect();
         }
-        ASSERT_TRUE(WaitFor([this] { return m_Business->ModuleReady(); }));
+        ASSERT_TRUE(WaitFor([this] { return m_BusinessManager->ModuleReady(); }));
         // Over USB the keep-alive request goes out once the connect sequence is over; the requests of
         // the case are counted after it.
         if (!OverRelay()) {
@@ -130,89 +97,64 @@ protected:
         WaitFor([] { return false; }, 50ms);
     }
     void StopStack() {
-        if (m_Business) {
-            m_Business->Stop();
+        if (m_BusinessManager) {
+            m_BusinessManager->Stop();
         }
-        if (m_Manager) {
-            m_Manager->DoBeforeDestroy();
-            g_ConnectionManager = nullptr;
-            m_Manager.reset();
-        }
-        SetHIDBackend(nullptr);
-        if (m_Device) {
-            m_Device->Close();
-        }
-        m_Endpoint.reset();
-        m_Device.reset();
-        m_Relay.reset();
-        m_Module.reset();
-        m_Business.reset();
-        g_BusinessManager = nullptr;
-        g_MainThread = nullptr;
+        StopLink();
+        m_BusinessManager.reset();
     }
 
-    bool WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout = 20s) {
-        return PollMainThread(m_MainThread, _Done, _Timeout);
-    }
     bool HasRequest(std::uint16_t _Channel, const std::string& _Bytes) const {
         const auto journal = m_Module->Journal();
         return std::any_of(journal.begin(), journal.end(), [&](const auto& _Entry) {
             return _Entry.Channel == _Channel && (_Bytes.empty() || _Entry.Bytes == _Bytes);
         });
     }
-    std::vector<std::string> Commands() const {
-        std::vector<std::string> commands;
-        for (const auto& entry : m_Module->Journal()) {
-            if (entry.Channel == TModuleSimulator::COMMAND_CHANNEL) {
-                commands.push_back(entry.Bytes);
-            }
-        }
-        return commands;
-    }
 
     // What the user has before the operation: settings read and edited, users read and edited, both
     // saved to files.
     void PrepareUserData() {
         ASSERT_TRUE(m_Module->SetProperty("GATE:CMOD.Y", "45"));
-        ASSERT_TRUE(RunOperation([this] { m_Business->Read(dtProperties); }));
-        ASSERT_TRUE(RunOperation([this] { m_Business->Read(dtUsers); }));
-        ASSERT_TRUE(m_Business->SetProperty("GATE:CMOD.Y", "50"));
-        ASSERT_TRUE(m_Business->SetProperty("GATE:CMOD.X", "7"));
-        ASSERT_TRUE(m_Business->SetProperty("SHEMA.BEGIN", "06"));
-        const auto names = m_Business->GetUserNames();
+        ASSERT_TRUE(RunOperation([this] { m_BusinessManager->Read(dtProperties); }));
+        ASSERT_TRUE(RunOperation([this] { m_BusinessManager->Read(dtUsers); }));
+        ASSERT_TRUE(m_BusinessManager->SetProperty("GATE:CMOD.Y", "50"));
+        ASSERT_TRUE(m_BusinessManager->SetProperty("GATE:CMOD.X", "7"));
+        ASSERT_TRUE(m_BusinessManager->SetProperty("SHEMA.BEGIN", "06"));
+        const auto names = m_BusinessManager->GetUserNames();
         ASSERT_GE(names.size(), 3u);
         m_Deleted = names[0];
         m_Changed = names[1];
-        ASSERT_TRUE(m_Business->DeleteUser(m_Deleted));
-        ASSERT_TRUE(m_Business->AddOrModifyUser(m_Changed, m_Changed, "+36309999999", true, true, "A+B", ""));
+        ASSERT_TRUE(m_BusinessManager->DeleteUser(m_Deleted));
+        ASSERT_TRUE(
+            m_BusinessManager->AddOrModifyUser(m_Changed, m_Changed, "+36309999999", true, true, "A+B", ""));
         for (const char* name : {"Uj Anna", "Uj Bela", "Uj Cecil"}) {
-            ASSERT_TRUE(m_Business->AddOrModifyUser("", name, "+3620123456", false, true, "A", ""));
+            ASSERT_TRUE(m_BusinessManager->AddOrModifyUser("", name, "+3620123456", false, true, "A", ""));
         }
-        m_Pending = m_Business->PendingUserChanges();
-        ASSERT_TRUE(m_Business->Save(dtProperties, m_SettingsFile.string()).Success);
-        ASSERT_TRUE(m_Business->Save(dtUsers, m_UsersFile.string()).Success);
+        m_Pending = m_BusinessManager->PendingUserChanges();
+        ASSERT_TRUE(m_BusinessManager->Save(dtProperties, m_SettingsFile.string()).Success);
+        ASSERT_TRUE(m_BusinessManager->Save(dtUsers, m_UsersFile.string()).Success);
         m_SettingsText = ReadWholeFile(m_SettingsFile);
         m_UsersText = ReadWholeFile(m_UsersFile);
         m_Module->ClearJournal();
     }
     bool RunOperation(const std::function<void()>& _Start) {
         _Start();
-        return WaitFor([this] { return m_Business->OperationStatus() != osInProgress; }) &&
-               m_Business->OperationStatus() == osSuccess;
+        return WaitFor([this] { return m_BusinessManager->OperationStatus() != osInProgress; }) &&
+               m_BusinessManager->OperationStatus() == osSuccess;
     }
 
     void StartOperation() {
         switch (GetParam().Operation) {
         case opRead:
-            return m_Business->Read(dtProperties);
+            return m_BusinessManager->Read(dtProperties);
         case opWrite:
-            return m_Business->Write(dtProperties);
+            return m_BusinessManager->Write(dtProperties);
         case opSelect:
-            return m_Business->Read(dtUsers);
+            return m_BusinessManager->Read(dtUsers);
         case opBatch:
-            return m_Business->Write(dtUsers);
+            return m_BusinessManager->Write(dtUsers);
         case opPassword:
-            return m_Business->ChangeCurrentPassword("REMOTER", OldPassword, NewPassword);
+            return m_BusinessManager->ChangeCurrentPassword("REMOTER", OldPassword, NewPassword);
         case opFirmware:
             return StartFirmwareUpload();
         }
@@ -224,17 +166,17 @@ protected:
         job.JobType = jtFirmwareUpload;
         job.Todo = FirmwareImage();
         job.Recursion = 2;
-        m_Business->TakeMessage();
-        ASSERT_TRUE(g_DataSlot.load()->CreateJob(job));
+        m_BusinessManager->TakeMessage();
+        ASSERT_TRUE(m_Manager->DataSlot()->CreateJob(job));
     }
     // Waits until the operation is over; its failure key, empty after a success.
     std::string FinishOperation() {
         if (GetParam().Operation == opFirmware) {
-            EXPECT_TRUE(WaitFor([] { return !g_DataSlot.load()->HasJob(); }));
-            return m_Business->TakeMessage().Text;
+            EXPECT_TRUE(WaitFor([this] { return !m_Manager->DataSlot()->HasJob(); }));
+            return m_BusinessManager->TakeMessage().Text;
         }
-        EXPECT_TRUE(WaitFor([this] { return m_Business->OperationStatus() != osInProgress; }));
-        const TOperationOutcome outcome = m_Business->LastOutcome();
+        EXPECT_TRUE(WaitFor([this] { return m_BusinessManager->OperationStatus() != osInProgress; }));
+        const TOperationOutcome outcome = m_BusinessManager->LastOutcome();
         EXPECT_EQ(outcome.Status == osSuccess, outcome.FailureKey.empty()) << outcome.FailureKey;
         return outcome.FailureKey;
     }
@@ -266,15 +208,16 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return m_Module->Journal().size() >= heard; }));
         WaitFor([] { return false; }, 300ms);
         if (GetParam().Operation == opFirmware) {
-            EXPECT_TRUE(g_DataSlot.load()->HasJob()) << "unanswered requests are no success";
-            g_DataSlot.load()->SetCancel(true);
+            EXPECT_TRUE(m_Manager->DataSlot()->HasJob()) << "unanswered requests are no success";
+            m_Manager->DataSlot()->SetCancel(true);
         } else {
-            EXPECT_EQ(m_Business->OperationStatus(), osInProgress) << "unanswered requests are no success";
-            m_Business->Cancel();
+            EXPECT_EQ(m_BusinessManager->OperationStatus(), osInProgress)
+                << "unanswered requests are no success";
+            m_BusinessManager->Cancel();
         }
         // A half-done password change puts the old row back even after a cancel, once the module answers.
         m_Module->SetFaultsFromNow({}, {}, {});
-        EXPECT_TRUE(WaitFor([] { return !g_DataSlot.load()->HasJob(); }));
+        EXPECT_TRUE(WaitFor([this] { return !m_Manager->DataSlot()->HasJob(); }));
         return {};
     }
     void MoveClock() {
@@ -292,7 +235,7 @@ protected:
         }
         EXPECT_TRUE(WaitFor([this] {
             MoveClock();
-            return m_Business->ModuleReady();
+            return m_BusinessManager->ModuleReady();
         }));
     }
     void ExpectNothingLost() {
@@ -300,14 +243,14 @@ protected:
         EXPECT_EQ(ReadWholeFile(m_UsersFile), m_UsersText);
         const TOperation operation = GetParam().Operation;
         if (operation != opBatch && operation != opSelect) {
-            const TUserChanges pending = m_Business->PendingUserChanges();
+            const TUserChanges pending = m_BusinessManager->PendingUserChanges();
             EXPECT_EQ(pending.Added, m_Pending.Added);
             EXPECT_EQ(pending.Changed, m_Pending.Changed);
             EXPECT_EQ(pending.Deleted, m_Pending.Deleted);
         }
         if (operation != opRead && operation != opWrite) {
             std::string value;
-            EXPECT_TRUE(m_Business->GetProperty("GATE:CMOD.Y", value));
+            EXPECT_TRUE(m_BusinessManager->GetProperty("GATE:CMOD.Y", value));
             EXPECT_EQ(value, "50") << "an edited setting stays";
         }
     }
@@ -330,13 +273,13 @@ protected:
         for (const char* name : {"Uj Anna", "Uj Bela", "Uj Cecil"}) {
             EXPECT_TRUE(names.contains(name)) << name;
         }
-        EXPECT_TRUE(m_Business->PendingUserChanges().Empty());
+        EXPECT_TRUE(m_BusinessManager->PendingUserChanges().Empty());
     }
     void ExpectDone() {
         switch (GetParam().Operation) {
         case opRead: {
             std::string value;
-            EXPECT_TRUE(m_Business->GetProperty("GATE:CMOD.Y", value));
+            EXPECT_TRUE(m_BusinessManager->GetProperty("GATE:CMOD.Y", value));
             EXPECT_EQ(value, "45");
             break;
         }
@@ -346,7 +289,7 @@ protected:
             EXPECT_EQ(m_Module->Rows("SCHEMAS").at(0).Record.Value("mon"), "06:00-19:00");
             break;
         case opSelect:
-            EXPECT_EQ(m_Business->GetUserCount(), 10);
+            EXPECT_EQ(m_BusinessManager->GetUserCount(), 10);
             break;
         case opBatch:
             ExpectModuleUsers();
@@ -372,14 +315,8 @@ protected:
     std::string m_SettingsText, m_UsersText;
     std::string m_Deleted, m_Changed;
     TUserChanges m_Pending;
-    TQueueDispatcher m_MainThread;
-    std::unique_ptr<TBusinessManager> m_Business;
-    std::unique_ptr<TModuleSimulator> m_Module;
-    std::unique_ptr<TSimulatedHIDDevice> m_Device;
-    std::unique_ptr<TSimulatedHIDEndpoint> m_Endpoint;
-    std::unique_ptr<TRelayServerSimulator> m_Relay;
+    std::unique_ptr<TBusinessManager> m_BusinessManager;
     std::shared_ptr<TManualClock> m_Clock; // over the relay only
-    std::unique_ptr<TConnectionManager> m_Manager;
 };
 
 TEST_P(FaultMatrixTest, TheFailureIsReportedTheLinkComesBackAndARerunCompletesOnce) {

@@ -31,7 +31,7 @@ src/connection/Channel.cpp:2: #include "transport/TCPClient.h"
 src/connection/Channel.cpp:3: #include "../transport/HIDControl.h"
 src/connection/Channel.cpp:4:  #  include <business/BusinessManager.h>
 src/gadgets/Widget.cpp: the folder "gadgets" has no place in the layer order
-9 include(s) against the layer order (see the Layout section of the README)'
+9 include(s) against the layer order (see the Layout section of docs/DEVELOPING.md)'
 report=$(bash "$checker" "$tree")
 code=$?
 failures=0

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # An installation of the build into a staging folder holds the programs, the languages where the
 # installed programs find them, the udev rule, the desktop entry and its icons, the seed configuration
-# below the prefix, the bash completion of remoter-cli in the folder bash-completion loads from, and,
-# when help2man made them, the manual pages.
+# below the prefix, the bash completion of remoter-cli in the folder bash-completion loads from, each
+# package's copyright and changelog (gzip -9n) and Lintian overrides, the user's README, and, when
+# help2man made them, the manual pages, compressed as Debian installs them.
 # Arguments: the build folder, whether manual pages are made (ON or OFF), the seed's folder (relative:
-# below the prefix).
+# below the prefix), the source folder, the program's version.
+# The tests that take a pipeline are single-quoted for eval.
+# shellcheck disable=SC2016,SC2034
 set -u
 build=$1
 man_pages=$2
 seed=$3/remoter.ini
+source=$4
+version=$5
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 DESTDIR=$stage cmake --install "$build" > "$stage.log" 2>&1 || { cat "$stage.log"; rm -f "$stage.log"; exit 1; }
@@ -44,16 +49,31 @@ else
 fi
 completion=$prefix/share/bash-completion/completions/remoter-cli
 expect "the completion is installed where bash-completion loads it by the command's name" test -f "$completion"
-# shellcheck disable=SC2016
 expect "the installed completion registers itself" \
   bash --norc -c 'source "$1" && complete -p remoter-cli > /dev/null' _ "$completion"
+# gzip -9n: maximum compression, and neither the file's name nor its time in the header (flag byte 0,
+# time 0, extra flags 2), so that the same text makes the same file.
+gzip_9n() { test "$(od -An -tx1 -j3 -N6 "$1" | tr -d ' ')" = 000000000002 && gzip -t "$1"; }
+for package in remoter remoter-sim; do
+  doc=$prefix/share/doc/$package
+  expect "$package's copyright is in the machine-readable format" \
+    grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$doc/copyright"
+  expect "$package's changelog is compressed with gzip -9n" gzip_9n "$doc/changelog.Debian.gz"
+  expect "$package's changelog's entry is the package's version" \
+    eval 'gzip -dc "$doc/changelog.Debian.gz" | head -n 1 | grep -qE "^remoter \($version-[0-9]+\) "'
+  expect "$package's Lintian overrides are installed" test -f "$prefix/share/lintian/overrides/$package"
+done
+expect "the user's README is installed" cmp -s "$source/README.md" "$prefix/share/doc/remoter/README"
 if [[ $man_pages == ON ]]; then
-  for program in remoter-cli remoter-sim; do
-    page=$prefix/share/man/man1/$program.1
-    expect "the manual page of $program is installed" test -f "$page"
-    expect "the manual page of $program names the program and its options" \
-      grep -qE -- "usb\\\\?-socket" "$page"
+  for program in remoter remoter-cli remoter-sim; do
+    expect "the manual page of $program is installed, compressed with gzip -9n" \
+      gzip_9n "$prefix/share/man/man1/$program.1.gz"
   done
-  expect "the manual page of remoter-cli lists the commands" grep -q "users" "$prefix/share/man/man1/remoter-cli.1"
+  # program | a word its page must hold
+  for entry in "remoter|demo" "remoter-cli|usb\\\\?-socket" "remoter-cli|users" "remoter-sim|usb\\\\?-socket"; do
+    page=$prefix/share/man/man1/${entry%%|*}.1.gz
+    expect "the manual page of ${entry%%|*} holds ${entry#*|}" eval 'gzip -dc "$page" | grep -qE -- "${entry#*|}"'
+  done
+  expect "no uncompressed manual pages" test -z "$(find "$prefix/share/man" -name "*.1")"
 fi
 [[ $failures -eq 0 ]]

@@ -7,6 +7,7 @@
 #include "support/ManualClock.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -289,6 +290,28 @@ TEST_P(ModuleSimRefusedRequests, AnswerTheErrorLineAndChangeNothing) {
     EXPECT_EQ(Ask(sim, COUNT_USERS), Ok("__ROWCNT=1,__ROWMAX=20"));
 }
 
+// A refused request's test is named after its line: its number, then its letters and digits with every
+// other run of characters as one underscore ("12_PROP_GATE_CMOD_MOD_x").
+std::string RefusedRequestName(const testing::TestParamInfo<std::string_view>& _Info) {
+    std::string name = std::to_string(_Info.index);
+    bool gap = true;
+    for (const char c : _Info.param) {
+        if (name.size() >= 48) {
+            break;
+        }
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            if (gap) {
+                name += '_';
+            }
+            name += c;
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ModuleSim, ModuleSimRefusedRequests,
     testing::Values(
@@ -318,7 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Records
         "USER::ADD::\r\n", "USER::ADD::name=Anna\r\n", "USER::ADD::<nosuch=1>\r\n",
         "USER::ADD::<name=Anna><nosuch=1>\r\n", "USER::ADD::<name=Anna>trailing\r\n", "USER::::[*]::{}\r\n",
-        "USER::::[*]::{<nosuch=1>}\r\n", "USER::::[*]::{<master=U>\r\n"));
+        "USER::::[*]::{<nosuch=1>}\r\n", "USER::::[*]::{<master=U>\r\n"),
+    RefusedRequestName);
 
 TEST(ModuleSimPieces, DropsAnOverlongLineWithTheErrorLine) {
     TModuleSimulator sim;

@@ -56,7 +56,7 @@ TEST(UsersCsvImportTest, FieldsAreReadAsTheImportRulesSay) {
         {"1;0620;\"Ol\"\"ga\"\"\";A;;;\"\"", {"0620", "Ol\"ga\"", "", false, false, 0}},
         {"1;06\"20;Ol\"ga", {"06\"20", "Ol\"ga", "", false, false, std::nullopt}},
         {"1,0620,\"Anna\r\nKiss\",B,,X,\"R\tS\"", {"0620", "Anna\r\nKiss", "R\tS", false, true, 1}},
-        {"1;0620;Olga;A;;;Rec;extra", {"0620", "Olga", "Rec", false, false, 0}},
+        {"1;0620;Olga;A;;;Rec;;", {"0620", "Olga", "Rec", false, false, 0}},
     };
     for (const TCase& c : cases) {
         const auto rows = Read("header\r\n" + c.Line + "\r\n");
@@ -78,9 +78,15 @@ TEST(UsersCsvImportTest, RecordsThatCannotBeReadAreSkippedByTheirLine) {
         std::string Reason;
     };
     const std::vector<TCase> cases = {
-        {"1;0620", "2 field(s)"},       {"1;0620;Olga;C;X", "gate"},
-        {"1;0620;Olga;A;x", "Master"},  {"1;0620;Olga;A;;yes", "24h"},
-        {"1;0620;Olga;A;X ", "Master"}, {"1;\"0620\"9;Olga", "followed by more text"},
+        {"1;0620", "2 field(s)"},
+        {"1;0620;Olga;C;X", "gate"},
+        {"1;0620;Olga;A;x", "Master"},
+        {"1;0620;Olga;A;;yes", "24h"},
+        {"1;0620;Olga;A;X ", "Master"},
+        {"1;\"0620\"9;Olga", "followed by more text"},
+        // Text after the recorder, a column of its own or a name cut at its comma, would be lost.
+        {"1;0620;Olga;A;;;Rec;extra", "8 fields"},
+        {"1,0620,Kiss, Anna,A,X,,Rec", "8 fields"},
     };
     for (const TCase& c : cases) {
         std::vector<TImportRow> rows;
@@ -108,6 +114,38 @@ TEST(UsersCsvImportTest, QuoteLeftOpenIsReportedWhereItsRecordBegins) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].Name, "Anna");
     EXPECT_EQ(rows[1].Name, "");
+}
+
+// A spreadsheet that separates by ";" does not quote a "," in a field: a record with its seven fields by
+// ";" keeps its commas, and so does a shorter one whose reading at commas too gives no row. Files that
+// separate by "," or TAB, or mix them with ";", read as before.
+TEST(UsersCsvImportTest, ACommaStaysInItsFieldWhenTheRecordIsSeparatedBySemicolons) {
+    struct TCase {
+        std::string Line;
+        std::string Name;
+        std::string Recorder;
+        std::optional<int> GateOpt;
+    };
+    const std::vector<TCase> cases = {
+        {"1;0620;Anna;A;;X;Iroda, 2. emelet", "Anna", "Iroda, 2. emelet", 0},
+        {"1;0620;Kiss, Anna;B;;;Iroda,2", "Kiss, Anna", "Iroda,2", 1},
+        {"1;0620;Kiss, Anna;a+b;X;", "Kiss, Anna", "", 2},
+        {"1;0620;Iroda, 2. emelet", "Iroda, 2. emelet", "", std::nullopt},
+        {"1,0620,Anna,A,,X,Kati", "Anna", "Kati", 0},
+        {"1,0620,\"Kiss, Anna\",A,,X,\"Iroda, 2. emelet\"", "Kiss, Anna", "Iroda, 2. emelet", 0},
+        {"1\t0620\tAnna\tB\t\tX\tKati", "Anna", "Kati", 1},
+        {"1;0620;Anna,A,X,,Kati", "Anna", "Kati", 0},
+    };
+    for (const TCase& c : cases) {
+        std::vector<TImportRow> rows;
+        const TFileReport report = ReadCsvUsers("h\r\n" + c.Line + "\r\n", rows);
+        EXPECT_EQ(report.SkippedCount, 0u) << c.Line;
+        ASSERT_EQ(rows.size(), 1u) << c.Line;
+        EXPECT_EQ(rows[0].PhoneNumber, "0620") << c.Line;
+        EXPECT_EQ(rows[0].Name, c.Name) << c.Line;
+        EXPECT_EQ(rows[0].Recorder, c.Recorder) << c.Line;
+        EXPECT_EQ(rows[0].GateOpt, c.GateOpt) << c.Line;
+    }
 }
 
 // What the CSV export writes, quoting its texts where they need it, reads back as the same rows.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,7 @@ public:
         std::scoped_lock lock(m_Mutex);
         return m_Reports;
     }
+    std::atomic<int> ReadsStarted{0};
 
 private:
     class THandle final : public THIDDeviceHandle {
@@ -41,6 +43,7 @@ private:
         explicit THandle(TRecordingBackend& _Backend) : m_Backend(_Backend) {}
         // Nothing ever comes: a read waits until the handle is interrupted.
         int Read(std::uint8_t*, std::size_t, int, std::uint32_t&) override {
+            ++m_Backend.ReadsStarted;
             std::unique_lock lock(m_Backend.m_Mutex);
             m_Backend.m_Interrupted.wait(lock, [this] { return m_Interrupted; });
             return 0;
@@ -166,7 +169,20 @@ TEST_F(HIDConnectorTest, TheFrameCounterRunsFromOneToTwoHundredFiftyFourAndAgain
 
 TEST_F(HIDConnectorTest, AConnectorWaitingForAReportIsDestroyedWithoutBeingClosed) {
     // The device never sends a report: the thread's read ends only because the connector is destroyed.
-    m_Connector.reset();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (m_Backend->ReadsStarted == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_GT(m_Backend->ReadsStarted, 0) << "the connector's thread waits for a report";
+    THIDConnector* connector = m_Connector.release();
+    auto destroyed = std::make_shared<std::promise<void>>();
+    std::future<void> done = destroyed->get_future();
+    std::thread([connector, destroyed] {
+        delete connector;
+        destroyed->set_value();
+    }).detach();
+    // A destructor that hangs is left behind rather than hanging the whole run.
+    ASSERT_EQ(done.wait_for(20s), std::future_status::ready) << "the destructor did not end the read";
     m_Connector = std::make_unique<THIDConnector>();
 }
 

@@ -194,7 +194,7 @@ protected:
         m_Manager->Connect(RelayConfig(m_Server.Port()));
         return WaitFor([this] {
             return m_Manager->Connected() && !m_Manager->Connecting() &&
-                   m_Manager->IsIdentifiedModuleType() == miYes && !g_DataSlot.load()->WaitingRequest();
+                   m_Manager->IsIdentifiedModuleType() == miYes && !m_Manager->DataSlot()->WaitingRequest();
         });
     }
 

@@ -260,13 +260,13 @@ TEST_F(AccessibilityTest, EachControlsAccessibleActionDoesWhatAClickDoes) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return connection.rbTCP->isEnabled(); }, Wait))
         << "unticked, the automatic connection lets the module go";
     Act(connection.rbTCP, QAccessibleActionInterface::toggleAction());
-    EXPECT_EQ(g_ConnectionManager.load()->ConnectionMode(), cmTCP);
+    EXPECT_EQ(Connection().ConnectionMode(), cmTCP);
     EXPECT_TRUE(connection.btTCPConnect->isEnabled());
     Act(connection.rbUSB, QAccessibleActionInterface::toggleAction());
-    EXPECT_EQ(g_ConnectionManager.load()->ConnectionMode(), cmUSB);
+    EXPECT_EQ(Connection().ConnectionMode(), cmUSB);
     const qsizetype scenesEnded = m_ScenesEnded.size();
     Act(connection.cbAutoUSB, QAccessibleActionInterface::toggleAction());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return g_ConnectionManager.load()->Connected() && Idle(); }, Wait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Connection().Connected() && Idle(); }, Wait));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return m_ScenesEnded.size() > scenesEnded && m_ScenesEnded.last() == "USB" && SceneOver() &&
@@ -287,7 +287,7 @@ TEST_F(AccessibilityTest, EachControlsAccessibleActionDoesWhatAClickDoes) {
     SetNextMessageAnswer(mrNo);
     Act(disconnect, QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(NextMessageAnswerPending()) << "the disconnect question was not asked";
-    EXPECT_TRUE(g_ConnectionManager.load()->Connected()) << "answered no";
+    EXPECT_TRUE(Connection().Connected()) << "answered no";
 
     Main().sbtModulSettings->click();
     Act(Main().sbtMsDownLoad, QAccessibleActionInterface::pressAction());

@@ -31,16 +31,14 @@ protected:
         m_Device->Unplug();
         StartProgram();
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return m_Windows->FormCon().isVisible() && g_ConnectionManager.load()->Connecting(); },
-            Wait))
+            [this] { return m_Windows->FormCon().isVisible() && Connection().Connecting(); }, Wait))
             << m_Scenes.join(" | ").toStdString();
         ASSERT_TRUE(SceneSeen("Text: Kapcsolódás..")) << m_Scenes.join(" | ").toStdString();
     }
 
     bool WaitOver() {
         return QTest::qWaitFor(
-            [this] { return !m_Windows->FormCon().isVisible() && !g_ConnectionManager.load()->Connecting(); },
-            Wait);
+            [this] { return !m_Windows->FormCon().isVisible() && !Connection().Connecting(); }, Wait);
     }
 
     bool ConnectedOverUSB() {
@@ -78,7 +76,7 @@ TEST_F(ConnectionWaitTest, ChoosingUSBAgainWaitsForAModuleOnceMore) {
     page.rbTCP->click();
     ASSERT_TRUE(WaitOver());
     page.rbUSB->click();
-    EXPECT_TRUE(QTest::qWaitFor([] { return g_ConnectionManager.load()->Connecting(); }, Wait));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Connection().Connecting(); }, Wait));
     m_Device->Replug();
     EXPECT_TRUE(ConnectedOverUSB()) << m_Scenes.join(" | ").toStdString();
 }

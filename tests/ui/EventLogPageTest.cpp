@@ -219,7 +219,7 @@ TEST_F(EventLogPageTest, TheDownloadButtonIsEnabledOnlyWhileConnected) {
     Connect();
     QCheckBox* autoUSB = Main().PanModemSettings->cbAutoUSB;
     autoUSB->setChecked(false);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !g_ConnectionManager.load()->Connected(); }, Wait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Connection().Connected(); }, Wait));
     ASSERT_TRUE(StatusTaken()); // the window has followed the drop
     EXPECT_FALSE(Page().sbtLogDownload->isEnabled());
     autoUSB->setChecked(true);

@@ -36,6 +36,7 @@ protected:
 
     TFormMain& Main() { return m_Windows->FormMain(); }
     TBusinessManager& Business() { return m_Sequence->BusinessManager(); }
+    TConnectionManager& Connection() { return m_Sequence->ConnectionManager(); }
     int SettingsDownloads() const { return m_SettingsDownloads; }
     bool SceneSeen(const QString& _Scene) const { return m_Scenes.contains(_Scene); }
     // Whether the connection dialog is down and no scene plays on it.

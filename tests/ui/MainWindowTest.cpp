@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, ARefusedModuleIsNamedInAnInformationBox) {
     ASSERT_TRUE(QTest::qWaitFor([] { return !NextMessageAnswerPending(); }, Wait));
     EXPECT_EQ(LastMessageText().toStdString(),
               "A csatlakoztatott eszköz (Bridge3G) programozására ez a szoftver nem alkalmas!");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !g_ConnectionManager.load()->Connected(); }, Wait));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Connection().Connected(); }, Wait));
     EXPECT_EQ(Main().imConState->IconIndex(), 0);
     EXPECT_EQ(SettingsDownloads(), 0);
 }

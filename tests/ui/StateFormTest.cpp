@@ -50,13 +50,10 @@ const QColor Black(0, 0, 0);
 const QColor Red(255, 0, 0);
 const QColor Green(0, 128, 0);
 
-// The window on a business manager without a link: the test puts records in its queues as the
-// information slots would.
+// The window on a business manager without a module: the test puts records in its queues as the
+// information slots would. The link is a connection manager that is never started.
 class StateFormTest : public ::testing::Test {
 protected:
-    void SetUp() override { g_BusinessManager = &m_Business; }
-    void TearDown() override { g_BusinessManager = nullptr; }
-
     // Queues the records and waits until the window has taken all of them: the last one must be a clock
     // record, which shows as it is.
     void Deliver(const std::vector<std::string>& _Records) {
@@ -71,8 +68,9 @@ protected:
     void PollFast() { m_Form.findChild<QTimer*>("TimerState")->setInterval(1); }
 
     TTempFolder m_LogFolder;
-    TBusinessManager m_Business{m_LogFolder.Folder()};
-    TStateForm m_Form;
+    TConnectionManager m_Link{[](TConnectionMode) { return std::shared_ptr<TConnector>(); }};
+    TBusinessManager m_Business{m_LogFolder.Folder(), &m_Link};
+    TStateForm m_Form{m_Business, m_Link};
 };
 
 TEST_F(StateFormTest, BeforeAnyStatusEveryStateIsInactiveInBlack) {
@@ -257,7 +255,7 @@ class StateFormLinkTest : public TLinkFixture {
 protected:
     void SetUp() override {
         CaptureLog();
-        m_Facade = std::make_unique<TBusinessManager>(m_LogFolder.Folder());
+        m_Facade = std::make_unique<TBusinessManager>(m_LogFolder.Folder(), Link());
         m_BusinessLink = m_Facade.get();
         TModuleSimOptions module;
         module.SimIdentifier = "89360099887766554433";
@@ -268,7 +266,7 @@ protected:
         m_Module->SetRelay(2, true);
         m_Module->SetSignal(4);
         m_Facade->Start();
-        m_Form = std::make_unique<TStateForm>();
+        m_Form = std::make_unique<TStateForm>(*m_Facade, *m_Manager);
         // The window takes one item per tick: the module's records and log lines are taken as they come.
         m_Form->findChild<QTimer*>("TimerState")->setInterval(1);
     }
@@ -385,11 +383,9 @@ protected:
         m_Relay = std::make_unique<TRelayServerSimulator>(0);
         m_Relay->AddModule(TModuleSimOptions(), m_Module);
         g_MainThread = &m_MainThread;
-        g_BusinessManager = &m_Facade;
-        m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
-        g_ConnectionManager = m_Manager.get();
+        m_Manager->SetBusinessLink(&m_Facade);
         m_Manager->Start();
-        ASSERT_TRUE(Serve([] { return g_DataSlot.load() != nullptr; }));
+        ASSERT_TRUE(Serve([this] { return m_Manager->DataSlot() != nullptr; }));
         m_Manager->SetConnectionMode(cmTCP);
         ASSERT_TRUE(Serve([this] {
             return !m_Manager->Refoctoring() && m_Manager->Connector() &&
@@ -410,11 +406,9 @@ protected:
         m_Facade.Stop();
         if (m_Manager) {
             m_Manager->DoBeforeDestroy();
-            g_ConnectionManager = nullptr;
             m_Manager.reset();
         }
         m_Relay.reset();
-        g_BusinessManager = nullptr;
         g_MainThread = nullptr;
     }
     bool Serve(const std::function<bool()>& _Done) {
@@ -435,11 +429,11 @@ protected:
 
     TTempFolder m_LogFolder;
     TQueueDispatcher m_MainThread;
-    TBusinessManager m_Facade{m_LogFolder.Folder()};
     TModuleSimulator m_Module;
     std::unique_ptr<TRelayServerSimulator> m_Relay;
-    std::unique_ptr<TConnectionManager> m_Manager;
-    std::unique_ptr<TStateForm> m_Form = std::make_unique<TStateForm>();
+    std::unique_ptr<TConnectionManager> m_Manager = std::make_unique<TConnectionManager>(CreateConnector);
+    TBusinessManager m_Facade{m_LogFolder.Folder(), m_Manager.get()};
+    std::unique_ptr<TStateForm> m_Form = std::make_unique<TStateForm>(m_Facade, *m_Manager);
 };
 
 TEST_F(StateFormRelayTest, GetStatusIsOfferedWhenShownOverTheRelayAndAsksTheModule) {

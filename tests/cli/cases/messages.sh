@@ -96,6 +96,13 @@ for password in 12a4 123 12345 "" "12 4"; do
     "a new password is four characters, each a digit 0 to 9 or \"\\+\"; nothing changed" password
 done
 bad_input "no new password and no terminal: exit 2" main 2 "set REMOTER_NEW_PASSWORD" password
+asked_before_connecting() {
+  REMOTER_NEW_PASSWORD=12 "$bin/remoter-cli" --usb-socket "$work/none.sock" --connect-timeout 1 password \
+    > "$work/out" 2>&1 < /dev/null
+  [[ $? -eq 2 ]] && grep -q "a new password is four characters" "$work/out" && ! grep -q "no connection" "$work/out" ||
+    { sed 's/^/    /' "$work/out"; false; }
+}
+check "the new password is asked for before connecting" asked_before_connecting
 check "the password is still the old one" logs_in "$main_port"
 REMOTER_NEW_PASSWORD=5678 bad_input "a refused new row: the old one is back" main 1 \
   "module refused the new password row; the old one is back.*CHANGE_PASSWORD_REFUSED" password

@@ -41,6 +41,8 @@ check "profile add without --tcp" refused 2 "needs --tcp HOST.:PORT. and --sim I
 check "--tcp without --sim" refused 2 "--tcp needs --sim" profile add work --tcp 127.0.0.1
 check "a name that is no profile" refused 2 "no profile nosuch" --profile nosuch info
 check "--profile with another connection" refused 2 "--profile gives the connection" --profile home --demo info
+check "a command that connects to nothing leaves --profile alone" \
+  bash -c '"$0/remoter-cli" --profile nosuch profile list < /dev/null | grep -q "^home "' "$bin"
 check "a name of two lines" refused 2 "text of one line" profile add $'a\nb' --tcp 127.0.0.1 --sim 1
 
 deleted() {

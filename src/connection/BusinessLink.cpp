@@ -1,3 +1,0 @@
-#include "connection/BusinessLink.h"
-
-std::atomic<TBusinessLink*> g_BusinessManager{nullptr};
