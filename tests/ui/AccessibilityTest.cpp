@@ -264,6 +264,13 @@ TEST_F(AccessibilityTest, EachControlsAccessibleActionDoesWhatAClickDoes) {
     EXPECT_TRUE(connection.btTCPConnect->isEnabled());
     Act(connection.rbUSB, QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(Connection().ConnectionMode(), cmUSB);
+    // The connection manager puts the USB connector in place on its next pass; the box is ticked after.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            const auto connector = Connection().Connector();
+            return !Connection().Refoctoring() && connector && connector->ClassName() == "THIDConnector";
+        },
+        Wait));
     const qsizetype scenesEnded = m_ScenesEnded.size();
     Act(connection.cbAutoUSB, QAccessibleActionInterface::toggleAction());
     ASSERT_TRUE(QTest::qWaitFor([this] { return Connection().Connected() && Idle(); }, Wait));
