@@ -38,11 +38,10 @@ gui_pid=$!
 shown() { xdotool search --onlyvisible --name "^A modul állapota$" >/dev/null 2>&1; }
 for _ in $(seq 100); do xdotool search --onlyvisible --name "Brenlo Remoter" >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool search --onlyvisible --name "Brenlo Remoter" >/dev/null 2>&1 || fail "the main window did not come"
-sleep 1
+# The program takes its hot key before it shows its window, and the server keeps the order of requests.
 shown && fail "the state window is up before Alt+S"
 # Without a window manager the keyboard follows the pointer: off the program's windows it is the root's.
-xdotool mousemove 1279 1023
-sleep 0.3
+xdotool mousemove --sync 1279 1023
 xdotool key alt+s
 for _ in $(seq 50); do shown && break; sleep 0.1; done
 shown || fail "Alt+S with the keyboard on the root window did not show the state window"

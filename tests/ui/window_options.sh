@@ -63,8 +63,9 @@ for arguments in "-platform offscreen --bogus" "-platform offscreen --demo extra
   check "remoter $arguments is a usage error on standard error" \
     eval 'test "$code" -eq 2 -a -z "$out" && holds "$err" "^usage: remoter \[--demo\] \[Qt options\]"'
 done
-# SIGTERM closes the window as a user would, so a clean run ends with 0.
-timeout --preserve-status -s TERM 5 "$bin/remoter" -platform offscreen --demo > "$work/out" 2> "$work/err" < /dev/null
+# SIGTERM closes the window as a user would, so a clean run ends with 0. Three seconds take the demo past
+# its connection, its settings download and the connection scene.
+timeout --preserve-status -s TERM 3 "$bin/remoter" -platform offscreen --demo > "$work/out" 2> "$work/err" < /dev/null
 code=$?
 check "remoter -platform offscreen --demo runs the windows until it is closed" test "$code" -eq 0
 
