@@ -11,7 +11,7 @@
 // read), phone number, name, gate "A", "B" or "A+B" in any letter case, "X" for master, "X" for
 // all-time and the recorder. Fields are read as CsvRecords reads them. Record n fills row n - 1, for at
 // most 1024 rows; later records are skipped. A blank line is an empty row; fields missing after the name
-// read as empty (the gate as not given). A record that cannot be read (fewer than the three fields up to
+// read as empty (an empty gate is gNone). A record that cannot be read (fewer than the three fields up to
 // the name, a gate of another text, a Master or all-time field that is neither "X" nor empty, broken
 // quoting) is skipped, by the line on which it begins, and leaves its row empty.
 TFileReport ReadCsvUsers(std::string_view _Bytes, std::vector<TImportRow>& _Rows);
