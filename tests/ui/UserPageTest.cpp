@@ -451,6 +451,34 @@ TEST_F(UserPageTest, TheGateCanBeChosenOnlyInModeOne) {
     EXPECT_EQ(gate.data().toString(), "A+B");
 }
 
+// The gate column shows the outputs the module holds (a user of neither output as "B"); a row typed anew
+// opens gate A, and a gate chosen in the list is what the module receives.
+TEST_F(UserPageTest, TheGateColumnShowsTheModulesOutputsAndTheChosenGateIsSent) {
+    const auto user = [](const char* _Name, TGate _Gate) {
+        TUserData module = ModuleUser(_Name, "06301112222");
+        module.Gate = _Gate;
+        return module;
+    };
+    Connect({user("Anna", gA), user("Bela", gB), user("Cili", gAB), user("Dora", gNone)});
+    const std::pair<const char*, const char*> shown[] = {
+        {"Anna", "A"}, {"Bela", "B"}, {"Cili", "A+B"}, {"Dora", "B"}};
+    for (const auto& [name, gate] : shown) {
+        EXPECT_EQ(Rows().index(RowOf(name), TUserListModel::colGate).data().toString(), gate) << name;
+    }
+    Main().sbtModulSettings->click();
+    Main().PanModulSettings->SelectMode(1);
+    Main().sbtPhone->click();
+    ASSERT_TRUE(Rows().setData(Rows().index(RowOf("Anna"), TUserListModel::colGate), 1, Qt::EditRole));
+    SetText(5, TUserListModel::colPhone, "06309998888");
+    SetText(5, TUserListModel::colName, "Elek");
+    Upload();
+    const std::pair<const char*, const char*> sent[] = {
+        {"Anna", "01"}, {"Bela", "01"}, {"Cili", "11"}, {"Elek", "10"}};
+    for (const auto& [name, outputs] : sent) {
+        EXPECT_EQ(ModuleValue(name, "out1") + ModuleValue(name, "out2"), outputs) << name;
+    }
+}
+
 TEST_F(UserPageTest, TheFilterAndTheSortingKeepTheRowNumbers) {
     Connect({ModuleUser("Zoltán", "06301112222"), ModuleUser("Ádám", "06702223333"),
              ModuleUser("Béla", "06303334444")});
