@@ -103,6 +103,8 @@ public:
     bool AddOrModifyUser(const std::string& _NameBackup, const std::string& _Name,
                          const std::string& _PhoneNumber, bool _Master, bool _AllTime,
                          const std::string& _Out, const std::string& _Recorder);
+    // The same for a whole user, stored under its name as a user to be added (oAdd).
+    bool AddOrModifyUser(TUserData _User);
     // False for a name the list does not hold, and for the program's own row.
     bool DeleteUser(const std::string& _Name);
     bool GetUserData(const std::string& _Name, std::string& _PhoneNumber, bool& _Master, bool& _AllTime,
