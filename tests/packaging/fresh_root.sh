@@ -52,6 +52,7 @@ fi
 
 mkdir -p "$source/build"
 root=$(mktemp -d "$source/build/fresh-root.XXXXXX")
+chmod 755 "$root" # the root's /: apt's and man's own users pass through it
 mounted=()
 # Ends what runs inside the root (the tests' servers, a dbus daemon), then unmounts, latest first.
 cleanup() {
