@@ -124,10 +124,13 @@ git clone --quiet --no-hardlinks "$source" "$root/root/remoter"
 git -C "$root/root/remoter" checkout --quiet --detach "$commit"
 echo "fresh_root: commit $commit"
 
-# What a new user's shell holds: no display, no variables of this machine's session.
+# What a new user's shell holds: no display, no variables of this machine's session. Waited for in the
+# background, so that an interrupt or a SIGTERM goes to the clean-up at once.
 in_root() { # command (a bash script run in the clone)
   chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb LANG=C.UTF-8 \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -c "cd /root/remoter && $1"
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -c "cd /root/remoter && $1" \
+    < /dev/null &
+  wait $!
 }
 step() { # title, command
   echo "=== fresh_root: $1"
