@@ -4,7 +4,7 @@
 # configuration and the traffic log it leaves off, the hint when no module is plugged in, and the windows
 # offscreen. Needs the packages installed under /usr and man-db.
 # The tests that take a pipeline are single-quoted for eval.
-# shellcheck disable=SC2016
+# shellcheck disable=SC2016,SC2034
 set -u
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
