@@ -191,7 +191,7 @@ std::string TCliSession::Refusal(std::string _Event) const {
     }
     if (m_Options.Connection == ccUSB) {
         return "no module found on USB: check the cable and the udev rule " +
-               std::string(THidapiBackend::UdevRule) + " (see the README), or try --demo";
+               THidapiBackend::UdevRuleReference() + ", or try --demo";
     }
     return "no module found" + WhyNoModule(m_Options);
 }
