@@ -107,6 +107,8 @@ void TOperationRunner::Cancel() {
         m_Store.ForgetModuleData(operation.DataType);
         m_Feed.NoteStopStep();
     }
+    // A step that waits for the link to come up must not start after the cancel.
+    m_State = TStepState{};
     ++m_Serial;
     if (TDataSlot* slot = DataSlot()) {
         slot->SetCancel(true);
