@@ -76,6 +76,27 @@ std::string TConfigurationFile::ReadProblem() const {
     return {};
 }
 
+std::optional<TTextMessage> TConfigurationFile::SetDamagedFileAside() const {
+    const std::string problem = ReadProblem();
+    if (problem.empty()) {
+        return std::nullopt;
+    }
+    const std::string name = FileName();
+    std::string aside = name + ".damaged";
+    std::error_code error;
+    for (int number = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, error)); ++number) {
+        aside = name + ".damaged-" + std::to_string(number);
+    }
+    std::filesystem::rename(name, aside, error);
+    if (error) {
+        AppLog(ltError, "SetDamagedFileAside # Failed",
+               problem + "; it cannot be renamed " + aside + ": " + error.message());
+        return TTextMessage{"TXT_CONFIG_DAMAGED_KEPT", {name}};
+    }
+    AppLog(ltWarning, "SetDamagedFileAside (ConfigurationFile)", problem + "; it is kept as " + aside);
+    return TTextMessage{"TXT_CONFIG_DAMAGED", {name, aside}};
+}
+
 void TConfigurationFile::CheckIniFile() const {
     const std::string own = FileName();
     const std::string common = CommonFileName();
@@ -98,6 +119,10 @@ void TConfigurationFile::SaveSettingValue(const std::string& _Section, const std
                                           const std::string& _Value) const {
     TIniFile file(FileName());
     if (!Exists()) {
+        return;
+    }
+    if (const std::string problem = ReadProblem(); !problem.empty()) {
+        AppLog(ltError, "SaveSettingValue # Failed", problem + "; it is left as it is");
         return;
     }
     std::string error;

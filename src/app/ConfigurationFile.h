@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TextMessage.h"
+
 #include <optional>
 #include <string>
 
@@ -30,8 +32,14 @@ public:
     // it can be, or when there is none.
     std::string ReadProblem() const;
 
+    // Moves a file that is there but cannot be read (ReadProblem) out of the way, to its name followed by
+    // ".damaged" (and a number when an earlier one is there), so that the program starts with its
+    // defaults and never writes over it. The message that says so (TXT_CONFIG_DAMAGED), none when the
+    // file is readable or missing; when it cannot be moved, TXT_CONFIG_DAMAGED_KEPT, and it stays.
+    std::optional<TTextMessage> SetDamagedFileAside() const;
     // Copies the all-users file to the per-user name when only the former exists.
     void CheckIniFile() const;
+    // Writes nothing into a file that cannot be read (ReadProblem), which would be lost.
     void SaveSettingValue(const std::string& _Section, const std::string& _Key,
                           const std::string& _Value) const;
     // Stores the value (or _Default when the key is missing) in _Value and returns true when the file

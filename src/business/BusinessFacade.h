@@ -68,6 +68,8 @@ public:
     virtual bool AddOrModifyUser(const std::string& _NameBackup, const std::string& _Name,
                                  const std::string& _PhoneNumber, bool _Master, bool _AllTime,
                                  const std::string& _Out, const std::string& _Recorder) = 0;
+    // The same for a whole user, stored under its name as a user to be added (oAdd).
+    virtual bool AddOrModifyUser(TUserData _User) = 0;
     // False for a name the list does not hold, and for the program's own row.
     virtual bool DeleteUser(const std::string& _Name) = 0;
     virtual bool GetUserData(const std::string& _Name, std::string& _PhoneNumber, bool& _Master,

@@ -225,16 +225,14 @@ bool TBusinessManager::SetProperty(const std::string& _Key, const std::string& _
 bool TBusinessManager::AddOrModifyUser(const std::string&, const std::string& _Name,
                                        const std::string& _PhoneNumber, bool _Master, bool _AllTime,
                                        const std::string& _Out, const std::string& _Recorder) {
-    TUserData user;
-    user.Name = _Name;
-    user.PhoneNumber = _PhoneNumber;
-    user.Recorder = _Recorder;
-    user.Master = _Master;
-    user.AllTime = _AllTime;
-    user.Out1 = _Out.find('A') != std::string::npos;
-    user.Out2 = _Out.find('B') != std::string::npos;
-    user.Operation = oAdd;
-    return m_Store.AddOrModifyUser(user);
+    return AddOrModifyUser(
+        {_Name, _PhoneNumber, _Recorder, _Master, _AllTime, GateOfLetters(_Out), oAdd, false});
+}
+
+bool TBusinessManager::AddOrModifyUser(TUserData _User) {
+    _User.Operation = oAdd;
+    _User.ExistsInModule = false;
+    return m_Store.AddOrModifyUser(_User);
 }
 
 bool TBusinessManager::DeleteUser(const std::string& _Name) {
@@ -250,7 +248,7 @@ bool TBusinessManager::GetUserData(const std::string& _Name, std::string& _Phone
     _PhoneNumber = user.PhoneNumber;
     _Master = user.Master;
     _AllTime = user.AllTime;
-    _Out = user.Out1 && user.Out2 ? "A+B" : user.Out1 ? "A" : "B";
+    _Out = GateName(user.Gate);
     _Recorder = user.Recorder;
     return true;
 }

@@ -13,7 +13,12 @@
 int AboutCommand(const TCliOptions& _Options, TStartupSequence& _Sequence) {
     TConfigurationFile& configuration = _Sequence.Configuration();
     const auto languages = SelectableLanguages(*g_LanguageManager, configuration);
+    const std::vector<TSkippedLanguageFile> skipped = g_LanguageManager->SkippedFiles();
     if (_Options.Json) {
+        nlohmann::ordered_json skippedList = nlohmann::ordered_json::array();
+        for (const TSkippedLanguageFile& file : skipped) {
+            skippedList.push_back({{"file", file.Path.string()}, {"reason", file.Reason}});
+        }
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const auto& language : languages) {
             list.push_back({{"id", language.Id}, {"name", language.Name}});
@@ -26,7 +31,8 @@ int AboutCommand(const TCliOptions& _Options, TStartupSequence& _Sequence) {
                {"configurationFileExists", configuration.Exists()},
                {"installedSeedFile", configuration.CommonFileName()},
                {"languageFolder", TStartupSequence::LanguageFolder()},
-               {"languages", list}},
+               {"languages", list},
+               {"skippedLanguageFiles", skippedList}},
               {});
         return ceDone;
     }
@@ -40,6 +46,12 @@ int AboutCommand(const TCliOptions& _Options, TStartupSequence& _Sequence) {
     std::printf("Languages found:      %zu\n", languages.size());
     for (const auto& language : languages) {
         std::printf("  %5d  %s\n", language.Id, language.Name.c_str());
+    }
+    if (!skipped.empty()) {
+        std::printf("Language files skipped: %zu\n", skipped.size());
+        for (const TSkippedLanguageFile& file : skipped) {
+            std::printf("  %s: %s\n", file.Path.string().c_str(), file.Reason.c_str());
+        }
     }
     return ceDone;
 }

@@ -2,6 +2,7 @@
 
 #include "business/BackupFolder.h"
 #include "business/BusinessFacade.h"
+#include "business/PendingBackup.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"
 #include "cli/EventsCommand.h"
@@ -67,16 +68,32 @@ int BackupModule(const TCliOptions& _Options, TCliSession& _Session) {
     if (uid.empty()) {
         return ceFailed;
     }
-    const std::string stem = TBackupFolder(folder).NewStem(uid, today);
-    if (const int exit = SaveSettings(_Session, stem + ".BRBS")) {
-        return exit;
+    // Written aside and named when whole: a backup cut short is no backup that restore could take.
+    TPendingBackup backup(TBackupFolder(folder).NewStem(uid, today));
+    std::string problem;
+    if (!backup.Begin(problem)) {
+        std::cerr << "remoter-cli: backup: " << problem << '\n';
+        return ceBadFile;
     }
-    if (const int exit = SaveUsers(_Session, stem + ".BRBU")) {
-        return exit;
+    const auto cutShort = [&](int _Exit) {
+        std::cerr << "remoter-cli: backup: not complete, so none is kept in " << folder << '\n';
+        return _Exit;
+    };
+    if (const int exit = SaveSettings(_Session, backup.File(".BRBS"))) {
+        return cutShort(exit);
     }
-    if (const int exit = SaveEvents(_Session, range, stem + ".xlsx")) {
-        return exit;
+    if (const int exit = SaveUsers(_Session, backup.File(".BRBU"))) {
+        return cutShort(exit);
     }
+    if (const int exit = SaveEvents(_Session, range, backup.File(".xlsx"))) {
+        return cutShort(exit);
+    }
+    if (!backup.Complete(problem)) {
+        std::cerr << "remoter-cli: backup: " << problem << '\n';
+        return cutShort(ceBadFile);
+    }
+    const std::string stem =
+        (std::filesystem::path(backup.Folder()) / std::filesystem::path(backup.Folder()).filename()).string();
     return Done(_Options, "backed up module " + uid + " to " + stem + ".{BRBS,BRBU,xlsx}: the settings, " +
                               std::to_string(_Session.Business().UsersSnapshot().size()) + " users and " +
                               std::to_string(_Session.Business().GetEvents().size()) +

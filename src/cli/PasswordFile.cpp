@@ -1,10 +1,15 @@
 #include "cli/PasswordFile.h"
 
+#include "cli/InterruptWatcher.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
 std::optional<std::string> ReadPasswordFile(const std::string& _FileName, std::string& _Problem) {
+    // The file may be a pipe (--password-file <(pass show ...)), whose opening and reading wait for its
+    // writer: a signal meanwhile ends the program.
+    const TOutsideWait reading;
     std::ifstream file(_FileName, std::ios::binary);
     if (!file) {
         _Problem = std::string("cannot read the password file: ") + std::strerror(errno);

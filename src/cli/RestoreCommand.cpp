@@ -6,6 +6,7 @@
 #include "business/SnapshotDiff.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"
+#include "cli/InterruptWatcher.h"
 #include "cli/LoadCheck.h"
 #include "cli/ModuleUID.h"
 #include "connection/ConnectionControl.h"
@@ -65,7 +66,7 @@ std::string NameLines(const char* _Mark, const std::vector<std::string>& _Names)
 }
 
 std::string PlanText(const TRestorePlan& _Plan, const TBackupSet& _Backup, const std::string& _UID) {
-    std::string text = "restore " + _Backup.Stem + " onto module " + _UID + ":\n";
+    std::string text = "restore " + BackupName(_Backup) + " onto module " + _UID + ":\n";
     if (!_Plan.Settings.empty()) {
         text += "settings:\n";
         for (const TSettingChange& change : _Plan.Settings) {
@@ -89,7 +90,7 @@ nlohmann::ordered_json PlanJson(const TRestorePlan& _Plan, const TBackupSet& _Ba
         settings.push_back({{"key", change.Key}, {"old", change.Old}, {"new", change.New}});
     }
     const TUserChanges& users = _Plan.UserChanges;
-    return {{"backup", _Backup.Stem},
+    return {{"backup", BackupName(_Backup)},
             {"uid", _UID},
             {"settings", settings},
             {"users", {{"added", users.Added}, {"changed", users.Changed}, {"deleted", users.Deleted}}}};
@@ -106,7 +107,10 @@ int Confirmed(const TCliOptions& _Options) {
     }
     std::cerr << "Write this to the module? [y/N] " << std::flush;
     std::string answer;
-    std::getline(std::cin, answer);
+    {
+        const TOutsideWait typing;
+        std::getline(std::cin, answer);
+    }
     if (answer == "y" || answer == "Y" || answer == "yes") {
         return ceDone;
     }
@@ -146,24 +150,22 @@ int RestoreModule(const TCliOptions& _Options, TCliSession& _Session) {
         std::cerr << "remoter-cli: restore: " << problem << '\n';
         return ceBadFile;
     }
+    // A backup without one of its parts was cut short or taken apart: restoring the rest would leave the
+    // module half as it was.
+    if (const std::string lacking = LackingParts(*backup); !lacking.empty()) {
+        std::cerr << "remoter-cli: restore: " << BackupName(*backup) << " lacks " << lacking
+                  << ", so it is no whole backup; nothing written\n";
+        return ceBadFile;
+    }
     TRestorePlan plan;
-    if (backup->SettingsFile.empty() || backup->UsersFile.empty()) {
-        std::cerr << "remoter-cli: restore: " << backup->Stem << " has no "
-                  << (backup->SettingsFile.empty() ? "settings (.BRBS)" : "users (.BRBU)")
-                  << "; they stay as the module holds them\n";
+    if (const int exit = PlanSettings(_Options, _Session, backup->SettingsFile, plan)) {
+        return exit;
     }
-    if (!backup->SettingsFile.empty()) {
-        if (const int exit = PlanSettings(_Options, _Session, backup->SettingsFile, plan)) {
-            return exit;
-        }
-    }
-    if (!backup->UsersFile.empty()) {
-        if (const int exit = PlanUsers(_Options, _Session, backup->UsersFile, plan)) {
-            return exit;
-        }
+    if (const int exit = PlanUsers(_Options, _Session, backup->UsersFile, plan)) {
+        return exit;
     }
     if (plan.Settings.empty() && plan.UserChanges.Empty()) {
-        return Done(_Options, "module " + uid + " holds the settings and users of " + backup->Stem +
+        return Done(_Options, "module " + uid + " holds the settings and users of " + BackupName(*backup) +
                                   " already: nothing to write");
     }
     nlohmann::ordered_json json = PlanJson(plan, *backup, uid);

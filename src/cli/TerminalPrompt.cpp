@@ -1,5 +1,7 @@
 #include "cli/TerminalPrompt.h"
 
+#include "cli/InterruptWatcher.h"
+
 #include <iostream>
 #include <termios.h>
 #include <unistd.h>
@@ -12,7 +14,11 @@ std::string PromptWithoutEcho(const std::string& _Prompt) {
     silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     tcsetattr(STDIN_FILENO, TCSANOW, &silent);
     std::string line;
-    std::getline(std::cin, line);
+    {
+        // Ctrl-C while typing ends the program with the echo given back.
+        const TOutsideWait typing([&old] { tcsetattr(STDIN_FILENO, TCSANOW, &old); });
+        std::getline(std::cin, line);
+    }
     tcsetattr(STDIN_FILENO, TCSANOW, &old);
     std::cerr << '\n';
     return line;

@@ -21,10 +21,6 @@
 
 namespace {
 
-std::string GateOf(const TUserData& _User) {
-    return _User.Out1 && _User.Out2 ? "A+B" : _User.Out1 ? "A" : "B";
-}
-
 // A users file leaves out the users whose texts it cannot hold: it is written, and they are named.
 int SaveUsers(TCliSession& _Session, const std::string& _FileName) {
     const TFileReport report = _Session.Business().Save(dtUsers, _FileName);
@@ -86,11 +82,6 @@ std::optional<std::string> ExistingUser(const TCliOptions& _Options, TCliSession
     return name;
 }
 
-// The outputs as AddOrModifyUser takes them: the letters of the gates, none for a user of neither.
-std::string Outputs(const TUserData& _User) {
-    return std::string(_User.Out1 ? "A" : "") + (_User.Out2 ? "B" : "");
-}
-
 // The user of the list of that name, if the list shows one.
 std::optional<TUserData> StoredUser(TCliSession& _Session, const std::string& _Name) {
     for (TUserData& user : _Session.Business().UsersSnapshot()) {
@@ -118,16 +109,17 @@ int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
     std::string text;
     TTextTable table({"Name", "Phone", "Master", "Time", "Gate", "Recorder"});
     for (const TUserData& user : _Session.Business().UsersSnapshot()) {
+        const std::string gate(GateName(user.Gate));
         table.Add({user.Name, user.PhoneNumber, user.Master ? "master" : "-",
-                   user.AllTime ? "0-24" : "period", GateOf(user), user.Recorder});
+                   user.AllTime ? "0-24" : "period", gate, user.Recorder});
         json.push_back({{"name", user.Name},
                         {"phone", user.PhoneNumber},
                         {"master", user.Master},
                         {"allTime", user.AllTime},
-                        {"gate", GateOf(user)},
+                        {"gate", gate},
                         {"recorder", user.Recorder}});
         text += user.Name + ";" + user.PhoneNumber + ";" + (user.Master ? "master" : "-") + ";" +
-                (user.AllTime ? "0-24" : "period") + ";" + GateOf(user) + ";" + user.Recorder + "\n";
+                (user.AllTime ? "0-24" : "period") + ";" + gate + ";" + user.Recorder + "\n";
     }
     Print(_Options, json, _Options.Raw ? text : table.Text(TerminalWidth()), "users");
     return ceDone;
@@ -145,8 +137,7 @@ int UsersAdd(const TCliOptions& _Options, TCliSession& _Session) {
     if (const TUserFault fault = UserAddFault(business.GetUserNames(), user)) {
         return RefuseEntry(_Options, fault);
     }
-    if (!business.AddOrModifyUser("", user.Name, user.PhoneNumber, user.Master, user.AllTime, Outputs(user),
-                                  user.Recorder)) {
+    if (!business.AddOrModifyUser(user)) {
         std::cerr << "remoter-cli: users add: the user list is full: " << user.Name << '\n';
         return ceFailed;
     }
@@ -170,9 +161,7 @@ int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
     }
     const TUserData user = ChangedUser(*StoredUser(_Session, *name), _Options.User);
     // A new name is the old user's deletion and the new one's addition, as on the user list page.
-    if ((user.Name != *name && !business.DeleteUser(*name)) ||
-        !business.AddOrModifyUser(*name, user.Name, user.PhoneNumber, user.Master, user.AllTime,
-                                  Outputs(user), user.Recorder)) {
+    if ((user.Name != *name && !business.DeleteUser(*name)) || !business.AddOrModifyUser(user)) {
         return RefuseEntry(_Options, UserRecordFault(user));
     }
     if (StoredUser(_Session, user.Name)->Operation == oNone) {

@@ -346,6 +346,19 @@ constexpr TBuiltinText TextContainerTexts[] = {
     {"TXT_DEMO_CAPTION", "%1 – bemutató, szimulált modul"},
     {"TXT_DEMO_BANNER",
      "Bemutató mód: a program egy beépített, szimulált modullal dolgozik, nem valódi eszközzel."},
+    // files
+    {"TXT_FILE_NOT_REGULAR", "%1 nem fájl, hanem %2; csak fájl olvasható be."},
+    {"TXT_FILE_KIND_FOLDER", "mappa"},
+    {"TXT_FILE_KIND_PIPE", "névvel ellátott cső (FIFO)"},
+    {"TXT_FILE_KIND_SOCKET", "hálózati csatlakozási pont (socket)"},
+    {"TXT_FILE_KIND_DEVICE", "eszköz"},
+    {"TXT_FILE_KIND_OTHER", "különleges fájl"},
+    {"TXT_LINE_CSV_EXTRA", "%1 mezőből áll, és a hetedik (a felvevő) utáni szöveg elveszne; egy vesszőt "
+                           "tartalmazó mezőt tegyen idézőjelek közé"},
+    {"TXT_CONFIG_DAMAGED",
+     "A(z) %1 beállítási fájl nem olvasható. A program %2 néven megőrizte, és alapbeállításokkal indul."},
+    {"TXT_CONFIG_DAMAGED_KEPT",
+     "A(z) %1 beállítási fájl nem olvasható. A program nem ír bele, és alapbeállításokkal indul."},
 };
 
 // Names are ASCII; std::tolower would depend on the process locale.

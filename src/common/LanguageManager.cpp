@@ -60,12 +60,15 @@ bool MatchesMask(std::string_view _Name, std::string_view _Mask) {
     return mask == _Mask.size();
 }
 
+// Every entry whose name matches, folders of a recursive scan apart: a folder of a plain scan, a pipe or
+// a device named as a language file is one the user meant to be read, and is reported as skipped.
 template <class TIterator>
-void CollectMatching(TIterator _Iterator, std::string_view _FoldedMask, std::vector<fs::path>& _Files) {
+void CollectMatching(TIterator _Iterator, std::string_view _FoldedMask, bool _Recursive,
+                     std::vector<fs::path>& _Files) {
     std::error_code error;
     while (_Iterator != TIterator()) {
         const auto name = TLanguageFile::FoldCase(PathText(_Iterator->path().filename()));
-        if (_Iterator->is_regular_file(error) && MatchesMask(name, _FoldedMask))
+        if (MatchesMask(name, _FoldedMask) && !(_Recursive && _Iterator->is_directory(error)))
             _Files.push_back(_Iterator->path());
         if (_Iterator.increment(error); error)
             break;
@@ -79,9 +82,9 @@ std::vector<fs::path> MatchingFiles(const fs::path& _Folder, std::string_view _M
     if (_Recursive)
         CollectMatching(
             fs::recursive_directory_iterator(_Folder, fs::directory_options::skip_permission_denied, error),
-            mask, files);
+            mask, true, files);
     else
-        CollectMatching(fs::directory_iterator(_Folder, error), mask, files);
+        CollectMatching(fs::directory_iterator(_Folder, error), mask, false, files);
     if (error)
         Warn(_Folder, "the language folder cannot be read: " + error.message());
     std::ranges::sort(files);
@@ -162,10 +165,24 @@ std::optional<std::string> TLanguageManager::Translation(std::string_view _Windo
     return std::string(*text);
 }
 
+std::vector<TSkippedLanguageFile> TLanguageManager::SkippedFiles() const {
+    std::shared_lock lock(m_Lock);
+    return m_Skipped;
+}
+
+void TLanguageManager::Skip(const std::filesystem::path& _Path, std::string _Reason) {
+    Warn(_Path, _Reason + ", file skipped");
+    std::unique_lock lock(m_Lock);
+    m_Skipped.push_back({_Path, std::move(_Reason)});
+}
+
 bool TLanguageManager::Register(const std::filesystem::path& _Path) {
-    auto language = Read(_Path);
-    if (!language)
+    std::string reason;
+    auto language = Read(_Path, reason);
+    if (!language) {
+        Skip(_Path, reason);
         return false;
+    }
     const int id = language->Id;
     {
         std::unique_lock lock(m_Lock);
@@ -174,21 +191,29 @@ bool TLanguageManager::Register(const std::filesystem::path& _Path) {
             return true;
         }
     }
-    Warn(_Path, "language id " + std::to_string(id) + " is already registered, file skipped");
+    Skip(_Path, id == DefaultLanguageId()
+                    ? "language id " + std::to_string(id) + " is the built-in language's"
+                    : "language id " + std::to_string(id) + " is already registered");
     return false;
 }
 
-std::optional<TLanguageManager::TLanguage> TLanguageManager::Read(const std::filesystem::path& _Path) {
+std::optional<TLanguageManager::TLanguage> TLanguageManager::Read(const std::filesystem::path& _Path,
+                                                                  std::string& _Reason) {
+    std::error_code error;
+    if (!fs::is_regular_file(_Path, error)) {
+        _Reason = "not a regular file";
+        return std::nullopt;
+    }
     auto file = TLanguageFile::Load(_Path);
     if (!file) {
-        Warn(_Path, "cannot be read");
+        _Reason = "cannot be read";
         return std::nullopt;
     }
     if (!file->SkippedLines().empty())
         Warn(_Path, SkippedLinesText(file->SkippedLines()));
     const auto id = file->Id();
     if (!id) {
-        Warn(_Path, "no valid ID in [Language], file skipped");
+        _Reason = "no valid ID in [Language]";
         return std::nullopt;
     }
     auto name = file->Name();

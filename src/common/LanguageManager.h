@@ -17,6 +17,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file that the language scan found by its name and did not register, and why.
+struct TSkippedLanguageFile {
+    std::filesystem::path Path;
+    std::string Reason;
+};
+
 // The registered languages and the current one. The built-in Hungarian texts are the default language;
 // whatever the current language's file does not translate comes from them. Safe to read from any thread.
 class TLanguageManager {
@@ -32,9 +38,12 @@ public:
 
     // Registers the files in _Folder whose names match _Mask ('*' and '?', letter case ignored), in name
     // order; returns how many it registered. Unreadable files, files without a valid id and files whose id
-    // is already registered are skipped with a warning in the log.
+    // is already registered are skipped with a warning in the log; so are entries with a matching name
+    // that are no regular file, which are never opened (a named pipe would wait for a writer).
     int ScanForLangFiles(const std::filesystem::path& _Folder, std::string_view _Mask = "*.lng",
                          bool _Recursive = false);
+    // Every file the scans skipped, in the order met, with the reason.
+    std::vector<TSkippedLanguageFile> SkippedFiles() const;
 
     // The registered languages in registration order, the default one first.
     int LanguageCount() const;
@@ -61,8 +70,10 @@ private:
     };
 
     bool Register(const std::filesystem::path& _Path);
-    // nullopt and a warning unless the file can be registered.
-    static std::optional<TLanguage> Read(const std::filesystem::path& _Path);
+    // Logs the skip and keeps it for SkippedFiles.
+    void Skip(const std::filesystem::path& _Path, std::string _Reason);
+    // nullopt and the reason in _Reason unless the file can be registered.
+    static std::optional<TLanguage> Read(const std::filesystem::path& _Path, std::string& _Reason);
     // Under m_Lock.
     std::optional<std::size_t> IndexOf(int _Id) const;
     std::string Translated(std::string_view _Section, std::string_view _Name,
@@ -71,6 +82,7 @@ private:
     mutable std::shared_mutex m_Lock;   // guards the fields below
     std::vector<TLanguage> m_Languages; // [0] is the default language, with no translations
     std::size_t m_Current = 0;
+    std::vector<TSkippedLanguageFile> m_Skipped;
 };
 
 // The program's language manager, set up at start.

@@ -6,10 +6,6 @@ namespace {
 
 constexpr char Quote = '"';
 
-bool IsSeparator(char _C) {
-    return _C == ';' || _C == ',' || _C == '\t';
-}
-
 bool IsLineEnd(char _C) {
     return _C == '\r' || _C == '\n';
 }
@@ -20,9 +16,15 @@ public:
     explicit TCsvReader(std::string_view _Text) : m_Text(_Text) {}
 
     bool AtEnd() const { return m_Position >= m_Text.size(); }
-    TCsvRecord Next();
+    TCsvRecord Next(TCsvSeparators _Separators);
+    // Reads the next record both ways and goes on after the reading _Choose takes.
+    TCsvRecord Next(const TCsvChoice& _Choose);
 
 private:
+    bool IsSeparator(char _C) const {
+        return _C == ';' || (m_Separators == csAny && (_C == ',' || _C == '\t'));
+    }
+    bool AtSeparator() const { return !AtEnd() && IsSeparator(m_Text[m_Position]); }
     bool At(bool (*_Is)(char)) const { return !AtEnd() && _Is(m_Text[m_Position]); }
     // Takes a CR LF, LF or CR, appending it to _Field.
     void TakeLineEnd(std::string& _Field);
@@ -34,6 +36,7 @@ private:
     std::string_view m_Text;
     std::size_t m_Position = 0;
     std::size_t m_Line = 1;
+    TCsvSeparators m_Separators = csAny;
 };
 
 void TCsvReader::TakeLineEnd(std::string& _Field) {
@@ -63,7 +66,7 @@ bool TCsvReader::TakeQuoted(std::string& _Field) {
 }
 
 void TCsvReader::TakeUnquoted(std::string& _Field) {
-    while (!AtEnd() && !IsSeparator(m_Text[m_Position]) && !IsLineEnd(m_Text[m_Position])) {
+    while (!AtEnd() && !AtSeparator() && !IsLineEnd(m_Text[m_Position])) {
         _Field += m_Text[m_Position++];
     }
 }
@@ -82,7 +85,25 @@ TCsvRecord TCsvReader::Refused(TCsvRecord _Record, TTextMessage _Error) {
     return _Record;
 }
 
-TCsvRecord TCsvReader::Next() {
+TCsvRecord TCsvReader::Next(const TCsvChoice& _Choose) {
+    const std::size_t position = m_Position;
+    const std::size_t line = m_Line;
+    TCsvRecord bySemicolon = Next(csSemicolon);
+    const std::size_t semicolonEnd = m_Position;
+    const std::size_t semicolonLine = m_Line;
+    m_Position = position;
+    m_Line = line;
+    TCsvRecord byAny = Next(csAny);
+    if (_Choose(bySemicolon, byAny) == csAny) {
+        return byAny;
+    }
+    m_Position = semicolonEnd;
+    m_Line = semicolonLine;
+    return bySemicolon;
+}
+
+TCsvRecord TCsvReader::Next(TCsvSeparators _Separators) {
+    m_Separators = _Separators;
     TCsvRecord record{m_Line, {}, {}};
     for (;;) {
         std::string field;
@@ -91,14 +112,14 @@ TCsvRecord TCsvReader::Next() {
             if (!TakeQuoted(field)) {
                 return Refused(std::move(record), StorageMessage(stLineCsvUnclosed));
             }
-            if (!AtEnd() && !At(IsSeparator) && !At(IsLineEnd)) {
+            if (!AtEnd() && !AtSeparator() && !At(IsLineEnd)) {
                 return Refused(std::move(record), StorageMessage(stLineCsvAfterQuote));
             }
         } else {
             TakeUnquoted(field);
         }
         record.Fields.push_back(std::move(field));
-        if (At(IsSeparator)) {
+        if (AtSeparator()) {
             ++m_Position;
             continue;
         }
@@ -116,7 +137,16 @@ std::vector<TCsvRecord> CsvRecords(std::string_view _Text) {
     std::vector<TCsvRecord> records;
     TCsvReader reader(_Text);
     while (!reader.AtEnd()) {
-        records.push_back(reader.Next());
+        records.push_back(reader.Next(csAny));
+    }
+    return records;
+}
+
+std::vector<TCsvRecord> CsvRecords(std::string_view _Text, const TCsvChoice& _Choose) {
+    std::vector<TCsvRecord> records;
+    TCsvReader reader(_Text);
+    while (!reader.AtEnd()) {
+        records.push_back(reader.Next(_Choose));
     }
     return records;
 }

@@ -3,6 +3,7 @@
 #include "common/TextMessage.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,14 @@ struct TCsvRecord {
 // character of it. A record ends at CR LF, LF or CR outside quotes; the end of the text after a line
 // end begins no record.
 std::vector<TCsvRecord> CsvRecords(std::string_view _Text);
+
+// What separates the fields of a record: ";" alone, or any of ";", "," and TAB.
+enum TCsvSeparators { csSemicolon, csAny };
+// Which of its two readings a record is taken by, given both.
+using TCsvChoice = std::function<TCsvSeparators(const TCsvRecord& _BySemicolon, const TCsvRecord& _ByAny)>;
+// The records as above, each read both ways from where the one before it ends and taken as _Choose says
+// (a spreadsheet that separates by ";" leaves a "," in a field unquoted; older files separate by ",").
+std::vector<TCsvRecord> CsvRecords(std::string_view _Text, const TCsvChoice& _Choose);
 
 // The field as CsvRecords reads it back: in double quotes, its quotes doubled, when it holds a
 // separator, a quote, CR or LF; else as it is.

@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -16,16 +17,22 @@ constexpr std::string_view Sender = "LoadCsvUsers (Storage.Users)";
 constexpr std::size_t MaxRows = 1024;
 // The index, the phone number and the name.
 constexpr std::size_t FewestFields = 3;
-constexpr std::array<std::string_view, 3> GateTexts = {"a", "b", "a+b"};
+// Up to the recorder.
+constexpr std::size_t AllFields = 7;
+constexpr std::array<std::pair<std::string_view, TGate>, 3> GateTexts = {
+    {{"a", gA}, {"b", gB}, {"a+b", gAB}}};
 
-// The page's gate list finds its items without regard to letter case.
-std::optional<int> GatePosition(std::string_view _Text) {
+// The gate field's texts in any letter case; an empty field gives no gate (gNone).
+std::optional<TGate> GateOfField(std::string_view _Text) {
+    if (_Text.empty()) {
+        return gNone;
+    }
     std::string folded(_Text);
     std::transform(folded.begin(), folded.end(), folded.begin(),
                    [](unsigned char _C) { return static_cast<char>(std::tolower(_C)); });
-    const auto found = std::find(GateTexts.begin(), GateTexts.end(), folded);
-    return found == GateTexts.end() ? std::nullopt
-                                    : std::optional<int>(static_cast<int>(found - GateTexts.begin()));
+    const auto found = std::find_if(GateTexts.begin(), GateTexts.end(),
+                                    [&](const auto& _Gate) { return _Gate.first == folded; });
+    return found == GateTexts.end() ? std::nullopt : std::optional<TGate>(found->second);
 }
 
 std::optional<bool> Mark(std::string_view _Text) {
@@ -43,6 +50,12 @@ std::optional<TTextMessage> ReadFields(const std::vector<std::string>& _Fields, 
     if (_Fields.size() < FewestFields) {
         return StorageMessage(stLineCsvFields, {std::to_string(_Fields.size())});
     }
+    // Text after the recorder would be lost: a field cut at a separator it holds, or a column of its own.
+    if (_Fields.size() > AllFields &&
+        std::any_of(_Fields.begin() + AllFields, _Fields.end(),
+                    [](const std::string& _Field) { return !_Field.empty(); })) {
+        return StorageMessage(stLineCsvExtra, {std::to_string(_Fields.size())});
+    }
     const auto field = [&](std::size_t _Index) {
         return _Index < _Fields.size() ? std::string_view(_Fields[_Index]) : std::string_view();
     };
@@ -51,18 +64,32 @@ std::optional<TTextMessage> ReadFields(const std::vector<std::string>& _Fields, 
     if (!master || !allTime) {
         return StorageMessage(stLineCsvMark, {master ? "24h" : "Master"});
     }
-    if (!field(3).empty()) {
-        _Row.GateOpt = GatePosition(field(3));
-        if (!_Row.GateOpt) {
-            return StorageMessage(stLineCsvGate);
-        }
+    const std::optional<TGate> gate = GateOfField(field(3));
+    if (!gate) {
+        return StorageMessage(stLineCsvGate);
     }
-    _Row.PhoneNumber = field(1);
-    _Row.Name = field(2);
-    _Row.Recorder = field(6);
-    _Row.Master = *master;
-    _Row.AllTime = *allTime;
+    TUserData& user = _Row.User;
+    user.PhoneNumber = field(1);
+    user.Name = field(2);
+    user.Recorder = field(6);
+    user.Master = *master;
+    user.AllTime = *allTime;
+    user.Gate = *gate;
     return std::nullopt;
+}
+
+// A record with all its fields by ";" is read by ";" alone: a spreadsheet that separates by ";" does not
+// quote a "," in a field. One with fewer is read at ",", TAB and ";" too, as the older files are, when
+// that gives a row that can be read; else by ";" alone, keeping its commas in its fields.
+TCsvSeparators ChooseSeparators(const TCsvRecord& _BySemicolon, const TCsvRecord& _ByAny) {
+    if (!_BySemicolon.Error && _BySemicolon.Fields.size() >= AllFields) {
+        return csSemicolon;
+    }
+    if (_BySemicolon.Error || _BySemicolon.Fields.size() < FewestFields) {
+        return csAny;
+    }
+    TImportRow row;
+    return !_ByAny.Error && !ReadFields(_ByAny.Fields, row) ? csAny : csSemicolon;
 }
 
 } // namespace
@@ -75,7 +102,7 @@ TFileReport ReadCsvUsers(std::string_view _Bytes, std::vector<TImportRow>& _Rows
         return FailedReport(Sender, error);
     }
     TFileReport report;
-    const std::vector<TCsvRecord> records = CsvRecords(text);
+    const std::vector<TCsvRecord> records = CsvRecords(text, ChooseSeparators);
     if (!records.empty() && records[0].Error) {
         ReportSkippedLine(report, Sender, records[0].Line, *records[0].Error);
     }

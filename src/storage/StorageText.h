@@ -22,6 +22,12 @@ enum TStorageText {
     stFileWindows1250,
     stFileWorkbookCreate,
     stFileWorkbookWrite,
+    stFileNotRegular,
+    stFileKindFolder,
+    stFileKindPipe,
+    stFileKindSocket,
+    stFileKindDevice,
+    stFileKindOther,
     // Lines of text files
     stLineNotUtf8,
     stLineNoEquals,
@@ -37,6 +43,7 @@ enum TStorageText {
     stLineCsvMark,
     stLineCsvGate,
     stLineCsvFull,
+    stLineCsvExtra,
     // The settings file
     stSettingsLineBreaks,
     stSettingsLineBreaksAndPeriod,

@@ -18,13 +18,44 @@ struct TFileCloser {
     void operator()(std::FILE* _File) const { std::fclose(_File); }
 };
 
+TStorageText KindOf(std::filesystem::file_type _Type) {
+    switch (_Type) {
+    case std::filesystem::file_type::directory:
+        return stFileKindFolder;
+    case std::filesystem::file_type::fifo:
+        return stFileKindPipe;
+    case std::filesystem::file_type::socket:
+        return stFileKindSocket;
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character:
+        return stFileKindDevice;
+    default:
+        return stFileKindOther;
+    }
+}
+
 } // namespace
+
+bool IsRegularFile(const std::string& _FileName, TTextMessage& _Error) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(_FileName, error);
+    if (status.type() == std::filesystem::file_type::regular) {
+        return true;
+    }
+    if (status.type() == std::filesystem::file_type::not_found) {
+        _Error = StorageMessage(stFileMissing, {_FileName});
+    } else if (status.type() == std::filesystem::file_type::none) {
+        // The path cannot be looked at, a folder on the way being closed to the user, say.
+        _Error = StorageMessage(stFileCannotOpen, {_FileName, error.message()});
+    } else {
+        _Error = StorageMessage(stFileNotRegular, {_FileName}, {StorageMessage(KindOf(status.type()))});
+    }
+    return false;
+}
 
 bool ReadFileStart(const std::string& _FileName, std::size_t _MaxBytes, std::string& _Bytes,
                    TTextMessage& _Error) {
-    std::error_code ignored;
-    if (!std::filesystem::exists(_FileName, ignored)) {
-        _Error = StorageMessage(stFileMissing, {_FileName});
+    if (!IsRegularFile(_FileName, _Error)) {
         return false;
     }
     const std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(_FileName.c_str(), "rb"));

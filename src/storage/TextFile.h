@@ -10,8 +10,12 @@
 inline constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 inline constexpr std::string_view CrLf = "\r\n";
 
+// True when _FileName names a regular file (through links too). False, with _Error naming it and what
+// it is instead, when it does not exist or is a folder, a named pipe, a socket or a device: opening a
+// pipe waits for a writer that may never come, and none of them holds a file of this program.
+bool IsRegularFile(const std::string& _FileName, TTextMessage& _Error);
 // Reads at most _MaxBytes from the start of a file. False, with _Error naming the file, when it does
-// not exist or cannot be read.
+// not exist, is no regular file (IsRegularFile) or cannot be read.
 bool ReadFileStart(const std::string& _FileName, std::size_t _MaxBytes, std::string& _Bytes,
                    TTextMessage& _Error);
 // Reads a whole text file; files beyond a few megabytes are refused as not being files of this program.

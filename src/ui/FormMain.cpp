@@ -252,6 +252,8 @@ void TFormMain::ConnectControls() {
 
 void TFormMain::FormCreate() {
     m_InitPhase = true;
+    // A file the program cannot read is kept aside before anything reads it or writes over it.
+    m_DamagedConfiguration = m_Configuration.SetDamagedFileAside();
     m_Configuration.CheckIniFile();
     m_CurrentOperation = otNone;
     m_LastConnected = false;
@@ -323,6 +325,10 @@ void TFormMain::DoAfterCreate() {
     if (m_SizeRestored) {
         // After the fitting that the language's texts asked for, which is queued already.
         QTimer::singleShot(0, this, [this] { m_SizeRestored = false; });
+    }
+    if (const std::optional<TTextMessage> damaged = std::exchange(m_DamagedConfiguration, std::nullopt)) {
+        ShowMyMessageDlg(QString::fromStdString(RenderMessage(*damaged)), QMessageBox::Warning,
+                         QMessageBox::Ok, {MainTexts::Constant("OK")}, Caption());
     }
 }
 

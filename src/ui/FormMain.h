@@ -2,6 +2,7 @@
 
 #include "app/RecentRelays.h"
 #include "business/BusinessRecords.h"
+#include "common/TextMessage.h"
 
 #include <QString>
 #include <QTimer>
@@ -210,6 +211,8 @@ private:
     bool m_DemoMode = false;
     // The size came from the configuration: the start's own fitting leaves it alone.
     bool m_SizeRestored = false;
+    // What the start-up said of a configuration file it had to set aside, for the one message about it.
+    std::optional<TTextMessage> m_DamagedConfiguration;
     // The relay connection asked for last; remembered once it is up.
     std::optional<TRecentRelay> m_PendingRelay;
 };

@@ -33,7 +33,9 @@ TTerminationWatcher::TTerminationWatcher() {
     struct sigaction action {};
     action.sa_handler = OnTermination;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // The first signal closes the windows in order; should the main thread be stuck, a second one
+    // ends the program at once, as without the handler.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 }

@@ -5,7 +5,8 @@
 class QSocketNotifier;
 
 // Turns SIGTERM and SIGINT into a signal on the Qt event loop, so that the program closes its main
-// window as the user would and shuts down in order. Construct it before any other thread starts.
+// window as the user would and shuts down in order; a second signal ends it at once. Construct it
+// before any other thread starts.
 class TTerminationWatcher : public QObject {
     Q_OBJECT
 

@@ -113,3 +113,31 @@ TEST_F(ConfigurationFileTest, SaysWhyAFileThatIsThereCannotBeRead) {
 }
 
 } // namespace
+
+namespace {
+
+// A file that cannot be read is never written over; set aside, it takes a name of its own, a number
+// after it keeping an earlier one, and the message names both.
+TEST_F(ConfigurationFileTest, ADamagedFileIsNeitherWrittenOverNorLostWhenSetAside) {
+    const std::string name = m_Configuration.FileName();
+    std::filesystem::remove_all(name);
+    EXPECT_FALSE(m_Configuration.SetDamagedFileAside());
+    WriteWholeFile(name, "[UI]\nLanguage=1038\n");
+    EXPECT_FALSE(m_Configuration.SetDamagedFileAside());
+    const std::string damaged = "[UI]\nLanguage=\xff\xfe\x80\n";
+    WriteWholeFile(name, damaged);
+    m_Configuration.SaveSettingValue("TCP", "Server", "relay.example");
+    EXPECT_EQ(ReadWholeFile(name), damaged);
+    for (const std::string& aside : {name + ".damaged", name + ".damaged-2"}) {
+        WriteWholeFile(name, damaged + aside);
+        const std::optional<TTextMessage> message = m_Configuration.SetDamagedFileAside();
+        ASSERT_TRUE(message);
+        EXPECT_EQ(*message, (TTextMessage{"TXT_CONFIG_DAMAGED", {name, aside}}));
+        EXPECT_EQ(ReadWholeFile(aside), damaged + aside);
+        EXPECT_FALSE(m_Configuration.Exists());
+    }
+    std::filesystem::remove(name + ".damaged");
+    std::filesystem::remove(name + ".damaged-2");
+}
+
+} // namespace

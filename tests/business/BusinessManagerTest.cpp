@@ -216,7 +216,7 @@ TEST_F(BusinessManagerTest, AReplacementEmptiesTheTableAndAddsEveryUser) {
     user.Name = "Uj";
     user.PhoneNumber = "+3622222222";
     user.Recorder = "BR Remoter";
-    user.Out2 = true;
+    user.Gate = gB;
     TUserData broken = user;
     broken.Name = "Evil><master=M";
     EXPECT_EQ(m_Manager_->ReplaceUsers({user, broken}), std::vector<std::string>{broken.Name});

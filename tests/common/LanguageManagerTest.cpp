@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <span>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -129,6 +130,29 @@ TEST_F(LanguageManagerTest, ListsTheDefaultFirstThenTheFilesInNameOrderEachIdOnc
     EXPECT_EQ(m_Manager.LanguageNames(3), "e") << "without a name the file's name stands in";
     EXPECT_THROW((void)m_Manager.LanguageIds(4), std::out_of_range);
     EXPECT_THROW((void)m_Manager.LanguageNames(-1), std::out_of_range);
+}
+
+// Each file the scan does not register is kept with its reason; one that is no regular file is never
+// opened, so a pipe does not hold the scan up.
+TEST_F(LanguageManagerTest, EveryFileSkippedIsKeptWithItsReason) {
+    Write("a.lng", LanguageText(1033, "English"));
+    Write("b.lng", LanguageText(1033, "English again"));
+    Write("c.lng", "[Language]\nName=No id\n");
+    Write("d.lng", LanguageText(TLanguageManager::BuiltinLanguageId, "Fake"));
+    std::filesystem::create_directory(m_Folder.Path() / "e.lng");
+    ASSERT_EQ(mkfifo((m_Folder.Path() / "f.lng").c_str(), 0600), 0);
+    EXPECT_EQ(m_Manager.ScanForLangFiles(m_Folder.Path()), 1);
+    std::vector<std::pair<std::string, std::string>> skipped;
+    for (const TSkippedLanguageFile& file : m_Manager.SkippedFiles()) {
+        skipped.emplace_back(file.Path.filename().string(), file.Reason);
+    }
+    EXPECT_EQ(skipped, (std::vector<std::pair<std::string, std::string>>{
+                           {"b.lng", "language id 1033 is already registered"},
+                           {"c.lng", "no valid ID in [Language]"},
+                           {"d.lng", "language id 17418 is the built-in language's"},
+                           {"e.lng", "not a regular file"},
+                           {"f.lng", "not a regular file"},
+                       }));
 }
 
 TEST_F(LanguageManagerTest, ScanningMatchesTheMaskInTheFolderOnlyUnlessRecursive) {

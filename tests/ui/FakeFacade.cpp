@@ -27,6 +27,11 @@ bool TFakeFacade::AddOrModifyUser(const std::string&, const std::string& _Name, 
     return true;
 }
 
+bool TFakeFacade::AddOrModifyUser(TUserData _User) {
+    HandedOver.push_back(_User.Name);
+    return true;
+}
+
 bool TFakeFacade::GetUserData(const std::string& _Name, std::string& _PhoneNumber, bool& _Master,
                               bool& _AllTime, std::string& _Out, std::string& _Recorder) const {
     const auto user =
@@ -37,7 +42,7 @@ bool TFakeFacade::GetUserData(const std::string& _Name, std::string& _PhoneNumbe
     _PhoneNumber = user->PhoneNumber;
     _Master = user->Master;
     _AllTime = user->AllTime;
-    _Out = user->Out1 && user->Out2 ? "A+B" : user->Out1 ? "A" : "B";
+    _Out = GateName(user->Gate);
     _Recorder = user->Recorder;
     return true;
 }

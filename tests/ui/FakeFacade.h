@@ -44,6 +44,7 @@ public:
     bool AddOrModifyUser(const std::string& _NameBackup, const std::string& _Name,
                          const std::string& _PhoneNumber, bool _Master, bool _AllTime,
                          const std::string& _Out, const std::string& _Recorder) override;
+    bool AddOrModifyUser(TUserData _User) override;
     bool DeleteUser(const std::string&) override { return true; }
     bool GetUserData(const std::string& _Name, std::string& _PhoneNumber, bool& _Master, bool& _AllTime,
                      std::string& _Out, std::string& _Recorder) const override;

@@ -1,8 +1,11 @@
+#include "common/CommonMethods.h"
+#include "support/TempFolder.h"
 #include "ui/Branding.h"
 #include "ui/ConnectionPage.h"
 #include "ui/FormMain.h"
 #include "ui/Localization.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/MessageDialog.h"
 #include "ui/WindowGeometry.h"
 
 #include <QComboBox>
@@ -14,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <filesystem>
 
 // How the program shows itself: its icon and desktop name, its window's place between runs, the demo
 // mode's marks, the titles of its error boxes and the language of a first run.
@@ -150,6 +154,31 @@ TEST_F(ProgramFaceTest, AFirstRunSpeaksTheDesktopsLanguageAndAChoiceIsKept) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
     EXPECT_EQ(Main().sbtModemSettings->text(),
               englishDesktop ? "Kapcsolat beállítások" : "Connection settings");
+}
+
+} // namespace
+
+namespace {
+
+// A configuration file the program cannot read is kept aside under a name of its own and said once; the
+// program starts with its defaults and writes nothing over it, nor over an earlier one kept aside.
+TEST_F(ProgramFaceTest, ADamagedConfigurationFileIsKeptAsideAndSaidOnce) {
+    const std::string name = GetAppdataPath() + "remoter.ini";
+    const std::string earlier = "[UI]\nLanguage=\xff\n";
+    const std::string damaged = "[UI]\nLanguage=1033\nWindow=\xfe\x80\n[USB]\nAuto=False\n";
+    WriteWholeFile(name + ".damaged", earlier);
+    SetNextMessageAnswer(mrOk);
+    Start(damaged);
+    EXPECT_FALSE(NextMessageAnswerPending());
+    EXPECT_TRUE(LastMessageText().contains(QString::fromStdString(name + ".damaged-2")))
+        << LastMessageText().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(name));
+    StopProgram(); // closing keeps the window's place where a configuration file is
+    EXPECT_EQ(ReadWholeFile(name + ".damaged"), earlier);
+    EXPECT_EQ(ReadWholeFile(name + ".damaged-2"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(name));
+    std::filesystem::remove(name + ".damaged");
+    std::filesystem::remove(name + ".damaged-2");
 }
 
 } // namespace

@@ -20,7 +20,7 @@ TUserData User(const std::string& _Name, const std::string& _Phone) {
     user.Name = _Name;
     user.PhoneNumber = _Phone;
     user.Recorder = "Szerelo";
-    user.Out1 = true;
+    user.Gate = gA;
     return user;
 }
 

@@ -19,7 +19,14 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
 #include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -39,7 +46,7 @@ TUserData ModuleUser(const std::string& _Name, const std::string& _Phone) {
     user.Name = _Name;
     user.PhoneNumber = _Phone;
     user.Recorder = "Szerelo";
-    user.Out1 = true;
+    user.Gate = gA;
     return user;
 }
 
@@ -210,6 +217,50 @@ TEST_F(UsersAcrossFrontEndsTest, EveryFileGetsOneVerdictAndLeavesBothModulesAlik
         EXPECT_EQ(UsersOf(*m_CliModule), c.Module) << c.What << ": remoter-cli said\n" << cliOutput;
         EXPECT_EQ(UsersOf(*m_Module), c.Module) << c.What << ": the page said\n" << pageSaid;
         EXPECT_EQ(RecordsOf(*m_Module), RecordsOf(*m_CliModule)) << c.What;
+    }
+}
+
+// A named pipe would make either front end wait for a writer (the windows frozen, the command line deaf
+// to Ctrl-C); it and a folder are refused at once, the file named, and both modules keep their users.
+TEST_F(UsersAcrossFrontEndsTest, AnInputThatIsNoFileIsRefusedAtOnceByBoth) {
+    const std::set<std::string> before = UsersOf(*m_Module);
+    for (const char* name : {"pipe.BRBU", "pipe.CSV", "folder.BRBU"}) {
+        const auto file = m_Folder.Path() / name;
+        const bool pipe = std::string_view(name).starts_with("pipe");
+        if (pipe) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(file);
+        }
+        // Should a front end wait on the pipe after all, a writer comes after a while and goes at once,
+        // ending each wait, and the test fails.
+        std::atomic<bool> done = false;
+        std::thread release([&] {
+            for (int i = 0; !done; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (const int writer = pipe && i >= 100 ? open(file.c_str(), O_WRONLY | O_NONBLOCK) : -1;
+                    writer >= 0) {
+                    close(writer);
+                }
+            }
+        });
+        std::string cliOutput;
+        std::string pageSaid;
+        EXPECT_FALSE(CliSet(file, cliOutput)) << name;
+        EXPECT_NE(cliOutput.find(file.string() +
+                                 (pipe ? " is a named pipe (FIFO), not a file" : " is a folder, not a file")),
+                  std::string::npos)
+            << cliOutput;
+        EXPECT_FALSE(PageSet(file, pageSaid)) << name;
+        EXPECT_NE(pageSaid.find(file.string() + (pipe ? " nem fájl, hanem névvel ellátott cső (FIFO)"
+                                                      : " nem fájl, hanem mappa")),
+                  std::string::npos)
+            << pageSaid;
+        done = true;
+        release.join();
+        ClearNextMessageAnswer();
+        EXPECT_EQ(UsersOf(*m_Module), before) << name;
+        EXPECT_EQ(RecordsOf(*m_Module), RecordsOf(*m_CliModule)) << name;
     }
 }
 

@@ -37,6 +37,18 @@ csv_export_loads_back() {
 }
 check "the CSV export with commas and quotes loads back as the same users" csv_export_loads_back
 
+# A spreadsheet that separates by ";" leaves a "," in a field unquoted: it stays in its field.
+semicolon_csv_keeps_commas() {
+  printf 'h;p;n;g;m;a;r\r\n1;+36301234567;Kiss, Anna;A;X;;Iroda, 2. emelet\r\n2;06201112222;Nagy Bela;B;;X;Iroda, 2. emelet\r\n' \
+    > "$work/commas.CSV"
+  cli trips --quiet users set "$work/commas.CSV" && users_of trips > "$work/commas.out" &&
+    diff - "$work/commas.out" << 'EOF'
+Kiss, Anna;+36301234567;master;period;A;Iroda, 2. emelet
+Nagy Bela;06201112222;-;0-24;B;Iroda, 2. emelet
+EOF
+}
+check "a CSV separated by semicolons keeps the commas in its fields" semicolon_csv_keeps_commas
+
 phone_record() { # flags, options, phone, name, recorder: one 64-byte record
   { printf "\\x$1\\x$2%s\\x00%s\\x00%s" "$3" "$4" "$5"; head -c 64 /dev/zero; } | head -c 64
 }
@@ -77,12 +89,15 @@ csv_with '2;0630;Bea;A;igen;;' > "$work/master.CSV"
 csv_with '2;0630;Bea;A;;x;' > "$work/alltime.CSV"
 csv_with '2;0630' > "$work/fields.CSV"
 csv_with '2;0630;"Bea' > "$work/quote.CSV"
+csv_with '2,0630,Kiss, Bea,A,X,,Iroda' > "$work/cut.CSV"
 bad_input "a CSV with an unknown gate" module 4 'line 4 skipped: the gate is none of A, B, A\+B' \
   users set "$work/gate.CSV"
 bad_input "a CSV with a bad Master field" module 4 'line 4 skipped: the Master field is neither "X" nor empty' \
   users set "$work/master.CSV"
 bad_input "a CSV with a bad 24h field" module 4 'line 4 skipped: the 24h field' users set "$work/alltime.CSV"
 bad_input "a CSV line with too few fields" module 4 'line 4 skipped: it has 2 field' users set "$work/fields.CSV"
+bad_input "a CSV name cut at its comma" module 4 'line 4 skipped: it has 8 fields and the text after the seventh' \
+  users set "$work/cut.CSV"
 bad_input "a CSV quote never closed" module 4 'line 4 skipped: a quoted field is not closed' \
   users set "$work/quote.CSV"
 printf '\xef\xbb\xbfh;p;n\r\n1;0620;Anna\r\n2;0630;Gy\xf5z\xf5\r\n' > "$work/bom.CSV"
