@@ -37,6 +37,10 @@ TConnectionControl& TStartupSequence::ConnectionControl() {
     return *m_ConnectionManager;
 }
 
+TBusinessFacade& TStartupSequence::BusinessFacade() {
+    return *m_BusinessManager;
+}
+
 void TStartupSequence::Start() {
     // Until the user's own file exists (the front end copies it from the seed), the seed's settings hold.
     m_Logger = std::make_unique<TLogger>(LogFolder(), "remoter",

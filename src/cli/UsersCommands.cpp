@@ -1,6 +1,6 @@
 #include "cli/UsersCommands.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/UserEntry.h"
 #include "business/UserReplacement.h"
 #include "business/UserRules.h"
@@ -50,7 +50,7 @@ int PrintUserDiff(const TCliOptions& _Options, const TUserChanges& _Changes) {
 
 // _Done: what the write did, said when it is done.
 int UploadUsers(const TCliOptions& _Options, TCliSession& _Session, const std::string& _Done) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (_Options.DryRun && !_Options.Raw) {
         return PrintUserDiff(_Options, business.PendingUserChanges());
     }
@@ -126,7 +126,7 @@ int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
 }
 
 int UsersAdd(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     const TUserData user = NewUser(_Options.Arguments[0], _Options.Arguments[1], _Options.User);
     if (const TUserFault fault = UserAddFault({}, user)) {
         return RefuseEntry(_Options, fault);
@@ -145,7 +145,7 @@ int UsersAdd(const TCliOptions& _Options, TCliSession& _Session) {
 }
 
 int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (const TUserFault fault = UserModifyFault({}, _Options.Arguments[0], _Options.User)) {
         return RefuseEntry(_Options, fault);
     }
@@ -195,7 +195,7 @@ int UsersDelete(const TCliOptions& _Options, TCliSession& _Session) {
 // Every user of the file is checked before the module's table is emptied: a refused file writes
 // nothing.
 int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     const std::string& file = _Options.Arguments[0];
     std::vector<TUserData> users;
     if (const int exit = LoadUsersToWrite(_Options, _Session.Connection().MaxUserCount(), file, users)) {
@@ -209,7 +209,7 @@ int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
     }
     if (_Options.DryRun) {
         std::cout << "the module's user table would be emptied but for REMOTER, then:\n";
-        PrintItems("user batch", TBusinessManager::ReplacementTodo(users));
+        PrintItems("user batch", TBusinessFacade::ReplacementTodo(users));
         return ceDone;
     }
     std::vector<std::string> refused;

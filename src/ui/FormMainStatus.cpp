@@ -1,6 +1,6 @@
 // The main window's status timer: every 100 ms it turns the managers' flags, events and progress into
 // dialogs, the connection icon and the progress display.
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "common/Logger.h"
 #include "common/TextMessage.h"
 #include "connection/ConnectionControl.h"
@@ -164,7 +164,7 @@ void TFormMain::ShowProgressDialog() {
 }
 
 void TFormMain::FollowRunningOperation() {
-    TBusinessManager& business = m_Business;
+    TBusinessFacade& business = m_Business;
     if (m_doSTOP) {
         business.Cancel();
     }
@@ -187,7 +187,7 @@ void TFormMain::FollowRunningOperation() {
 }
 
 void TFormMain::FollowEndedOperation() {
-    TBusinessManager& business = m_Business;
+    TBusinessFacade& business = m_Business;
     if (m_FormProgress->CloseAt.isValid() && m_FormProgress->CloseAt <= QDateTime::currentDateTime()) {
         m_FormProgress->hide();
         m_doSTOP = false;

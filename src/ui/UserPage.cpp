@@ -1,6 +1,6 @@
 #include "ui/UserPage.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/UserUploadCheck.h"
 #include "business/UsersFileLoad.h"
 #include "common/TextMessage.h"
@@ -73,7 +73,7 @@ int ModuleCapacity(const TConnectionControl& _Connection) {
 
 } // namespace
 
-TUserPage::TUserPage(TFormMain& _Main, TBusinessManager& _Business)
+TUserPage::TUserPage(TFormMain& _Main, TBusinessFacade& _Business)
     : m_Main(_Main), m_Business(_Business), m_Rows(new TUserListModel(this)),
       m_Filter(new TUserListFilter(*m_Rows, this)) {
     setObjectName("PanPhone");

@@ -303,6 +303,17 @@ TEST_F(BusinessManagerTest, ARequestMadeWhileTheLinkIsDownStartsWhenItComesUp) {
     EXPECT_TRUE(m_Manager_->CanWriteProperties());
 }
 
+// A cancel is the user's last word on the request: the link coming up later must not run it after all.
+TEST_F(BusinessManagerTest, ARequestCancelledWhileTheLinkIsDownNeverStarts) {
+    m_Manager->Disconnect();
+    ASSERT_TRUE(WaitFor([&] { return !m_Manager->Connected() && !m_Manager->Disconnecting(); }));
+    m_Manager_->Read(dtProperties);
+    m_Manager_->Cancel();
+    ASSERT_TRUE(ConnectModule());
+    EXPECT_FALSE(WaitFor([this] { return m_Manager_->CanWriteProperties(); }, milliseconds(2000)));
+    EXPECT_EQ(m_Manager_->OperationStatus(), osSuccess);
+}
+
 TEST(BusinessManagerInputTest, TextsThatWouldBreakARequestAreRefused) {
     TTempFolder folder;
     TBusinessManager manager(folder.Folder());
