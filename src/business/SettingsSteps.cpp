@@ -77,7 +77,7 @@ void TSettingsSteps::AfterSchedule() {
 
 void TSettingsSteps::WriteSchedule() {
     m_Feed.SetStepText("WriteSchedule");
-    TJob job = m_Runner.StepJob(jtManageSehma);
+    TJob job = m_Runner.StepJob(jtManageSchema);
     job.Table = "SCHEMAS";
     job.Filter = "<name=DEFAULT>";
     job.Todo = m_Store.ScheduleTodo();
