@@ -152,7 +152,8 @@ private:
         TFormMain& main = m_Windows.FormMain();
         main.sbtPhone->click();
         main.PanPhone->sbtTelDownload->click();
-        const bool done = WaitUntil([&] { return Idle() && !main.PanPhone->Rows().Row(998).User.empty(); });
+        const bool done =
+            WaitUntil([&] { return Idle() && !main.PanPhone->Rows().Row(998).User.Name.empty(); });
         if (!done) {
             std::fprintf(stderr, "the user list did not download\n");
         }

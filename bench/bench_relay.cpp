@@ -81,7 +81,7 @@ int main() {
         manager.SetConnectionMode(cmTCP);
         PollUntil(
             mainThread,
-            [&] { return !manager.Refoctoring() && manager.Connector()->ClassName() == "TTCPConnector"; },
+            [&] { return !manager.Refactoring() && manager.Connector()->ClassName() == "TTCPConnector"; },
             std::chrono::seconds(10));
         TConnectorConfig config{"127.0.0.1", relay.Port(), "REMOTER", "1234", moduleOptions.SimIdentifier};
         manager.Connect(config);

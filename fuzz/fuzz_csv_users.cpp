@@ -14,9 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _Data, std::size_t _Si
     if (rows.size() > 1024 || (!report.Success && (!rows.empty() || report.Reasons.empty())))
         std::abort();
     for (const TImportRow& row : rows) {
-        if (row.GateOpt && (*row.GateOpt < 0 || *row.GateOpt > 2))
+        const TUserData& user = row.User;
+        if (user.Gate > gAB)
             std::abort();
-        for (const std::string* text : {&row.PhoneNumber, &row.Name, &row.Recorder}) {
+        for (const std::string* text : {&user.PhoneNumber, &user.Name, &user.Recorder}) {
             if (ValidUtf8(*text) != *text)
                 std::abort();
         }

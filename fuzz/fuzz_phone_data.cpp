@@ -47,13 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _Data, std::size_t _Si
     if (report.Success && rows.size() != PhoneDataRecords)
         std::abort();
     for (const TImportRow& row : rows) {
-        if (!row.GateOpt || *row.GateOpt < 0 || *row.GateOpt > 2)
+        const TUserData& user = row.User;
+        if (user.Gate == gNone || user.Gate > gAB)
             std::abort();
         const std::string_view digits =
-            std::string_view(row.PhoneNumber).substr(row.PhoneNumber.starts_with('+'));
+            std::string_view(user.PhoneNumber).substr(user.PhoneNumber.starts_with('+'));
         if (digits.find_first_not_of("0123456789") != std::string_view::npos)
             std::abort();
-        for (const std::string* text : {&row.PhoneNumber, &row.Name, &row.Recorder}) {
+        for (const std::string* text : {&user.PhoneNumber, &user.Name, &user.Recorder}) {
             if (ValidUtf8(*text) != *text || Utf8ToAnsi(*text).size() > 62)
                 std::abort();
         }

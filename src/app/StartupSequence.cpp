@@ -26,20 +26,19 @@ std::string TStartupSequence::LogFolder() {
 // Beside the executable in a build folder or a copied program; in an installation under a prefix, the
 // prefix's share/remoter/ (/usr/bin/remoter reads /usr/share/remoter/Localization).
 std::string TStartupSequence::LanguageFolder() {
-    const std::filesystem::path executableFolder = GetExecutableFolder();
-    const std::filesystem::path beside = executableFolder / "Localization";
-    const std::filesystem::path installed =
-        (executableFolder / ".." / "share" / "remoter" / "Localization").lexically_normal();
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(beside, ignored) &&
-        std::filesystem::is_directory(installed, ignored)) {
-        return installed.string();
+    const std::string prefix = GetInstallationPrefix();
+    if (!prefix.empty()) {
+        return (std::filesystem::path(prefix) / "share" / "remoter" / "Localization").string();
     }
-    return beside.string();
+    return (std::filesystem::path(GetExecutableFolder()) / "Localization").string();
 }
 
 TConnectionControl& TStartupSequence::ConnectionControl() {
     return *m_ConnectionManager;
+}
+
+TBusinessFacade& TStartupSequence::BusinessFacade() {
+    return *m_BusinessManager;
 }
 
 void TStartupSequence::Start() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+class TBusinessFacade;
 class TBusinessManager;
 class TConnectionControl;
 class TConnectionManager;
@@ -38,6 +39,8 @@ public:
 
     TConfigurationFile& Configuration() { return m_Configuration; }
     TBusinessManager& BusinessManager() { return *m_BusinessManager; }
+    // The business manager as the front ends are given it.
+    TBusinessFacade& BusinessFacade();
     TConnectionManager& ConnectionManager() { return *m_ConnectionManager; }
     // The connection manager as the front ends are given it.
     TConnectionControl& ConnectionControl();

@@ -8,8 +8,6 @@
 #include "storage/TextFile.h"
 #include "storage/Users.h"
 
-#include <algorithm>
-
 TSettingsFileKind SettingsFileKind(const std::string& _FileName) {
     return HasExtension(_FileName, ".TVD") ? sfkTovik : sfkSettings;
 }
@@ -39,22 +37,18 @@ TFileReport ReadUsersFile(const std::string& _FileName, std::vector<TFileUser>& 
     // A users file's lines are the rows one after another; the other kinds fill the row of their position.
     const bool positional = kind == ufkCsv || kind == ufkPhoneData;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const TImportRow& row = rows[i];
-        if (row.Name.empty() && row.PhoneNumber.empty()) {
+        TUserData& user = rows[i].User;
+        if (user.Name.empty() && user.PhoneNumber.empty()) {
             continue;
         }
-        const int gate = std::clamp(row.GateOpt.value_or(0), 0, 2);
-        TUserData user;
-        user.Name = row.Name;
-        user.PhoneNumber = row.PhoneNumber;
-        user.Recorder = FileRecorder(row.Recorder);
-        user.Master = row.Master;
-        user.AllTime = row.AllTime;
-        user.Out1 = gate != 1;
-        user.Out2 = gate != 0;
+        if (user.Gate == gNone) {
+            user.Gate = gA;
+        }
+        user.Recorder = FileRecorder(user.Recorder);
         user.Operation = oAdd;
+        user.ExistsInModule = false;
         const std::size_t pageRow = positional ? i : _Users.size();
-        _Users.push_back({std::move(user), {place, {std::to_string(row.Line)}}, pageRow});
+        _Users.push_back({std::move(user), {place, {std::to_string(rows[i].Line)}}, pageRow});
     }
     return report;
 }

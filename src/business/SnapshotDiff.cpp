@@ -6,7 +6,7 @@ namespace {
 
 bool SameUser(const TUserData& _A, const TUserData& _B) {
     return _A.PhoneNumber == _B.PhoneNumber && _A.Master == _B.Master && _A.AllTime == _B.AllTime &&
-           _A.Out1 == _B.Out1 && _A.Out2 == _B.Out2 && _A.Recorder == _B.Recorder;
+           _A.Gate == _B.Gate && _A.Recorder == _B.Recorder;
 }
 
 const TUserData* Named(const std::vector<TUserData>& _Users, const std::string& _Name) {

@@ -35,10 +35,7 @@ TUserData ChangedUser(TUserData _User, const TUserChange& _Change) {
     }
     _User.Master = _Change.Master.value_or(_User.Master);
     _User.AllTime = _Change.AllTime.value_or(_User.AllTime);
-    if (_Change.Gate) {
-        _User.Out1 = _Change.Gate->find('A') != std::string::npos;
-        _User.Out2 = _Change.Gate->find('B') != std::string::npos;
-    }
+    _User.Gate = _Change.Gate.value_or(_User.Gate);
     return _User;
 }
 
@@ -47,7 +44,7 @@ TUserData NewUser(const std::string& _Name, const std::string& _PhoneNumber, con
     user.Name = _Name;
     user.PhoneNumber = _PhoneNumber;
     user.Recorder = ProgramRecorder;
-    user.Out1 = user.Out2 = true;
+    user.Gate = gAB;
     user.Operation = oAdd;
     return ChangedUser(std::move(user), _Change);
 }

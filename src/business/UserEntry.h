@@ -12,7 +12,7 @@ struct TUserChange {
     std::optional<std::string> Name = std::nullopt;
     std::optional<std::string> PhoneNumber = std::nullopt;
     std::optional<std::string> Recorder = std::nullopt;
-    std::optional<std::string> Gate = std::nullopt; // "A", "B" or "A+B"
+    std::optional<TGate> Gate = std::nullopt;
     std::optional<bool> Master = std::nullopt;
     std::optional<bool> AllTime = std::nullopt;
 

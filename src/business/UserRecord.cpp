@@ -19,8 +19,8 @@ std::string MasterFlag(const TUserData& _User) {
 std::string UserRecord(const TUserData& _User) {
     return Field("mphnr", _User.Recorder) + Field("phnr", _User.PhoneNumber) + Field("name", _User.Name) +
            Field("schem", _User.AllTime ? "" : "DEFAULT") + Field("master", MasterFlag(_User)) +
-           Field("callb", "0") + Field("csmsr", "0") + Field("out1", _User.Out1 ? "1" : "0") +
-           Field("out2", _User.Out2 ? "1" : "0") + Field("ovrm", "") + Field("ovrt", "") + Field("ovrs", "") +
-           Field("ovre", "") + Field("ring", "0") + Field("cam1", "0") + Field("cam2", "0") +
-           Field("pushe", "0");
+           Field("callb", "0") + Field("csmsr", "0") + Field("out1", OpensA(_User.Gate) ? "1" : "0") +
+           Field("out2", OpensB(_User.Gate) ? "1" : "0") + Field("ovrm", "") + Field("ovrt", "") +
+           Field("ovrs", "") + Field("ovre", "") + Field("ring", "0") + Field("cam1", "0") +
+           Field("cam2", "0") + Field("pushe", "0");
 }

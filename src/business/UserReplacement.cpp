@@ -14,9 +14,8 @@ const TUserData* Named(const std::vector<TUserData>& _Users, const std::string& 
 }
 
 bool SameValues(const TUserData& _Left, const TUserData& _Right) {
-    return std::tie(_Left.PhoneNumber, _Left.Recorder, _Left.Master, _Left.AllTime, _Left.Out1, _Left.Out2) ==
-           std::tie(_Right.PhoneNumber, _Right.Recorder, _Right.Master, _Right.AllTime, _Right.Out1,
-                    _Right.Out2);
+    return std::tie(_Left.PhoneNumber, _Left.Recorder, _Left.Master, _Left.AllTime, _Left.Gate) ==
+           std::tie(_Right.PhoneNumber, _Right.Recorder, _Right.Master, _Right.AllTime, _Right.Gate);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "cli/BackupCommand.h"
 
 #include "business/BackupFolder.h"
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/PendingBackup.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"
@@ -19,7 +19,7 @@ namespace {
 constexpr int DefaultEventDays = 30;
 
 int SaveSettings(TCliSession& _Session, const std::string& _FileName) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
@@ -28,7 +28,7 @@ int SaveSettings(TCliSession& _Session, const std::string& _FileName) {
 
 // A user whose texts a users file cannot hold would be missing from the backup: said, and a failure.
 int SaveUsers(TCliSession& _Session, const std::string& _FileName) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
         return exit;
     }
@@ -36,7 +36,7 @@ int SaveUsers(TCliSession& _Session, const std::string& _FileName) {
 }
 
 int SaveEvents(TCliSession& _Session, const TEventRange& _Days, const std::string& _FileName) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (const int exit =
             _Session.RunOperation([&] { business.Read(dtEvents, _Days.First, _Days.Last); }, "events")) {
         return exit;

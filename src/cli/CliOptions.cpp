@@ -202,10 +202,12 @@ void JudgeCommand(const TCliWords& _Words, TCliOptions& _Options) {
     _Options.Yes = _Words.Yes;
     _Options.User.Master = Choice(_Words.Master, _Words.NoMaster, "master");
     _Options.User.AllTime = Choice(_Words.AllTime, _Words.NoAllTime, "all-time");
-    if (_Words.Gate && *_Words.Gate != "A" && *_Words.Gate != "B" && *_Words.Gate != "A+B") {
-        throw ECliUsage("--gate takes A, B or A+B, not '" + *_Words.Gate + "'");
+    if (_Words.Gate) {
+        if (*_Words.Gate != "A" && *_Words.Gate != "B" && *_Words.Gate != "A+B") {
+            throw ECliUsage("--gate takes A, B or A+B, not '" + *_Words.Gate + "'");
+        }
+        _Options.User.Gate = GateOfLetters(*_Words.Gate);
     }
-    _Options.User.Gate = _Words.Gate;
     _Options.User.Recorder = _Words.Recorder;
     _Options.User.PhoneNumber = _Words.Phone;
     _Options.User.Name = _Words.Name;

@@ -1,7 +1,7 @@
 #include "cli/CliSession.h"
 
 #include "BuildSettings.h"
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/StallWatch.h"
 #include "cli/FailureText.h"
 #include "cli/InterruptWatcher.h"
@@ -80,7 +80,7 @@ std::string StepOf(const std::string& _Progress) {
 } // namespace
 
 TCliSession::TCliSession(const TCliOptions& _Options, TQueueDispatcher& _MainThread,
-                         TBusinessManager& _Business, TConnectionControl& _Connection)
+                         TBusinessFacade& _Business, TConnectionControl& _Connection)
     : m_Options(_Options), m_MainThread(_MainThread), m_Business(_Business), m_Connection(_Connection) {}
 
 bool TCliSession::WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout) {
@@ -107,7 +107,7 @@ std::optional<std::string> TCliSession::GivenPassword(const std::function<std::s
 
 TCliExit TCliSession::Connect() {
     TConnectionControl& manager = m_Connection;
-    const TBusinessManager& business = m_Business;
+    const TBusinessFacade& business = m_Business;
     // Over USB the module asks for no password; the one given is the current one for a password change.
     const std::optional<std::string> password = GivenPassword([this] {
         if (m_Options.Connection != ccTCP) {
@@ -191,7 +191,7 @@ std::string TCliSession::Refusal(std::string _Event) const {
     }
     if (m_Options.Connection == ccUSB) {
         return "no module found on USB: check the cable and the udev rule " +
-               std::string(THidapiBackend::UdevRule) + " (see the README), or try --demo";
+               THidapiBackend::UdevRuleReference() + ", or try --demo";
     }
     return "no module found" + WhyNoModule(m_Options);
 }
@@ -247,7 +247,7 @@ void TCliSession::ShowProgress(TProgressBar& _Bar) const {
 }
 
 TCliSession::TFollowEnd TCliSession::Follow(TProgressBar* _Bar) {
-    const TBusinessManager& business = m_Business;
+    const TBusinessFacade& business = m_Business;
     using TClock = TStallWatch::TClock;
     TStallWatch watch(std::chrono::seconds(m_Options.TimeoutSeconds), TClock::now());
     for (;;) {
@@ -293,7 +293,7 @@ void TCliSession::EndProgress(const TProgressBar& _Bar, bool _Succeeded) const {
 }
 
 TCliExit TCliSession::RunOperation(const std::function<void()>& _Start, const std::string& _What) {
-    TBusinessManager& business = m_Business;
+    TBusinessFacade& business = m_Business;
     std::optional<TProgressBar> bar;
     if (ShowsProgress()) {
         bar.emplace(_What);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class TBusinessManager;
+class TBusinessFacade;
 class TProgressBar;
 class TConnectionControl;
 class TQueueDispatcher;
@@ -22,7 +22,7 @@ enum TCliExit { ceDone = 0, ceFailed = 1, ceUsage = 2, ceNoConnection = 3, ceBad
 class TCliSession {
 public:
     // The start-up sequence hands over the business and connection managers it owns.
-    TCliSession(const TCliOptions& _Options, TQueueDispatcher& _MainThread, TBusinessManager& _Business,
+    TCliSession(const TCliOptions& _Options, TQueueDispatcher& _MainThread, TBusinessFacade& _Business,
                 TConnectionControl& _Connection);
     TCliSession(const TCliSession&) = delete;
     TCliSession& operator=(const TCliSession&) = delete;
@@ -37,7 +37,7 @@ public:
     // Serves the main thread until _Done or the time-out; false after Ctrl-C or the time-out.
     bool WaitFor(const std::function<bool()>& _Done, std::chrono::milliseconds _Timeout);
 
-    TBusinessManager& Business() const { return m_Business; }
+    TBusinessFacade& Business() const { return m_Business; }
     TConnectionControl& Connection() const { return m_Connection; }
     // The connection password the session logged in with (the factory one on USB unless given).
     const std::string& CurrentPassword() const { return m_Password; }
@@ -60,7 +60,7 @@ private:
 
     const TCliOptions& m_Options;
     TQueueDispatcher& m_MainThread;
-    TBusinessManager& m_Business;
+    TBusinessFacade& m_Business;
     TConnectionControl& m_Connection;
     std::string m_Password;
 };

@@ -1,6 +1,6 @@
 #include "cli/ClockCommand.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"
 #include "cli/IsoTime.h"
@@ -13,7 +13,7 @@ namespace {
 
 // The module's answer to one property query, empty when none came.
 std::string QueryProperty(TCliSession& _Session, const std::string& _Key) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (_Session.RunOperation([&] { business.Query(_Key); }, "query") != ceDone) {
         return {};
     }
@@ -23,7 +23,7 @@ std::string QueryProperty(TCliSession& _Session, const std::string& _Key) {
 } // namespace
 
 int ClockCommand(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (const int exit = _Session.RunOperation(
             [&] { business.SetModuleClock(std::chrono::system_clock::now()); }, "clock")) {
         return exit;

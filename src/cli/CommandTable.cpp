@@ -1,7 +1,7 @@
 #include "cli/CommandTable.h"
 
 #include "app/StartupSequence.h"
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "cli/AboutCommand.h"
 #include "cli/BackupCommand.h"
 #include "cli/CliSession.h"
@@ -95,7 +95,7 @@ int RunCliCommand(TCliOptions& _Options, TQueueDispatcher& _MainThread, TStartup
             return exit;
         }
     }
-    TCliSession session(_Options, _MainThread, _Sequence.BusinessManager(), _Sequence.ConnectionControl());
+    TCliSession session(_Options, _MainThread, _Sequence.BusinessFacade(), _Sequence.ConnectionControl());
     session.Business().SetBackupBeforeWrite(!_Options.NoBackup);
     if (const TCliExit exit = session.Connect()) {
         return exit;

@@ -1,6 +1,6 @@
 #include "cli/EventsCommand.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/ModuleFiles.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"
@@ -19,7 +19,7 @@ int EventsCommand(const TCliOptions& _Options, TCliSession& _Session) {
     } catch (const ECliUsage& error) {
         return UsageError(ECliUsage(error.what(), "events"));
     }
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (const int exit =
             _Session.RunOperation([&] { business.Read(dtEvents, range.First, range.Last); }, "events")) {
         return exit;

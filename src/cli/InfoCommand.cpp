@@ -1,6 +1,6 @@
 #include "cli/InfoCommand.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/ModuleIdentity.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"

@@ -1,6 +1,6 @@
 #include "cli/LoadCheck.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/UserUploadCheck.h"
 #include "business/UsersFileLoad.h"
 #include "cli/CliSession.h"
@@ -41,7 +41,7 @@ int CheckUsersLoad(const TCliOptions& _Options, const TUsersFileLoad& _Load, con
     return ceDone;
 }
 
-int LoadSettingsToWrite(const TCliOptions& _Options, TBusinessManager& _Business,
+int LoadSettingsToWrite(const TCliOptions& _Options, TBusinessFacade& _Business,
                         const std::string& _FileName) {
     std::vector<std::string> missing;
     const TFileReport report = _Business.LoadSettingsFile(_FileName, _Options.Force, missing, _Options.Force);

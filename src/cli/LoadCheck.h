@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class TBusinessManager;
+class TBusinessFacade;
 struct TUserData;
 struct TUsersFileLoad;
 
@@ -22,7 +22,7 @@ int CheckUsersLoad(const TCliOptions& _Options, const TUsersFileLoad& _Load, con
 // A settings file put over the module's settings, read before: checked as CheckLoad checks it, and
 // refused with a missing key unless --force (which keeps the module's values for those keys). 0 when the
 // business manager holds what is to be written.
-int LoadSettingsToWrite(const TCliOptions& _Options, TBusinessManager& _Business,
+int LoadSettingsToWrite(const TCliOptions& _Options, TBusinessFacade& _Business,
                         const std::string& _FileName);
 
 // The users of a users file that is to replace the module's: checked as CheckUsersLoad checks it and

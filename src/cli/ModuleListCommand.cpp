@@ -14,9 +14,6 @@
 
 namespace {
 
-const std::string UdevHint = std::string("install the udev rule ") + THidapiBackend::UdevRule +
-                             " (see the README), then plug the module in again";
-
 // Opening needs reading and writing; a path without a file behind it (the demo's device) is no file to
 // lack rights on.
 bool MayOpen(const std::string& _Path) {
@@ -35,7 +32,7 @@ int ListModules(const TCliOptions& _Options) {
             json.push_back({{"path", device.SymLink},
                             {"product", device.ProductString},
                             {"mayOpen", may},
-                            {"hint", may ? "" : UdevHint}});
+                            {"hint", may ? "" : THidapiBackend::UdevRuleHint()}});
         }
         Print(_Options, json, {}, "modules");
     } else if (!devices.empty()) {
@@ -49,13 +46,13 @@ int ListModules(const TCliOptions& _Options) {
             std::cout << device.SymLink << std::string(width - device.SymLink.size(), ' ') << "  "
                       << (may ? "yes     " : "no      ") << "  " << device.ProductString << '\n';
             if (!may) {
-                std::cout << "  " << UdevHint << '\n';
+                std::cout << "  " << THidapiBackend::UdevRuleHint() << '\n';
             }
         }
     }
     if (devices.empty()) {
         std::cerr << "remoter-cli: no module on USB: check the cable and the udev rule "
-                  << THidapiBackend::UdevRule << ", or try --demo\n";
+                  << THidapiBackend::UdevRuleReference() << ", or try --demo\n";
         return ceNoConnection;
     }
     return ceDone;

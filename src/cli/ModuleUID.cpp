@@ -1,12 +1,12 @@
 #include "cli/ModuleUID.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "cli/CliSession.h"
 
 #include <iostream>
 
 std::string QueryModuleUID(TCliSession& _Session) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (_Session.RunOperation([&] { business.Query("ID:UID"); }, "query") != ceDone) {
         return {};
     }

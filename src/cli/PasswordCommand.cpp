@@ -1,11 +1,11 @@
 #include "cli/PasswordCommand.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"
 
 int PasswordCommand(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (const int exit = _Session.RunOperation(
             [&] {
                 business.ChangeCurrentPassword("REMOTER", _Session.CurrentPassword(), _Options.NewPassword);

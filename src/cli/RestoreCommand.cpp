@@ -1,7 +1,7 @@
 #include "cli/RestoreCommand.h"
 
 #include "business/BackupFolder.h"
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/ModuleFiles.h"
 #include "business/SnapshotDiff.h"
 #include "cli/CliPrint.h"
@@ -30,7 +30,7 @@ struct TRestorePlan {
 // unless --force.
 int PlanSettings(const TCliOptions& _Options, TCliSession& _Session, const std::string& _File,
                  TRestorePlan& _Plan) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtProperties); }, "settings get")) {
         return exit;
     }
@@ -48,7 +48,7 @@ int PlanUsers(const TCliOptions& _Options, TCliSession& _Session, const std::str
     if (const int exit = LoadUsersToWrite(_Options, _Session.Connection().MaxUserCount(), _File, users)) {
         return exit;
     }
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (const int exit = _Session.RunOperation([&] { business.Read(dtUsers); }, "users get")) {
         return exit;
     }
@@ -119,7 +119,7 @@ int Confirmed(const TCliOptions& _Options) {
 }
 
 int Write(const TRestorePlan& _Plan, TCliSession& _Session) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (!_Plan.Settings.empty()) {
         if (const int exit = _Session.RunOperation([&] { business.WriteSettings(); }, "settings write")) {
             return exit;

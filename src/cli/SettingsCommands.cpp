@@ -1,6 +1,6 @@
 #include "cli/SettingsCommands.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/ModuleFiles.h"
 #include "business/SettingKeys.h"
 #include "business/SettingRules.h"
@@ -44,7 +44,7 @@ std::string SettingsWritten(const std::vector<TSettingsView::TChange>& _Changes)
 
 // _Module: the settings as the module holds them, read before the changes.
 int WriteSettings(const TCliOptions& _Options, TCliSession& _Session, const TSettingsView& _Module) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     const auto changes =
         TSettingsView(business.SettingsSnapshot()).Changes(_Module, business.SettingsWritePlan());
     if (_Options.DryRun && !_Options.Raw) {
@@ -98,7 +98,7 @@ int ReadSettings(TCliSession& _Session) {
 } // namespace
 
 int SettingsGet(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (const int exit = ReadSettings(_Session)) {
         return exit;
     }
@@ -128,7 +128,7 @@ int SettingsGet(const TCliOptions& _Options, TCliSession& _Session) {
 
 int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
     const std::string& file = _Options.Arguments[0];
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     // The file's values go over the module's own, read first: what a file does not give keeps them.
     if (const int exit = ReadSettings(_Session)) {
         return exit;
@@ -160,7 +160,7 @@ int SettingsPut(const TCliOptions& _Options, TCliSession& _Session) {
         }
         assignments.push_back(*assignment);
     }
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (const int exit = ReadSettings(_Session)) {
         return exit;
     }

@@ -1,6 +1,6 @@
 #include "cli/StatusCommand.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/ModuleStatus.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"
@@ -23,7 +23,7 @@ constexpr const char* StatusKeys[] = {"IN1S", "IN1V", "IN2S", "IN2V", "IN3S", "I
 constexpr std::chrono::seconds StatusGatherTime(2);
 
 int StatusOnce(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     for (std::string record; business.GetModuleStatus(record);) {
     }
     business.GetStatus();

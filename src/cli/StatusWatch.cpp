@@ -1,6 +1,6 @@
 #include "cli/StatusWatch.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "cli/CliSession.h"
 #include "cli/InterruptWatcher.h"
 #include "cli/StatusView.h"
@@ -46,7 +46,7 @@ int TStatusWatch::Run() {
 
 // Everything that came since the last look; true when there was something.
 bool TStatusWatch::Take() {
-    TBusinessManager& business = m_Session.Business();
+    TBusinessFacade& business = m_Session.Business();
     bool any = false;
     for (std::string record; business.GetModuleStatus(record); any = true) {
         Record(record);

@@ -1,6 +1,6 @@
 #include "cli/UsersCommands.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/UserEntry.h"
 #include "business/UserReplacement.h"
 #include "business/UserRules.h"
@@ -20,10 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::string GateOf(const TUserData& _User) {
-    return _User.Out1 && _User.Out2 ? "A+B" : _User.Out1 ? "A" : "B";
-}
 
 // A users file leaves out the users whose texts it cannot hold: it is written, and they are named.
 int SaveUsers(TCliSession& _Session, const std::string& _FileName) {
@@ -54,7 +50,7 @@ int PrintUserDiff(const TCliOptions& _Options, const TUserChanges& _Changes) {
 
 // _Done: what the write did, said when it is done.
 int UploadUsers(const TCliOptions& _Options, TCliSession& _Session, const std::string& _Done) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (_Options.DryRun && !_Options.Raw) {
         return PrintUserDiff(_Options, business.PendingUserChanges());
     }
@@ -86,11 +82,6 @@ std::optional<std::string> ExistingUser(const TCliOptions& _Options, TCliSession
     return name;
 }
 
-// The outputs as AddOrModifyUser takes them: the letters of the gates, none for a user of neither.
-std::string Outputs(const TUserData& _User) {
-    return std::string(_User.Out1 ? "A" : "") + (_User.Out2 ? "B" : "");
-}
-
 // The user of the list of that name, if the list shows one.
 std::optional<TUserData> StoredUser(TCliSession& _Session, const std::string& _Name) {
     for (TUserData& user : _Session.Business().UsersSnapshot()) {
@@ -118,23 +109,24 @@ int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
     std::string text;
     TTextTable table({"Name", "Phone", "Master", "Time", "Gate", "Recorder"});
     for (const TUserData& user : _Session.Business().UsersSnapshot()) {
+        const std::string gate(GateName(user.Gate));
         table.Add({user.Name, user.PhoneNumber, user.Master ? "master" : "-",
-                   user.AllTime ? "0-24" : "period", GateOf(user), user.Recorder});
+                   user.AllTime ? "0-24" : "period", gate, user.Recorder});
         json.push_back({{"name", user.Name},
                         {"phone", user.PhoneNumber},
                         {"master", user.Master},
                         {"allTime", user.AllTime},
-                        {"gate", GateOf(user)},
+                        {"gate", gate},
                         {"recorder", user.Recorder}});
         text += user.Name + ";" + user.PhoneNumber + ";" + (user.Master ? "master" : "-") + ";" +
-                (user.AllTime ? "0-24" : "period") + ";" + GateOf(user) + ";" + user.Recorder + "\n";
+                (user.AllTime ? "0-24" : "period") + ";" + gate + ";" + user.Recorder + "\n";
     }
     Print(_Options, json, _Options.Raw ? text : table.Text(TerminalWidth()), "users");
     return ceDone;
 }
 
 int UsersAdd(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     const TUserData user = NewUser(_Options.Arguments[0], _Options.Arguments[1], _Options.User);
     if (const TUserFault fault = UserAddFault({}, user)) {
         return RefuseEntry(_Options, fault);
@@ -145,8 +137,7 @@ int UsersAdd(const TCliOptions& _Options, TCliSession& _Session) {
     if (const TUserFault fault = UserAddFault(business.GetUserNames(), user)) {
         return RefuseEntry(_Options, fault);
     }
-    if (!business.AddOrModifyUser("", user.Name, user.PhoneNumber, user.Master, user.AllTime, Outputs(user),
-                                  user.Recorder)) {
+    if (!business.AddOrModifyUser(user)) {
         std::cerr << "remoter-cli: users add: the user list is full: " << user.Name << '\n';
         return ceFailed;
     }
@@ -154,7 +145,7 @@ int UsersAdd(const TCliOptions& _Options, TCliSession& _Session) {
 }
 
 int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     if (const TUserFault fault = UserModifyFault({}, _Options.Arguments[0], _Options.User)) {
         return RefuseEntry(_Options, fault);
     }
@@ -170,9 +161,7 @@ int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
     }
     const TUserData user = ChangedUser(*StoredUser(_Session, *name), _Options.User);
     // A new name is the old user's deletion and the new one's addition, as on the user list page.
-    if ((user.Name != *name && !business.DeleteUser(*name)) ||
-        !business.AddOrModifyUser(*name, user.Name, user.PhoneNumber, user.Master, user.AllTime,
-                                  Outputs(user), user.Recorder)) {
+    if ((user.Name != *name && !business.DeleteUser(*name)) || !business.AddOrModifyUser(user)) {
         return RefuseEntry(_Options, UserRecordFault(user));
     }
     if (StoredUser(_Session, user.Name)->Operation == oNone) {
@@ -206,7 +195,7 @@ int UsersDelete(const TCliOptions& _Options, TCliSession& _Session) {
 // Every user of the file is checked before the module's table is emptied: a refused file writes
 // nothing.
 int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
-    TBusinessManager& business = _Session.Business();
+    TBusinessFacade& business = _Session.Business();
     const std::string& file = _Options.Arguments[0];
     std::vector<TUserData> users;
     if (const int exit = LoadUsersToWrite(_Options, _Session.Connection().MaxUserCount(), file, users)) {
@@ -220,7 +209,7 @@ int UsersSet(const TCliOptions& _Options, TCliSession& _Session) {
     }
     if (_Options.DryRun) {
         std::cout << "the module's user table would be emptied but for REMOTER, then:\n";
-        PrintItems("user batch", TBusinessManager::ReplacementTodo(users));
+        PrintItems("user batch", TBusinessFacade::ReplacementTodo(users));
         return ceDone;
     }
     std::vector<std::string> refused;

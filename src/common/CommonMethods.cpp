@@ -50,18 +50,31 @@ std::string PerUserBaseFolder() {
 #endif
 }
 
+std::string ProductFolderBelow(const std::string& _Base) {
+    return WithSeparator(_Base) + ProductFolder;
+}
+
+bool IsFolder(const std::filesystem::path& _Path) {
+    std::error_code ignored;
+    return std::filesystem::is_directory(_Path, ignored);
+}
+
+// Without XDG_CONFIG_DIRS, a program installed under a prefix other than /usr (or run from its build
+// folder, which holds the seed in the same place) reads its own prefix's etc/xdg before /etc/xdg.
 std::string CommonBaseFolder() {
 #ifdef _WIN32
     return EnvironmentValue("ProgramData");
 #else
     const std::string dirs = EnvironmentValue("XDG_CONFIG_DIRS");
     const std::string first = dirs.substr(0, dirs.find(':'));
-    return first.empty() ? "/etc/xdg" : first;
+    if (!first.empty()) {
+        return first;
+    }
+    const std::string executableFolder = GetExecutableFolder();
+    const std::string own =
+        (std::filesystem::path(executableFolder) / ".." / "etc" / "xdg").lexically_normal().string();
+    return !executableFolder.empty() && IsFolder(ProductFolderBelow(own)) ? own : "/etc/xdg";
 #endif
-}
-
-std::string ProductFolderBelow(const std::string& _Base) {
-    return WithSeparator(_Base) + ProductFolder;
 }
 
 } // namespace
@@ -154,4 +167,28 @@ std::string GetExecutableFolder() {
 
 std::string GetExecutableBaseName() {
     return std::filesystem::path(GetExecutablePath()).stem().string();
+}
+
+std::string GetInstallationPrefix() {
+    const std::filesystem::path folder = GetExecutableFolder();
+    const std::filesystem::path prefix = (folder / "..").lexically_normal();
+    if (folder.empty() || IsFolder(folder / "Localization") ||
+        !IsFolder(prefix / "share" / "remoter" / "Localization")) {
+        return {};
+    }
+    std::string text = prefix.string();
+    if (text.size() > 1 && (text.back() == '/' || text.back() == '\\')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string GetUdevRuleName() {
+    const std::string prefix = GetInstallationPrefix();
+    return prefix.empty() ? "packaging/udev/70-remoter.rules" : prefix + "/lib/udev/rules.d/70-remoter.rules";
+}
+
+std::string GetReadmeName() {
+    const std::string prefix = GetInstallationPrefix();
+    return prefix.empty() ? "the README" : prefix + "/share/doc/remoter/README";
 }

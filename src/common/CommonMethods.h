@@ -8,7 +8,9 @@
 // owner-only. Ends with the path separator.
 std::string GetAppdataPath();
 // The all-users data folder from which an installed configuration file is seeded; created the same way,
-// with the ordinary modes.
+// with the ordinary modes. On Linux it is below the first folder of XDG_CONFIG_DIRS; without that
+// variable below the executable's own prefix's etc/xdg when that holds the folder (an installation
+// under /opt/remoter, or a build folder, which keeps the seed there), else below /etc/xdg.
 std::string GetCommonAppdataPath();
 // The version text of a file: the program's own version for an empty name, empty for any other file.
 std::string GetFileVersion(const std::string& _FileName);
@@ -23,3 +25,12 @@ void Split(char _Delimiter, std::string_view _Text, std::vector<std::string>& _L
 // Full path of the running executable and its folder (with a trailing separator).
 std::string GetExecutablePath();
 std::string GetExecutableFolder();
+
+// The prefix of a program installed under <prefix>/bin (/usr for /usr/bin/remoter): its executable has
+// no Localization folder beside it and <prefix>/share/remoter/Localization is there. Empty for a program
+// run from its build folder or copied with its languages.
+std::string GetInstallationPrefix();
+// The udev rule that lets a user open the module, and the README that explains it, as hints name them:
+// the installed files below the installation prefix, or the source tree's for a program run from there.
+std::string GetUdevRuleName();
+std::string GetReadmeName();

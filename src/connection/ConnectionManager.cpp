@@ -146,7 +146,7 @@ void TConnectionManager::SetConnectionMode(TConnectionMode _ConnectionMode) {
     if (m_ConnectionMode.exchange(_ConnectionMode) == _ConnectionMode) {
         return;
     }
-    m_Refoctoring = true;
+    m_Refactoring = true;
     if (OnWorkerThread()) {
         ReplaceConnector(_ConnectionMode);
     } else {
@@ -182,7 +182,7 @@ void TConnectionManager::ReplaceConnector(TConnectionMode _ConnectionMode) {
     } catch (const std::exception& error) {
         AppLog(ltError, sender, error.what());
     }
-    m_Refoctoring = false;
+    m_Refactoring = false;
     WakeSlots();
     AppLog(ltInfo, sender, std::string("New connection mode is ") + ModeName(_ConnectionMode));
     LogRemoterEvent(std::string("ReConnectionMode: ") + ModeName(_ConnectionMode), false);

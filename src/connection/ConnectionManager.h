@@ -63,7 +63,7 @@ public:
     bool Connecting() const override { return m_Connecting; }
     bool Connected() const override { return m_Connected; }
     bool Disconnecting() const override { return m_Disconnecting; }
-    bool Refoctoring() const { return m_Refoctoring; }
+    bool Refactoring() const { return m_Refactoring; }
     bool Cancel() const { return m_Cancel; }
     TConnectionMode ConnectionMode() const override { return m_ConnectionMode; }
     std::shared_ptr<TConnector> Connector() const;
@@ -154,7 +154,7 @@ private:
     const std::string m_ProgressbarConnectingCommonText = "Connecting";
     std::mutex m_ConfigMutex; // guards m_ConnectorConfig
     TConnectorConfig m_ConnectorConfig;
-    std::atomic<bool> m_Refoctoring{false};
+    std::atomic<bool> m_Refactoring{false};
     std::atomic<bool> m_Cancel{false};
     std::atomic<bool> m_FirstConnection{true};
     std::atomic<bool> m_ModeChangePending{false};

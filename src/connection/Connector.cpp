@@ -118,7 +118,7 @@ void TConnector::Sleep(std::uint64_t _Generation) {
     }
 }
 
-void TConnector::DispatcheOnReceiveEvent(std::uint16_t _Channel, std::span<const std::uint8_t> _Data) {
+void TConnector::DispatchOnReceiveEvent(std::uint16_t _Channel, std::span<const std::uint8_t> _Data) {
     try {
         AppLog(ltDebug, "DispatcheOnReceiveEvent (Connector)", "=>");
         if (!IsConnected()) {

@@ -111,7 +111,7 @@ protected:
         return m_FrameParser.CheckIncomingData(_InData, _Channel, _OutData);
     }
     // Delivers one packet to the packet receiver.
-    void DispatcheOnReceiveEvent(std::uint16_t _Channel, std::span<const std::uint8_t> _Data);
+    void DispatchOnReceiveEvent(std::uint16_t _Channel, std::span<const std::uint8_t> _Data);
     void SetCustomProgressbarTextConst(std::string _Key);
     // The transport calls it whenever its link has come up; it also wakes the connector's thread.
     void ConnectionOpened() {

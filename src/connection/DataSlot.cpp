@@ -55,7 +55,7 @@ TJobKind KindOf(TJobType _JobType) {
         return {nullptr, false, cwMainThread};
     case jtFirmwareUpload:
         return {"WritingFailure", false, cwNone};
-    case jtManageSehma:
+    case jtManageSchema:
         return {nullptr, false, cwJobThread};
     case jtNone:
     case jtCount:
@@ -176,7 +176,7 @@ void TDataSlot::Sleep(std::uint64_t _Generation) {
 }
 
 void TDataSlot::Pass() {
-    if (m_Manager.Refoctoring()) {
+    if (m_Manager.Refactoring()) {
         return;
     }
     FollowConnector();
@@ -288,8 +288,8 @@ void TDataSlot::Dispatch(TRunContext& _Context) {
     case jtGetStatus:
         GetStatusJob(_Context);
         break;
-    case jtManageSehma:
-        ManageSehma(_Context);
+    case jtManageSchema:
+        ManageSchema(_Context);
         break;
     case jtNone:
     case jtCount:

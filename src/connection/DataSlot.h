@@ -127,7 +127,7 @@ private:
     void DoMultiTodos(TRunContext& _Context);
     bool BatchRequest(TRunContext& _Context, const TBatchItem& _Item);
     void ChangePasswords(TRunContext& _Context);
-    void ManageSehma(TRunContext& _Context);
+    void ManageSchema(TRunContext& _Context);
     void FirmwareUpload(TRunContext& _Context);
     void GetStatusJob(TRunContext& _Context);
 

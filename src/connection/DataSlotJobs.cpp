@@ -295,7 +295,7 @@ void TDataSlot::ChangePasswords(TRunContext& _Context) {
     Complete(_Context, succeeded);
 }
 
-void TDataSlot::ManageSehma(TRunContext& _Context) {
+void TDataSlot::ManageSchema(TRunContext& _Context) {
     const TJob& job = _Context.Job;
     const bool show = !job.SilentMode;
     InitProgressbar(show, 0, 1);

@@ -22,7 +22,7 @@ void TInformationSlot::GetStatus() {
 }
 
 void TInformationSlot::Pass() {
-    if (m_Manager.Refoctoring()) {
+    if (m_Manager.Refactoring()) {
         return;
     }
     // Following the connector before the manager sees the link up keeps whatever the module sends

@@ -19,7 +19,7 @@ enum TJobType {
     jtChangePasswords,
     jtFirmwareUpload,
     jtGetStatus,
-    jtManageSehma
+    jtManageSchema
 };
 
 // A job's callback; it receives the job's result text (the answers, the rows, or how many items of a

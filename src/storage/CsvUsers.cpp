@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -18,16 +19,20 @@ constexpr std::size_t MaxRows = 1024;
 constexpr std::size_t FewestFields = 3;
 // Up to the recorder.
 constexpr std::size_t AllFields = 7;
-constexpr std::array<std::string_view, 3> GateTexts = {"a", "b", "a+b"};
+constexpr std::array<std::pair<std::string_view, TGate>, 3> GateTexts = {
+    {{"a", gA}, {"b", gB}, {"a+b", gAB}}};
 
-// The page's gate list finds its items without regard to letter case.
-std::optional<int> GatePosition(std::string_view _Text) {
+// The gate field's texts in any letter case; an empty field gives no gate (gNone).
+std::optional<TGate> GateOfField(std::string_view _Text) {
+    if (_Text.empty()) {
+        return gNone;
+    }
     std::string folded(_Text);
     std::transform(folded.begin(), folded.end(), folded.begin(),
                    [](unsigned char _C) { return static_cast<char>(std::tolower(_C)); });
-    const auto found = std::find(GateTexts.begin(), GateTexts.end(), folded);
-    return found == GateTexts.end() ? std::nullopt
-                                    : std::optional<int>(static_cast<int>(found - GateTexts.begin()));
+    const auto found = std::find_if(GateTexts.begin(), GateTexts.end(),
+                                    [&](const auto& _Gate) { return _Gate.first == folded; });
+    return found == GateTexts.end() ? std::nullopt : std::optional<TGate>(found->second);
 }
 
 std::optional<bool> Mark(std::string_view _Text) {
@@ -59,17 +64,17 @@ std::optional<TTextMessage> ReadFields(const std::vector<std::string>& _Fields, 
     if (!master || !allTime) {
         return StorageMessage(stLineCsvMark, {master ? "24h" : "Master"});
     }
-    if (!field(3).empty()) {
-        _Row.GateOpt = GatePosition(field(3));
-        if (!_Row.GateOpt) {
-            return StorageMessage(stLineCsvGate);
-        }
+    const std::optional<TGate> gate = GateOfField(field(3));
+    if (!gate) {
+        return StorageMessage(stLineCsvGate);
     }
-    _Row.PhoneNumber = field(1);
-    _Row.Name = field(2);
-    _Row.Recorder = field(6);
-    _Row.Master = *master;
-    _Row.AllTime = *allTime;
+    TUserData& user = _Row.User;
+    user.PhoneNumber = field(1);
+    user.Name = field(2);
+    user.Recorder = field(6);
+    user.Master = *master;
+    user.AllTime = *allTime;
+    user.Gate = *gate;
     return std::nullopt;
 }
 

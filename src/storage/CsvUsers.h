@@ -12,7 +12,7 @@
 // all-time and the recorder. Fields are read as CsvRecords reads them, a record with all seven fields by
 // ";" by ";" alone (a "," stays in its field), any other by ";", "," and TAB too as long as that gives a
 // row that can be read. Record n fills row n - 1, for at most 1024 rows; later records are skipped. A
-// blank line is an empty row; fields missing after the name read as empty (the gate as not given). A
+// blank line is an empty row; fields missing after the name read as empty (an empty gate is gNone). A
 // record that cannot be read (fewer than the three fields up to the name, text in a field after the
 // recorder, a gate of another text, a Master or all-time field that is neither "X" nor empty, broken
 // quoting) is skipped, by the line on which it begins, and leaves its row empty.

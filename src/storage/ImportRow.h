@@ -1,19 +1,13 @@
 #pragma once
 
-#include <cstddef>
-#include <optional>
-#include <string>
+#include "storage/UserData.h"
 
-// One row of the user list page as an imported file gives it. The gate is the index into the page's
-// gate list: 0 "A", 1 "B", 2 "A+B".
+#include <cstddef>
+
+// One row of an imported users file: the user it gives (an empty one for an empty row) and where the
+// file holds it, from 1: the line it starts on, or its record in phone data. A row that gives no gate
+// (or, in a users file, neither output) has gNone.
 struct TImportRow {
-    std::string PhoneNumber;
-    std::string Name;
-    std::string Recorder;
-    bool Master = false;
-    bool AllTime = false;
-    // Empty when the file gives no gate for the row, which then keeps the gate it had.
-    std::optional<int> GateOpt;
-    // Where the file holds the row, from 1: the line it starts on, or its record in phone data.
+    TUserData User;
     std::size_t Line = 0;
 };

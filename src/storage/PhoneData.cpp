@@ -80,24 +80,28 @@ std::optional<TTextMessage> RecordProblem(const TMemBlock& _Record) {
 
 TImportRow MemBlock_To_PhoneNumbers(const TMemBlock& _Record) {
     TImportRow row;
-    row.GateOpt = 0;
+    TUserData& user = row.User;
+    user.Gate = gA;
     if (_Record[0] == EmptyRecord) {
         return row;
     }
-    row.Master = (_Record[0] & 1) != 0;
-    row.AllTime = (_Record[1] & 1) != 0;
+    user.Master = (_Record[0] & 1) != 0;
+    user.AllTime = (_Record[1] & 1) != 0;
+    // The older program's gate list: 0 "A", 1 "B", 2 "A+B".
+    static constexpr TGate Gates[HighestGate + 1] = {gA, gB, gAB};
     const int gate = _Record[1] / 2 - 1;
     if (gate > HighestGate) {
         AppLog(ltWarning, Sender,
                "A record's gate " + std::to_string(gate) + " is none of A, B, A+B; read as A");
     }
-    row.GateOpt = gate < 0 || gate > HighestGate ? 0 : gate;
+    user.Gate = gate < 0 || gate > HighestGate ? gA : Gates[gate];
     std::size_t position = FirstText;
-    row.PhoneNumber = RecordText(_Record, position);
-    row.Name = RecordText(_Record, position);
-    row.Recorder = RecordText(_Record, position);
-    if (row.Recorder.size() > OlderProgramRecorder.size() && row.Recorder.starts_with(OlderProgramRecorder)) {
-        row.Recorder = OlderProgramRecorder;
+    user.PhoneNumber = RecordText(_Record, position);
+    user.Name = RecordText(_Record, position);
+    user.Recorder = RecordText(_Record, position);
+    if (user.Recorder.size() > OlderProgramRecorder.size() &&
+        user.Recorder.starts_with(OlderProgramRecorder)) {
+        user.Recorder = OlderProgramRecorder;
     }
     return row;
 }

@@ -19,11 +19,10 @@ inline constexpr std::size_t PhoneDataFileSize = PhoneDataRecords * PhoneDataRec
 using TMemBlock = std::array<std::uint8_t, PhoneDataRecordSize>;
 
 // One decrypted record as a row: byte 0 is 255 for an empty record, else bit 0 is master; byte 1 bit 0
-// is all-time and (byte div 2) - 1 the gate (0 below that); then the phone number, the name and the
-// recorder, each ended by a 0 byte or the record's end, in Windows-1250 (the older program wrote the
-// system's ANSI code page). A
-// recorder that begins with OlderProgramRecorder is OlderProgramRecorder. A gate above 2 reads as "A",
-// with a warning.
+// is all-time and (byte div 2) - 1 the gate: 0 "A" (also below that), 1 "B", 2 "A+B"; then the phone number,
+// the name and the recorder, each ended by a 0 byte or the record's end, in Windows-1250 (the older program
+// wrote the system's ANSI code page). A recorder that begins with OlderProgramRecorder is
+// OlderProgramRecorder. A gate above 2 reads as "A", with a warning.
 TImportRow MemBlock_To_PhoneNumbers(const TMemBlock& _Record);
 
 // The recorder that the older program wrote for the users it entered itself.

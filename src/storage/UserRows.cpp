@@ -17,8 +17,7 @@ TUserData UserFromRow(const std::vector<std::string>& _Row) {
     user.Recorder = RowValue(_Row, 4);
     user.AllTime = _Row.size() > SchedulePosition && _Row[SchedulePosition].empty();
     user.Master = _Row.size() > MasterPosition && _Row[MasterPosition] != "U";
-    user.Out1 = RowValue(_Row, 9) == "1";
-    user.Out2 = RowValue(_Row, 10) == "1";
+    user.Gate = GateOf(RowValue(_Row, 9) == "1", RowValue(_Row, 10) == "1");
     user.Operation = oNone;
     user.ExistsInModule = true;
     return user;

@@ -28,16 +28,16 @@ constexpr std::array<std::string_view, 7> CsvHeaderNames = {"Index",  "PhoneNumb
 
 bool SameData(const TUserData& _Left, const TUserData& _Right) {
     return _Left.Name == _Right.Name && _Left.PhoneNumber == _Right.PhoneNumber &&
-           _Left.Master == _Right.Master && _Left.AllTime == _Right.AllTime && _Left.Out1 == _Right.Out1 &&
-           _Left.Out2 == _Right.Out2;
+           _Left.Master == _Right.Master && _Left.AllTime == _Right.AllTime && _Left.Gate == _Right.Gate;
 }
 
 std::string_view TruthWord(bool _Value) {
     return _Value ? "True" : "False";
 }
 
-std::string_view GateText(const TUserData& _User) {
-    return _User.Out1 && _User.Out2 ? "A+B" : _User.Out1 ? "A" : "B";
+// The CSV export's gate column: "A+B", "A" or "B"; a user of neither output is exported as "B".
+std::string_view CsvGate(TGate _Gate) {
+    return _Gate == gAB ? "A+B" : _Gate == gA ? "A" : "B";
 }
 
 bool EqualsIgnoringCase(std::string_view _Text, std::string_view _Word) {
@@ -76,7 +76,7 @@ std::string UsersFileText(const std::vector<TUserData>& _Users) {
     std::string text(Utf8Bom);
     for (const TUserData& user : _Users) {
         text.append(user.Name).append(";").append(user.PhoneNumber).append(";").append(user.Recorder);
-        for (const bool flag : {user.Master, user.AllTime, user.Out1, user.Out2}) {
+        for (const bool flag : {user.Master, user.AllTime, OpensA(user.Gate), OpensB(user.Gate)}) {
             text.append(";").append(TruthWord(flag));
         }
         text.append(CrLf);
@@ -97,7 +97,7 @@ std::string CsvExportText(const std::vector<TUserData>& _Users) {
             .append(CsvField(user.PhoneNumber))
             .append(";")
             .append(CsvField(user.Name));
-        text.append(";").append(GateText(user));
+        text.append(";").append(CsvGate(user.Gate));
         text.append(";").append(user.Master ? "X" : "").append(";").append(user.AllTime ? "X" : "");
         text.append(";").append(CsvField(user.Recorder)).append(CrLf);
     }
@@ -134,8 +134,7 @@ std::optional<TUserData> UserOfLine(std::string_view _Line, std::size_t _Number,
                      std::string(fields[2]),
                      flags[0],
                      flags[1],
-                     flags[2],
-                     flags[3],
+                     GateOf(flags[2], flags[3]),
                      oAdd,
                      false};
 }
@@ -376,10 +375,8 @@ TFileReport TUsers::LoadText(std::string_view _Text) {
 
 TFileReport ReadUsersFileRows(std::string_view _Text, std::vector<TImportRow>& _Rows) {
     _Rows.clear();
-    return ReadUserLines(_Text, [&](const TUserData& _User, std::size_t _Number, TFileReport&) {
-        const int gate = _User.Out1 && _User.Out2 ? 2 : _User.Out2 ? 1 : 0;
-        _Rows.push_back(
-            {_User.PhoneNumber, _User.Name, _User.Recorder, _User.Master, _User.AllTime, gate, _Number});
+    return ReadUserLines(_Text, [&](TUserData _User, std::size_t _Number, TFileReport&) {
+        _Rows.push_back({std::move(_User), _Number});
     });
 }
 

@@ -70,9 +70,9 @@ private:
     TState m_State;
 };
 
-// The users of a users file's text as rows, in line order with their lines; a user without a gate opens
-// gate A. Unlike TUsers::Load it keeps every user, those of one name included, so that a check can name
-// the lines. Lines that cannot be read are reported as Load reports them.
+// The users of a users file's text as rows, in line order with their lines, as Load reads them (oAdd).
+// Unlike TUsers::Load it keeps every user, those of one name included, so that a check can name the
+// lines. Lines that cannot be read are reported as Load reports them.
 TFileReport ReadUsersFileRows(std::string_view _Text, std::vector<TImportRow>& _Rows);
 // A file that cannot be read leaves _Rows empty.
 TFileReport LoadUsersFileRows(const std::string& _FileName, std::vector<TImportRow>& _Rows);

@@ -218,7 +218,7 @@ void THIDConnector::ParseReport(const THIDBuffer& _Buffer) {
             continue;
         }
         try {
-            DispatcheOnReceiveEvent(channel, data);
+            DispatchOnReceiveEvent(channel, data);
         } catch (const std::exception& error) {
             AppLog(ltError, "ReadDataFromUnderLayer (HID.Connector)", error.what());
         }

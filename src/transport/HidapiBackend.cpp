@@ -1,5 +1,6 @@
 #include "transport/HidapiBackend.h"
 
+#include "common/CommonMethods.h"
 #include "common/Logger.h"
 #include "common/Utf8.h"
 #include "transport/HIDControl.h"
@@ -155,9 +156,17 @@ std::unique_ptr<THIDDeviceHandle> THidapiBackend::Open(const THIDDeviceInfo& _De
     return std::make_unique<THidapiHandle>(device);
 }
 
+std::string THidapiBackend::UdevRuleHint() {
+    return std::string(GetInstallationPrefix().empty() ? "install" : "check") + " the udev rule " +
+           UdevRuleReference() + ", then plug the module in again";
+}
+
+std::string THidapiBackend::UdevRuleReference() {
+    return GetUdevRuleName() + " (see " + GetReadmeName() + ")";
+}
+
 std::string THidapiBackend::PermissionProblem(const std::string& _Path) {
-    const std::string problem = "No permission to open " + _Path + ": install the udev rule " + UdevRule +
-                                " (see the README), then plug the module in again";
+    const std::string problem = "No permission to open " + _Path + ": " + UdevRuleHint();
     if (m_ReportedPaths.insert(_Path).second) {
         AppLog(ltError, "Open (HidapiBackend)", problem);
     }

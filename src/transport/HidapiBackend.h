@@ -13,7 +13,11 @@
 // and written directly (THidrawHandle), so that closing wakes a waiting read at once.
 class THidapiBackend final : public THIDBackend {
 public:
-    static constexpr const char* UdevRule = "packaging/udev/70-remoter.rules";
+    // What a user does about a module that may not be opened: install the source tree's udev rule, or
+    // check the installed one, as the README says, then plug the module in again.
+    static std::string UdevRuleHint();
+    // The rule and the README named, for a hint about a module that is not found.
+    static std::string UdevRuleReference();
 
     THidapiBackend();
 

@@ -95,11 +95,11 @@ void TTCPClient::SetTimeOutDivisor(int _Divisor) {
 }
 
 void TTCPClient::Open(const std::string& _Address, std::uint16_t _Port, const std::string& _DeviceId,
-                      const std::string& _Password, bool _FullAuthetication) {
+                      const std::string& _Password, bool _FullAuthentication) {
     if (AppLogOn(ltDebug)) {
         AppLog(ltDebug, "Open (TCPClient)",
                "Address=" + _Address + " Port=" + std::to_string(_Port) + " Device=" + _DeviceId +
-                   " Aut=" + BoolText(_FullAuthetication));
+                   " Aut=" + BoolText(_FullAuthentication));
     }
     {
         std::scoped_lock lock(m_PassMutex);
@@ -110,7 +110,7 @@ void TTCPClient::Open(const std::string& _Address, std::uint16_t _Port, const st
         }
         m_DeviceId = _DeviceId;
         m_Password = _Password;
-        m_FullAuthetication = _FullAuthetication;
+        m_FullAuthentication = _FullAuthentication;
         m_SID = InitialSID;
         SetAuthenticationFailed(0);
         // The first attempt follows at once; a failure of the previous opening is no longer news.
@@ -274,7 +274,7 @@ void TTCPClient::ConnectionPass() {
         }
     }
     LogSocketState();
-    if (m_FullAuthetication && m_IsAuthenticated && m_Clock->Now().time_since_epoch().count() > m_PingAt) {
+    if (m_FullAuthentication && m_IsAuthenticated && m_Clock->Now().time_since_epoch().count() > m_PingAt) {
         Ping();
     }
 }
@@ -291,7 +291,7 @@ TDateTime TTCPClient::NextDueTime() {
     if (state == ssConnecting && !m_ConnectionFailed) {
         due = std::min(due, JustAfter(m_ConnectionTimeoutAt));
     }
-    if (m_FullAuthetication && m_IsAuthenticated) {
+    if (m_FullAuthentication && m_IsAuthenticated) {
         due = std::min(due, JustAfter(TDateTime(TDateTime::duration(m_PingAt.load()))));
     }
     return due;
@@ -362,7 +362,7 @@ bool TTCPClient::Authenticate() {
     try {
         std::string firstSeed;
         std::string secondSeed;
-        result = Identify() && (!m_FullAuthetication ||
+        result = Identify() && (!m_FullAuthentication ||
                                 (NameDevice(firstSeed, secondSeed) && Challenge(firstSeed, secondSeed) &&
                                  OpenCommandStream() && AskPermission() && OpenStatusStream()));
     } catch (const std::exception& error) {
@@ -691,7 +691,7 @@ void TTCPClient::Receive(std::string_view _Bytes) {
     }
     ResetPingAt("Receive");
     for (const TRelayText& text : m_Receiver.Receive(_Bytes)) {
-        if (m_FullAuthetication && text.FailureLine) {
+        if (m_FullAuthentication && text.FailureLine) {
             AppLog(ltError, "Receive (TCPClient)",
                    "Connection or authentication failed. Buffer = " + text.Text);
             // Told before the reset, which ends the log-in's wait: trying again would not help.

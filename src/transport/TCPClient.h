@@ -56,7 +56,7 @@ public:
 
     // The client's thread connects, at once, and logs in with the session identifier "00000000".
     void Open(const std::string& _Address, std::uint16_t _Port, const std::string& _DeviceId,
-              const std::string& _Password, bool _FullAuthetication);
+              const std::string& _Password, bool _FullAuthentication);
     // Says goodbye to the server if the session is up, closes the socket and forgets the address.
     void Close();
     // Close, then stops the client's thread (waiting at most 3 seconds).
@@ -145,7 +145,7 @@ private:
     const std::string m_ApplicationVersion;
 
     std::atomic<bool> m_Opened{false};
-    std::atomic<bool> m_FullAuthetication{true};
+    std::atomic<bool> m_FullAuthentication{true};
     std::atomic<bool> m_IsAuthenticated{false};
     std::atomic<bool> m_AuthenticationFailed{false};
     std::atomic<int> m_CasueOfAuthenticationFailed{0};

@@ -96,11 +96,11 @@ bool TTCPConnector::DeliverQueuedTexts() {
     bool delivered = false;
     std::string text;
     if (m_TCPClient->ReadFromCMLoggedIn(text)) {
-        DispatcheOnReceiveEvent(CommandChannel, BytesOf(text.empty() ? EmptyAnswer : std::string_view(text)));
+        DispatchOnReceiveEvent(CommandChannel, BytesOf(text.empty() ? EmptyAnswer : std::string_view(text)));
         delivered = true;
     }
     if (m_TCPClient->ReadFromST(text)) {
-        DispatcheOnReceiveEvent(StatusChannel, BytesOf(text));
+        DispatchOnReceiveEvent(StatusChannel, BytesOf(text));
         delivered = true;
     }
     return delivered;

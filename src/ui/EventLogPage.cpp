@@ -1,6 +1,6 @@
 #include "ui/EventLogPage.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/ModuleFiles.h"
 #include "ui/EventListModel.h"
 #include "ui/FileDialog.h"
@@ -45,7 +45,7 @@ QString WithExtension(const QString& _FileName, const QString& _Extension) {
 
 } // namespace
 
-TEventLogPage::TEventLogPage(TFormMain& _Main, TBusinessManager& _Business)
+TEventLogPage::TEventLogPage(TFormMain& _Main, TBusinessFacade& _Business)
     : m_Main(_Main), m_Business(_Business), m_Events(new TEventListModel(this)) {
     setObjectName("PanLOG");
     edLogFilter = FilterBox::Create("edLogFilter");

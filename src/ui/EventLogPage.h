@@ -8,7 +8,7 @@
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TBusinessManager;
+class TBusinessFacade;
 class TEventListModel;
 class TFormLOGDownload;
 class TFormMain;
@@ -23,7 +23,7 @@ public:
     static constexpr int NumberColumnWidth = 50;
     static constexpr int RowHeight = 21;
 
-    TEventLogPage(TFormMain& _Main, TBusinessManager& _Business);
+    TEventLogPage(TFormMain& _Main, TBusinessFacade& _Business);
 
     void AttachLogDownload(TFormLOGDownload* _FormLOGDownload);
     // The column titles, the filter box's hint and the accessible names, in the current language.
@@ -53,7 +53,7 @@ private:
     static std::array<std::string, 4> Titles();
 
     TFormMain& m_Main;
-    TBusinessManager& m_Business;
+    TBusinessFacade& m_Business;
     TEventListModel* m_Events;
     TFormLOGDownload* m_FormLOGDownload = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "ui/FormMain.h"
 
 #include "app/ConfigurationFile.h"
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/RelayTarget.h"
 #include "common/CommonMethods.h"
 #include "common/LanguageManager.h"
@@ -71,7 +71,7 @@ QWidget* EmptyPage(const char* _Name) {
 
 } // namespace
 
-TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Business,
+TFormMain::TFormMain(TConfigurationFile& _Configuration, TBusinessFacade& _Business,
                      TConnectionControl& _Connection, const QString& _BrandingFile)
     : m_Configuration(_Configuration), m_Business(_Business), m_Connection(_Connection),
       m_RecentRelays(_Configuration) {

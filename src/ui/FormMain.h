@@ -17,7 +17,7 @@ class QPushButton;
 class QScrollArea;
 class QShortcut;
 class QStackedWidget;
-class TBusinessManager;
+class TBusinessFacade;
 class TConfigurationFile;
 class TConnectionControl;
 class TConnectionIcon;
@@ -59,8 +59,8 @@ public:
     // Creating the window checks the configuration file and may start the automatic USB connection.
     // _BrandingFile: the branding bitmaps' file (TBranding).
     // The start-up sequence hands over the business and connection managers it owns.
-    TFormMain(TConfigurationFile& _Configuration, TBusinessManager& _Business,
-              TConnectionControl& _Connection, const QString& _BrandingFile);
+    TFormMain(TConfigurationFile& _Configuration, TBusinessFacade& _Business, TConnectionControl& _Connection,
+              const QString& _BrandingFile);
     ~TFormMain() override;
 
     // The windows created after this one (the start-up order), for the status timer and the handlers.
@@ -179,7 +179,7 @@ private:
     void HandOver();
 
     TConfigurationFile& m_Configuration;
-    TBusinessManager& m_Business;
+    TBusinessFacade& m_Business;
     TConnectionControl& m_Connection;
     TRecentRelays m_RecentRelays;
     TFormCon* m_FormCon = nullptr;

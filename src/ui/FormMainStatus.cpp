@@ -1,6 +1,6 @@
 // The main window's status timer: every 100 ms it turns the managers' flags, events and progress into
 // dialogs, the connection icon and the progress display.
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "common/Logger.h"
 #include "common/TextMessage.h"
 #include "connection/ConnectionControl.h"
@@ -165,7 +165,7 @@ void TFormMain::ShowProgressDialog() {
 }
 
 void TFormMain::FollowRunningOperation() {
-    TBusinessManager& business = m_Business;
+    TBusinessFacade& business = m_Business;
     if (m_doSTOP) {
         business.Cancel();
     }
@@ -188,7 +188,7 @@ void TFormMain::FollowRunningOperation() {
 }
 
 void TFormMain::FollowEndedOperation() {
-    TBusinessManager& business = m_Business;
+    TBusinessFacade& business = m_Business;
     // The dialog's closing below ends the stop request; a stopped operation's outcome is judged by it all
     // the same, also when the dialog's time has run out by the tick that first sees the operation ended.
     const bool stopped = m_doSTOP;

@@ -1,6 +1,6 @@
 #include "ui/SettingsPage.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/SettingModel.h"
 #include "business/SettingRules.h"
 #include "common/TextMessage.h"
@@ -65,7 +65,7 @@ int InputOf(int _Key) {
 
 } // namespace
 
-TSettingsPage::TSettingsPage(TFormMain& _Main, TBusinessManager& _Business)
+TSettingsPage::TSettingsPage(TFormMain& _Main, TBusinessFacade& _Business)
     : m_Main(_Main), m_Business(_Business) {
     setObjectName("PanModulSettings");
     auto* columns = new QHBoxLayout;

@@ -16,7 +16,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class TBusinessManager;
+class TBusinessFacade;
 class TFormAPN;
 class TFormMain;
 class TMessageTextBox;
@@ -36,7 +36,7 @@ public:
     static constexpr int Modes = 4;
     static constexpr int Inputs = 4;
 
-    TSettingsPage(TFormMain& _Main, TBusinessManager& _Business);
+    TSettingsPage(TFormMain& _Main, TBusinessFacade& _Business);
 
     void AttachAPN(TFormAPN* _FormAPN) { m_FormAPN = _FormAPN; }
 
@@ -138,7 +138,7 @@ private:
     void ShowError(const QString& _Text);
 
     TFormMain& m_Main;
-    TBusinessManager& m_Business;
+    TBusinessFacade& m_Business;
     TFormAPN* m_FormAPN = nullptr;
     int m_Mode = 0;
     // What the page showed of the business manager's settings, read back from its controls.

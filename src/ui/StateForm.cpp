@@ -1,7 +1,7 @@
 #include "ui/StateForm.h"
 
 #include "app/StartupSequence.h"
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "common/LanguageManager.h"
 #include "common/Logger.h"
 #include "common/TextMessage.h"
@@ -75,7 +75,7 @@ QString Constant(const std::string& _Name) {
 
 } // namespace
 
-TStateForm::TStateForm(TBusinessManager& _Business, const TConnectionControl& _Connection, QWidget* _Parent)
+TStateForm::TStateForm(TBusinessFacade& _Business, const TConnectionControl& _Connection, QWidget* _Parent)
     : QDialog(_Parent), m_Business(_Business), m_Connection(_Connection) {
     setObjectName("TStateForm");
     setWindowTitle("A modul állapota");

@@ -13,7 +13,7 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 class TDoubleClickButton;
-class TBusinessManager;
+class TBusinessFacade;
 class TConnectionControl;
 
 // The module state window: the inputs, outputs, signal quality, firmware, SIM identifier and clock of
@@ -25,8 +25,7 @@ class TStateForm : public QDialog {
 public:
     static constexpr int LogLineLimit = 100;
 
-    TStateForm(TBusinessManager& _Business, const TConnectionControl& _Connection,
-               QWidget* _Parent = nullptr);
+    TStateForm(TBusinessFacade& _Business, const TConnectionControl& _Connection, QWidget* _Parent = nullptr);
 
     // Writes the six state labels and their colours from the last known states.
     void SetStatusTexts();
@@ -64,7 +63,7 @@ private:
     void pnlSimIdentifierDblClick();
     void Image1DblClick();
 
-    TBusinessManager& m_Business;
+    TBusinessFacade& m_Business;
     const TConnectionControl& m_Connection;
     // The last state received; kept when the link goes.
     TModuleStatus m_Status;

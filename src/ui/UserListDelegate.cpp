@@ -60,7 +60,7 @@ void TUserListDelegate::setEditorData(QWidget* _Editor, const QModelIndex& _Inde
         grid->Write(value);
         grid->SetCursor(std::min<int>(static_cast<int>(grid->Read().size()), grid->CellCount() - 1));
     } else if (auto* gates = qobject_cast<QComboBox*>(_Editor)) {
-        gates->setCurrentIndex(m_Rows.Row(RowOf(_Index)).GateOpt);
+        gates->setCurrentIndex(GateListIndex(m_Rows.Row(RowOf(_Index)).User.Gate));
     } else {
         QStyledItemDelegate::setEditorData(_Editor, _Index);
     }

@@ -8,14 +8,14 @@ namespace {
 
 // The text a column sorts by, none for the columns that sort by a value.
 const std::string* TextOf(const TUserListModel& _Rows, const QModelIndex& _Index) {
-    const TTelefonRekord& row = _Rows.Row(_Index.row());
+    const TUserData& user = _Rows.Row(_Index.row()).User;
     switch (_Index.column()) {
     case TUserListModel::colPhone:
-        return &row.Tel;
+        return &user.PhoneNumber;
     case TUserListModel::colName:
-        return &row.User;
+        return &user.Name;
     case TUserListModel::colRecorder:
-        return &row.Parent;
+        return &user.Recorder;
     default:
         return nullptr;
     }

@@ -48,8 +48,8 @@ void TUserListModel::SetRows(std::vector<TTelefonRekord> _Rows) {
 void TUserListModel::FillEmptyRecorders(const std::string& _Recorder) {
     for (int i = 0; i < RowCapacity; ++i) {
         TTelefonRekord& row = m_Rows[static_cast<std::size_t>(i)];
-        if (!row.User.empty() && row.Parent.empty()) {
-            row.Parent = _Recorder;
+        if (!row.User.Name.empty() && row.User.Recorder.empty()) {
+            row.User.Recorder = _Recorder;
             if (i < m_Shown) {
                 emit dataChanged(index(i, colRecorder), index(i, colRecorder));
             }
@@ -71,7 +71,7 @@ void TUserListModel::SetFaults(std::map<int, QString> _Faults) {
 }
 
 void TUserListModel::NameTyped(int _Row, const QString& _Text) {
-    const std::string& user = Row(_Row).User;
+    const std::string& user = Row(_Row).User.Name;
     if (!user.empty() && _Text.toStdString() != user) {
         emit UserLeft(Text(user));
     }
@@ -103,7 +103,7 @@ QVariant TUserListModel::data(const QModelIndex& _Index, int _Role) const {
         return DisplayValue(row, rowNumber, column);
     case Qt::CheckStateRole:
         if (IsCheckColumn(column)) {
-            return (column == colMaster ? row.Master : row.n24) ? Qt::Checked : Qt::Unchecked;
+            return (column == colMaster ? row.User.Master : row.User.AllTime) ? Qt::Checked : Qt::Unchecked;
         }
         return {};
     case Qt::BackgroundRole:
@@ -130,28 +130,28 @@ QVariant TUserListModel::DisplayValue(const TTelefonRekord& _Row, int _RowNumber
     case colIndex:
         return QString::number(_RowNumber + 1) + ".";
     case colPhone:
-        return Text(_Row.Tel);
+        return Text(_Row.User.PhoneNumber);
     case colName:
-        return Text(_Row.User);
+        return Text(_Row.User.Name);
     case colMaster:
         return QStringLiteral("Master");
     case colAllTime:
         return QStringLiteral("24h");
     case colGate:
-        return QString(GateTexts[std::min<int>(_Row.GateOpt, 2)]);
+        return QString(GateTexts[GateListIndex(_Row.User.Gate)]);
     default:
-        return Text(_Row.Parent);
+        return Text(_Row.User.Recorder);
     }
 }
 
 QVariant TUserListModel::SortValue(const TTelefonRekord& _Row, int _RowNumber, int _Column) const {
     switch (_Column) {
     case colMaster:
-        return _Row.Master;
+        return _Row.User.Master;
     case colAllTime:
-        return _Row.n24;
+        return _Row.User.AllTime;
     case colGate:
-        return _Row.GateOpt;
+        return GateListIndex(_Row.User.Gate);
     case colIndex:
         return _RowNumber;
     default:
@@ -184,25 +184,25 @@ bool TUserListModel::setData(const QModelIndex& _Index, const QVariant& _Value, 
         return false;
     }
     const int rowNumber = _Index.row();
-    TTelefonRekord& row = m_Rows[static_cast<std::size_t>(rowNumber)];
-    const TTelefonRekord before = row;
+    TUserData& row = m_Rows[static_cast<std::size_t>(rowNumber)].User;
+    const TUserData before = row;
     const int column = _Index.column();
     if (_Role == Qt::CheckStateRole && IsCheckColumn(column)) {
-        (column == colMaster ? row.Master : row.n24) = _Value.value<Qt::CheckState>() == Qt::Checked;
+        (column == colMaster ? row.Master : row.AllTime) = _Value.value<Qt::CheckState>() == Qt::Checked;
     } else if (_Role != Qt::EditRole) {
         return false;
     } else if (column == colPhone) {
-        row.Tel = _Value.toString().toStdString();
+        row.PhoneNumber = _Value.toString().toStdString();
     } else if (column == colName) {
         NameTyped(rowNumber, _Value.toString());
-        row.User = _Value.toString().toStdString();
+        row.Name = _Value.toString().toStdString();
     } else if (column == colGate && m_GateEnabled) {
-        row.GateOpt = static_cast<std::uint8_t>(std::clamp(_Value.toInt(), 0, 2));
+        row.Gate = GateListGates[std::clamp(_Value.toInt(), 0, 2)];
     } else {
         return false;
     }
-    if (row.Tel != before.Tel || row.User != before.User || row.Master != before.Master ||
-        row.n24 != before.n24 || row.GateOpt != before.GateOpt) {
+    if (row.PhoneNumber != before.PhoneNumber || row.Name != before.Name || row.Master != before.Master ||
+        row.AllTime != before.AllTime || row.Gate != before.Gate) {
         row.Operation = oModify;
     }
     UpdateKey(rowNumber);
@@ -252,8 +252,8 @@ QVariant TUserListModel::headerData(int _Section, Qt::Orientation _Orientation, 
 }
 
 void TUserListModel::UpdateKey(int _Row) {
-    const TTelefonRekord& row = Row(_Row);
-    m_Keys[static_cast<std::size_t>(_Row)] = SearchKey(row.Tel + KeySeparator + row.User);
+    const TUserData& user = Row(_Row).User;
+    m_Keys[static_cast<std::size_t>(_Row)] = SearchKey(user.PhoneNumber + KeySeparator + user.Name);
 }
 
 int TUserListModel::ShownCount() const {

@@ -1,6 +1,6 @@
 #include "ui/UserPage.h"
 
-#include "business/BusinessManager.h"
+#include "business/BusinessFacade.h"
 #include "business/UserUploadCheck.h"
 #include "business/UsersFileLoad.h"
 #include "common/TextMessage.h"
@@ -53,10 +53,6 @@ QPushButton* Button(const char* _Name, const QString& _Text) {
     return button;
 }
 
-std::uint8_t GateIndex(const std::string& _Out) {
-    return _Out == "A+B" ? 2 : _Out == "B" ? 1 : 0;
-}
-
 // "Anna, Béla, … and 37 more".
 QString NameList(const std::vector<std::string>& _Names) {
     QStringList shown;
@@ -77,7 +73,7 @@ int ModuleCapacity(const TConnectionControl& _Connection) {
 
 } // namespace
 
-TUserPage::TUserPage(TFormMain& _Main, TBusinessManager& _Business)
+TUserPage::TUserPage(TFormMain& _Main, TBusinessFacade& _Business)
     : m_Main(_Main), m_Business(_Business), m_Rows(new TUserListModel(this)),
       m_Filter(new TUserListFilter(*m_Rows, this)) {
     setObjectName("PanPhone");
@@ -166,16 +162,16 @@ void TUserPage::CommitEditing() {
 
 void TUserPage::TelDownloaded() {
     BetoltPanel->Begin();
-    const std::vector<std::string> names = m_Business.GetUserNames();
-    const std::size_t taken = std::min<std::size_t>(names.size(), TUserListModel::RowCapacity);
+    const std::vector<TUserData> users = m_Business.UsersSnapshot();
+    const std::size_t taken = std::min<std::size_t>(users.size(), TUserListModel::RowCapacity);
     std::vector<TTelefonRekord> rows(TUserListModel::RowCapacity);
     for (std::size_t i = 0; i < taken; ++i) {
         TTelefonRekord& row = rows[i];
-        std::string out;
-        m_Business.GetUserData(names[i], row.Tel, row.Master, row.n24, out, row.Parent);
-        row.User = names[i];
-        row.NameBackup = names[i];
-        row.GateOpt = GateIndex(out);
+        row.User = users[i];
+        // The row's gate is the list's name of it: a user of neither output shows as "B".
+        row.User.Gate = GateOfLetters(GateName(users[i].Gate));
+        row.User.Operation = oNone;
+        row.NameBackup = users[i].Name;
         if (i % ProgressStep == 0) {
             BetoltPanel->Progress(static_cast<int>(i * 100 / taken));
         }
@@ -198,24 +194,19 @@ std::vector<TFileUser> TUserPage::NamedUsers(std::vector<int>& _RowNumbers,
     const bool imported = m_Business.UsersImported();
     for (int i = 0; i < TUserListModel::RowCapacity; ++i) {
         const TTelefonRekord& row = m_Rows->Row(i);
-        if (row.User.empty()) {
+        if (row.User.Name.empty()) {
             continue;
         }
-        TFileUser user;
-        user.User.Name = row.User;
-        user.User.PhoneNumber = row.Tel;
-        user.User.Recorder = row.Parent.empty() ? ProgramRecorder : row.Parent;
-        user.User.Master = row.Master;
-        user.User.AllTime = row.n24;
-        user.User.Out1 = row.GateOpt != 1;
-        user.User.Out2 = row.GateOpt != 0;
+        TFileUser user{row.User, {"TXT_USER_ROW", {std::to_string(i + 1)}}, static_cast<std::size_t>(i)};
+        if (user.User.Recorder.empty()) {
+            user.User.Recorder = ProgramRecorder;
+        }
         user.User.Operation = oAdd;
-        user.Place = {"TXT_USER_ROW", {std::to_string(i + 1)}};
-        user.Row = static_cast<std::size_t>(i);
+        user.User.ExistsInModule = false;
         users.push_back(std::move(user));
         _RowNumbers.push_back(i);
         // A row as it was downloaded is the module's own: it is not sent, so the entry rules do not stop it.
-        _AsRead.push_back(!imported && row.Operation == oNone && row.NameBackup == row.User);
+        _AsRead.push_back(!imported && row.User.Operation == oNone && row.NameBackup == row.User.Name);
     }
     return users;
 }
@@ -259,10 +250,7 @@ bool TUserPage::RowsAllowed(const std::vector<TFileUser>& _Users, const std::vec
 void TUserPage::HandToBusiness(const std::vector<TFileUser>& _Users) {
     m_Rows->FillEmptyRecorders(ProgramRecorder);
     for (const TFileUser& file : _Users) {
-        const TUserData& user = file.User;
-        const std::string gate = user.Out1 && user.Out2 ? "A+B" : user.Out1 ? "A" : "B";
-        m_Business.AddOrModifyUser(user.Name, user.Name, user.PhoneNumber, user.Master, user.AllTime, gate,
-                                   user.Recorder);
+        m_Business.AddOrModifyUser(file.User);
     }
 }
 
@@ -270,7 +258,7 @@ QString TUserPage::UnnamedRowsText() const {
     QStringList rows;
     for (int i = 0; i < TUserListModel::RowCapacity; ++i) {
         const TTelefonRekord& row = m_Rows->Row(i);
-        if (row.User.empty() && !row.Tel.empty()) {
+        if (row.User.Name.empty() && !row.User.PhoneNumber.empty()) {
             rows << QString::number(i + 1) + ".";
         }
     }
@@ -424,23 +412,19 @@ void TUserPage::LoadFile(const QString& _FileName) {
 void TUserPage::TakeFile(const TUsersFileLoad& _Load) {
     std::vector<TTelefonRekord> rows = m_Rows->TelefonRekordok();
     for (TTelefonRekord& row : rows) {
-        const std::uint8_t gate = row.GateOpt;
+        const TGate gate = row.User.Gate;
         row = TTelefonRekord();
-        row.GateOpt = gate;
+        row.User.Gate = gate;
     }
     for (const TFileUser& file : _Load.Users) {
         if (file.Row >= rows.size()) {
             continue;
         }
         TTelefonRekord& row = rows[file.Row];
-        const TUserData& user = file.User;
-        row.Tel = user.PhoneNumber;
-        row.User = user.Name;
-        row.Parent = user.Recorder;
-        row.Master = user.Master;
-        row.n24 = user.AllTime;
-        row.GateOpt = user.Out1 && user.Out2 ? 2 : user.Out2 ? 1 : 0;
-        row.NameBackup = user.Name;
+        row.User = file.User;
+        // The row's own mark: not edited since it was loaded.
+        row.User.Operation = oNone;
+        row.NameBackup = file.User.Name;
     }
     m_Rows->SetRows(std::move(rows));
     // The rows are the list now: a save must not add the users of the last download.

@@ -13,7 +13,7 @@
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TBusinessManager;
+class TBusinessFacade;
 class TFormMain;
 class TLoadingIndicator;
 class TUserListFilter;
@@ -29,7 +29,7 @@ class TUserPage : public QWidget {
     Q_OBJECT
 
 public:
-    TUserPage(TFormMain& _Main, TBusinessManager& _Business);
+    TUserPage(TFormMain& _Main, TBusinessFacade& _Business);
 
     TUserListModel& Rows() { return *m_Rows; }
     TUserListFilter& Filter() { return *m_Filter; }
@@ -82,7 +82,7 @@ private:
     void ShowError(const QString& _Text);
 
     TFormMain& m_Main;
-    TBusinessManager& m_Business;
+    TBusinessFacade& m_Business;
     TUserListModel* m_Rows;
     TUserListFilter* m_Filter;
     // The lines of the file last loaded that will not be on the module; none after a download.

@@ -16,11 +16,11 @@
 
 TWindowSet::TWindowSet(TStartupSequence& _Sequence, const QString& _BrandingFile)
     : m_FormMain(std::make_unique<TFormMain>(
-          _Sequence.Configuration(), _Sequence.BusinessManager(), _Sequence.ConnectionControl(),
+          _Sequence.Configuration(), _Sequence.BusinessFacade(), _Sequence.ConnectionControl(),
           _BrandingFile.isEmpty() ? DefaultBrandingFile() : _BrandingFile)),
       m_FormCon(new TFormCon(m_FormMain.get())),
       m_StateForm(
-          new TStateForm(_Sequence.BusinessManager(), _Sequence.ConnectionControl(), m_FormMain.get())),
+          new TStateForm(_Sequence.BusinessFacade(), _Sequence.ConnectionControl(), m_FormMain.get())),
       m_FormLOGDownload(new TFormLOGDownload(m_FormMain.get())),
       m_FormProgress(new TFormProgress(m_FormMain.get())), m_FormPW(new TFormPW(m_FormMain.get())),
       m_FormAPN(new TFormAPN(m_FormMain.get())) {

@@ -64,7 +64,7 @@ TEST_F(BackupBeforeWriteTest, AFileUploadWithoutAReadBacksUpTheModulesUsers) {
     const std::size_t seeded = m_Module->Rows("USER").size() - 1;
     TUserData user;
     user.Name = "Uj Elek";
-    user.Out1 = true;
+    user.Gate = gA;
     m_Business_->ReplaceUsers({user});
     const TOperationOutcome outcome = Finish();
     ASSERT_EQ(outcome.Status, osSuccess);

@@ -216,7 +216,7 @@ TEST_F(BusinessManagerTest, AReplacementEmptiesTheTableAndAddsEveryUser) {
     user.Name = "Uj";
     user.PhoneNumber = "+3622222222";
     user.Recorder = "BR Remoter";
-    user.Out2 = true;
+    user.Gate = gB;
     TUserData broken = user;
     broken.Name = "Evil><master=M";
     EXPECT_EQ(m_Manager_->ReplaceUsers({user, broken}), std::vector<std::string>{broken.Name});
@@ -301,6 +301,17 @@ TEST_F(BusinessManagerTest, ARequestMadeWhileTheLinkIsDownStartsWhenItComesUp) {
     ASSERT_TRUE(ConnectModule());
     ASSERT_TRUE(Finish());
     EXPECT_TRUE(m_Manager_->CanWriteProperties());
+}
+
+// A cancel is the user's last word on the request: the link coming up later must not run it after all.
+TEST_F(BusinessManagerTest, ARequestCancelledWhileTheLinkIsDownNeverStarts) {
+    m_Manager->Disconnect();
+    ASSERT_TRUE(WaitFor([&] { return !m_Manager->Connected() && !m_Manager->Disconnecting(); }));
+    m_Manager_->Read(dtProperties);
+    m_Manager_->Cancel();
+    ASSERT_TRUE(ConnectModule());
+    EXPECT_FALSE(WaitFor([this] { return m_Manager_->CanWriteProperties(); }, milliseconds(2000)));
+    EXPECT_EQ(m_Manager_->OperationStatus(), osSuccess);
 }
 
 TEST(BusinessManagerInputTest, TextsThatWouldBreakARequestAreRefused) {

@@ -1,5 +1,6 @@
 #include "business/ModuleFiles.h"
 #include "support/EnglishTexts.h"
+#include "support/PhoneDataFile.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +41,42 @@ TEST(ReadUsersFileTest, EveryUserComesWithItsLineAndRowsOfOneNameStayApart) {
     }
 }
 
+// Each kind spells the gate its own way; every user comes with one of the page's gates, and a row that
+// gives none (a users file line of neither output, an empty or missing CSV gate) opens gate A.
+TEST(ReadUsersFileTest, EveryKindGivesItsGateAndARowWithoutOneOpensGateA) {
+    struct TCase {
+        const char* File;
+        std::string Text;
+        std::vector<TGate> Gates;
+    };
+    const std::vector<TCase> cases = {
+        {"list.BRBU",
+         "a;1;R;0;0;1;0\r\nb;2;R;0;0;0;1\r\nc;3;R;0;0;1;1\r\nd;4;R;0;0;0;0\r\n",
+         {gA, gB, gAB, gA}},
+        {"list.CSV", "h\r\n1;1;a;a\r\n2;2;b;B\r\n3;3;c;a+B\r\n4;4;d;;X\r\n5;5;e\r\n", {gA, gB, gAB, gA, gA}},
+        {"list.BPD",
+         PhoneDataFile(
+             {{0, 2, "1", "a", ""}, {0, 4, "2", "b", ""}, {0, 7, "3", "c", ""}, {0, 0, "4", "d", ""}}),
+         {gA, gB, gAB, gA}},
+    };
+    TTempFolder folder;
+    for (const TCase& c : cases) {
+        const auto file = folder.Path() / c.File;
+        WriteWholeFile(file, c.Text);
+        std::vector<TFileUser> users;
+        ASSERT_TRUE(ReadUsersFile(file.string(), users).Success) << c.File;
+        std::vector<TGate> gates;
+        for (const TFileUser& user : users) {
+            gates.push_back(user.User.Gate);
+            EXPECT_EQ(user.User.Operation, oAdd) << c.File;
+        }
+        EXPECT_EQ(gates, c.Gates) << c.File;
+    }
+}
+
 } // namespace
 
 #include "business/UsersFileLoad.h"
-#include "support/PhoneDataFile.h"
 
 namespace {
 

@@ -74,7 +74,7 @@ public:
         ASSERT_TRUE(PollMainThread(
             _MainThread,
             [this] {
-                return !m_Manager->Refoctoring() && m_Manager->Connector() &&
+                return !m_Manager->Refactoring() && m_Manager->Connector() &&
                        m_Manager->Connector()->ClassName() == "TTCPConnector";
             },
             10s));

@@ -16,7 +16,7 @@ TUserData Anna() {
     user.PhoneNumber = "+3611";
     user.Recorder = "Gondnok";
     user.Master = true;
-    user.Out1 = true;
+    user.Gate = gA;
     user.ExistsInModule = true;
     return user;
 }
@@ -39,17 +39,17 @@ TEST(UserEntryTest, AChangeSetsOnlyWhatItGives) {
         {"the name", {.Name = "Anna K"}, with([](TUserData& _U) { _U.Name = "Anna K"; })},
         {"no master", {.Master = false}, with([](TUserData& _U) { _U.Master = false; })},
         {"all time", {.AllTime = true}, with([](TUserData& _U) { _U.AllTime = true; })},
-        {"gate B", {.Gate = "B"}, with([](TUserData& _U) { _U.Out1 = false, _U.Out2 = true; })},
-        {"both gates", {.Gate = "A+B"}, with([](TUserData& _U) { _U.Out2 = true; })},
+        {"gate B", {.Gate = gB}, with([](TUserData& _U) { _U.Gate = gB; })},
+        {"both gates", {.Gate = gAB}, with([](TUserData& _U) { _U.Gate = gAB; })},
         {"a recorder", {.Recorder = "Kati"}, with([](TUserData& _U) { _U.Recorder = "Kati"; })},
         {"an empty recorder", {.Recorder = ""}, with([](TUserData& _U) { _U.Recorder = ProgramRecorder; })},
     };
     for (const TCase& c : cases) {
         const TUserData user = ChangedUser(anna, c.Change);
-        EXPECT_EQ(std::tie(user.Name, user.PhoneNumber, user.Recorder, user.Master, user.AllTime, user.Out1,
-                           user.Out2, user.ExistsInModule),
+        EXPECT_EQ(std::tie(user.Name, user.PhoneNumber, user.Recorder, user.Master, user.AllTime, user.Gate,
+                           user.ExistsInModule),
                   std::tie(c.Expected.Name, c.Expected.PhoneNumber, c.Expected.Recorder, c.Expected.Master,
-                           c.Expected.AllTime, c.Expected.Out1, c.Expected.Out2, c.Expected.ExistsInModule))
+                           c.Expected.AllTime, c.Expected.Gate, c.Expected.ExistsInModule))
             << c.What;
     }
 }
@@ -57,9 +57,9 @@ TEST(UserEntryTest, AChangeSetsOnlyWhatItGives) {
 TEST(UserEntryTest, ANewUserHasTheProgramsRecorderUnlessOneIsGiven) {
     const TUserData plain = NewUser("Kiss Anna", "+3611", {});
     EXPECT_EQ(plain.Recorder, "BR Remoter");
-    EXPECT_EQ(std::make_tuple(plain.Master, plain.AllTime, plain.Out1, plain.Out2, plain.Operation),
-              std::make_tuple(false, false, true, true, oAdd));
-    EXPECT_EQ(NewUser("Kiss Anna", "+3611", {.Recorder = "Kati", .Gate = "A"}).Recorder, "Kati");
+    EXPECT_EQ(std::make_tuple(plain.Master, plain.AllTime, plain.Gate, plain.Operation),
+              std::make_tuple(false, false, gAB, oAdd));
+    EXPECT_EQ(NewUser("Kiss Anna", "+3611", {.Recorder = "Kati", .Gate = gA}).Recorder, "Kati");
 }
 
 TEST(UserEntryTest, AnAddIsRefusedForTheProgramBadTextsAndANameThatExists) {

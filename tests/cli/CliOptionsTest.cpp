@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   _O.Arguments = {"Anna"};
                                   _O.User.PhoneNumber = "+3612";
                                   _O.User.Name = "Anna=K";
-                                  _O.User.Gate = "A+B";
+                                  _O.User.Gate = gAB;
                               }},
                     TGoodCase{"ArgumentsThatLookLikeOptionsAfterTheEnd",
                               {"users", "add", "--master", "--", "--dry-run", "-5"},
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   _O.Command = {"users", "add"};
                                   _O.Arguments = {"Kovács Ödön", "+36301234567"};
                                   _O.User.Master = _O.User.AllTime = true;
-                                  _O.User.Gate = "B";
+                                  _O.User.Gate = gB;
                                   _O.User.Recorder = "Béla";
                               }},
                     TGoodCase{"UsersModifyGivesOnlyWhatIsNamed",

@@ -91,6 +91,24 @@ TEST_F(DataFolderTest, CommonFolderIsTheFirstConfigDirectory) {
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
+// The tests run from the build folder, which holds the seed where an installation under a prefix does.
+TEST_F(DataFolderTest, WithoutConfigDirectoriesTheCommonFolderIsBelowTheExecutablesPrefix) {
+    unsetenv("XDG_CONFIG_DIRS");
+    const std::filesystem::path prefix =
+        (std::filesystem::path(GetExecutableFolder()) / "..").lexically_normal();
+    const std::string path = GetCommonAppdataPath();
+    EXPECT_EQ(path, (prefix / "etc" / "xdg").string() + "/ORVA/Brenlo BASE/");
+    EXPECT_TRUE(std::filesystem::is_regular_file(path + "remoter.ini")) << path;
+    setenv("XDG_CONFIG_DIRS", "", 1);
+    EXPECT_EQ(GetCommonAppdataPath(), path) << "an empty variable is no folder";
+}
+
+TEST_F(DataFolderTest, ARunFromTheBuildFolderIsNotInstalledAndNamesTheSourceTreesFiles) {
+    EXPECT_EQ(GetInstallationPrefix(), "");
+    EXPECT_EQ(GetUdevRuleName(), "packaging/udev/70-remoter.rules");
+    EXPECT_EQ(GetReadmeName(), "the README");
+}
+
 TEST_F(DataFolderTest, AFolderThatCannotBeCreatedIsStillReturned) {
     WriteWholeFile(m_Folder.Path() / "blocked", "not a folder");
     setenv("XDG_DATA_HOME", (m_Folder.Path() / "blocked").c_str(), 1);

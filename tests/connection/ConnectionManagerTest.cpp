@@ -99,11 +99,11 @@ TEST_F(ConnectionManagerTest, ModeChangesReplaceTheConnectorAndTheSlotsFollow) {
     StartLink();
     const auto usb = m_Manager->Connector();
     m_Manager->SetConnectionMode(cmTCP);
-    ASSERT_TRUE(WaitFor([&] { return m_Manager->Connector() != usb && !m_Manager->Refoctoring(); }));
+    ASSERT_TRUE(WaitFor([&] { return m_Manager->Connector() != usb && !m_Manager->Refactoring(); }));
     EXPECT_EQ(m_Manager->Connector()->ClassName(), "TTCPConnector");
     m_Manager->SetConnectionMode(cmUSB);
     ASSERT_TRUE(WaitFor(
-        [&] { return !m_Manager->Refoctoring() && m_Manager->Connector()->ClassName() == "THIDConnector"; }));
+        [&] { return !m_Manager->Refactoring() && m_Manager->Connector()->ClassName() == "THIDConnector"; }));
     ASSERT_TRUE(ConnectModule());
 }
 
@@ -119,7 +119,7 @@ TEST(ConnectionManagerStartTest, AModeAskedForBeforeTheThreadRunsIsKept) {
         manager.SetConnectionMode(cmTCP);
         manager.Start();
         EXPECT_TRUE(PollMainThread(
-            mainThread, [&] { return !manager.Refoctoring() && manager.Connector() && manager.DataSlot(); },
+            mainThread, [&] { return !manager.Refactoring() && manager.Connector() && manager.DataSlot(); },
             std::chrono::seconds(10)));
         EXPECT_EQ(manager.ConnectionMode(), cmTCP);
         EXPECT_EQ(manager.Connector()->ClassName(), "TTCPConnector");

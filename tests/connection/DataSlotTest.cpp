@@ -447,7 +447,7 @@ protected:
         m_Manager->SetConnectionMode(cmUSB);
         ASSERT_TRUE(WaitFor([&] {
             const auto connector = m_Manager->Connector();
-            return !m_Manager->Refoctoring() && connector != first &&
+            return !m_Manager->Refactoring() && connector != first &&
                    connector->ClassName() == "THIDConnector";
         }));
         ASSERT_TRUE(ConnectModule());

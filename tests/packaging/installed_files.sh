@@ -34,6 +34,16 @@ expect "the installed remoter-cli finds the installed languages" \
   grep -qE "^Language folder: +$prefix/share/remoter/Localization$" <<<"$about"
 expect "the installed languages are there" test -f "$prefix/share/remoter/Localization/English.lng"
 expect "the udev rule is installed where udev reads it" test -f "$prefix/lib/udev/rules.d/70-remoter.rules"
+# No module is plugged in here: the installed program's hint names the installed rule and README.
+hint=$(HOME=$stage XDG_DATA_HOME=$stage/data "$prefix/bin/remoter-cli" --connect-timeout 1 info 2>&1)
+expect "the installed remoter-cli's hint names the installed udev rule and README" \
+  grep -qF "udev rule $prefix/lib/udev/rules.d/70-remoter.rules (see $prefix/share/doc/remoter/README)" <<<"$hint"
+if [[ $seed != /* ]]; then
+  own_seed=$(env -u XDG_CONFIG_DIRS HOME="$stage" XDG_DATA_HOME="$stage/data" "$prefix/bin/remoter-cli" about |
+    sed -n 's/^Installed seed file: *//p')
+  expect "without XDG_CONFIG_DIRS the installed remoter-cli reads the seed below its prefix" \
+    test "$own_seed" = "$prefix/$seed"
+fi
 expect "the desktop entry is installed" test -f "$prefix/share/applications/remoter.desktop"
 expect "the desktop entry names the installed icon" \
   grep -qx "Icon=remoter" "$prefix/share/applications/remoter.desktop"

@@ -28,45 +28,50 @@ TEST(UsersCsvImportTest, LineNFillsRowNMinusOneWhateverItsIndexSays) {
                            "7;06201;Anna;A;;X;Kati\r\n"
                            "3;+36301234567;Béla;A+B;X;;Recorder\r\n");
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].Name, "Anna");
-    EXPECT_EQ(rows[0].PhoneNumber, "06201");
-    EXPECT_EQ(rows[0].GateOpt, 0);
-    EXPECT_FALSE(rows[0].Master);
-    EXPECT_TRUE(rows[0].AllTime);
-    EXPECT_EQ(rows[0].Recorder, "Kati");
-    EXPECT_EQ(rows[1].Name, "Béla");
-    EXPECT_TRUE(rows[1].Master);
-    EXPECT_FALSE(rows[1].AllTime);
-    EXPECT_EQ(rows[1].GateOpt, 2);
-    EXPECT_EQ(rows[1].Recorder, "Recorder");
+    EXPECT_EQ(rows[0].User.Name, "Anna");
+    EXPECT_EQ(rows[0].User.PhoneNumber, "06201");
+    EXPECT_EQ(rows[0].User.Gate, gA);
+    EXPECT_FALSE(rows[0].User.Master);
+    EXPECT_TRUE(rows[0].User.AllTime);
+    EXPECT_EQ(rows[0].User.Recorder, "Kati");
+    EXPECT_EQ(rows[1].User.Name, "Béla");
+    EXPECT_TRUE(rows[1].User.Master);
+    EXPECT_FALSE(rows[1].User.AllTime);
+    EXPECT_EQ(rows[1].User.Gate, gAB);
+    EXPECT_EQ(rows[1].User.Recorder, "Recorder");
 }
 
 TEST(UsersCsvImportTest, FieldsAreReadAsTheImportRulesSay) {
+    struct TExpected {
+        std::string PhoneNumber, Name, Recorder;
+        bool Master, AllTime;
+        TGate Gate;
+    };
     struct TCase {
         std::string Line;
-        TImportRow Expected;
+        TExpected Expected;
     };
     const std::vector<TCase> cases = {
-        {"\"2\",\"0630\",\"Kiss Anna\",\"b\",\"X\",\"X\",\"R\"", {"0630", "Kiss Anna", "R", true, true, 1}},
-        {"2\t0630\tNagy\ta+b\t\t\t", {"0630", "Nagy", "", false, false, 2}},
-        {"1;0620;Olga", {"0620", "Olga", "", false, false, std::nullopt}},
-        {"1;0620;Olga;;X", {"0620", "Olga", "", true, false, std::nullopt}},
-        {"", {"", "", "", false, false, std::nullopt}},
-        {"1;\"Kiss, Anna\";\"Kiss; Anna\"", {"Kiss, Anna", "Kiss; Anna", "", false, false, std::nullopt}},
-        {"1;0620;\"Ol\"\"ga\"\"\";A;;;\"\"", {"0620", "Ol\"ga\"", "", false, false, 0}},
-        {"1;06\"20;Ol\"ga", {"06\"20", "Ol\"ga", "", false, false, std::nullopt}},
-        {"1,0620,\"Anna\r\nKiss\",B,,X,\"R\tS\"", {"0620", "Anna\r\nKiss", "R\tS", false, true, 1}},
-        {"1;0620;Olga;A;;;Rec;;", {"0620", "Olga", "Rec", false, false, 0}},
+        {"\"2\",\"0630\",\"Kiss Anna\",\"b\",\"X\",\"X\",\"R\"", {"0630", "Kiss Anna", "R", true, true, gB}},
+        {"2\t0630\tNagy\ta+b\t\t\t", {"0630", "Nagy", "", false, false, gAB}},
+        {"1;0620;Olga", {"0620", "Olga", "", false, false, gNone}},
+        {"1;0620;Olga;;X", {"0620", "Olga", "", true, false, gNone}},
+        {"", {"", "", "", false, false, gNone}},
+        {"1;\"Kiss, Anna\";\"Kiss; Anna\"", {"Kiss, Anna", "Kiss; Anna", "", false, false, gNone}},
+        {"1;0620;\"Ol\"\"ga\"\"\";A;;;\"\"", {"0620", "Ol\"ga\"", "", false, false, gA}},
+        {"1;06\"20;Ol\"ga", {"06\"20", "Ol\"ga", "", false, false, gNone}},
+        {"1,0620,\"Anna\r\nKiss\",B,,X,\"R\tS\"", {"0620", "Anna\r\nKiss", "R\tS", false, true, gB}},
+        {"1;0620;Olga;A;;;Rec;;", {"0620", "Olga", "Rec", false, false, gA}},
     };
     for (const TCase& c : cases) {
         const auto rows = Read("header\r\n" + c.Line + "\r\n");
         ASSERT_EQ(rows.size(), 1u) << c.Line;
-        EXPECT_EQ(rows[0].PhoneNumber, c.Expected.PhoneNumber) << c.Line;
-        EXPECT_EQ(rows[0].Name, c.Expected.Name) << c.Line;
-        EXPECT_EQ(rows[0].Recorder, c.Expected.Recorder) << c.Line;
-        EXPECT_EQ(rows[0].Master, c.Expected.Master) << c.Line;
-        EXPECT_EQ(rows[0].AllTime, c.Expected.AllTime) << c.Line;
-        EXPECT_EQ(rows[0].GateOpt, c.Expected.GateOpt) << c.Line;
+        EXPECT_EQ(rows[0].User.PhoneNumber, c.Expected.PhoneNumber) << c.Line;
+        EXPECT_EQ(rows[0].User.Name, c.Expected.Name) << c.Line;
+        EXPECT_EQ(rows[0].User.Recorder, c.Expected.Recorder) << c.Line;
+        EXPECT_EQ(rows[0].User.Master, c.Expected.Master) << c.Line;
+        EXPECT_EQ(rows[0].User.AllTime, c.Expected.AllTime) << c.Line;
+        EXPECT_EQ(rows[0].User.Gate, c.Expected.Gate) << c.Line;
     }
 }
 
@@ -98,10 +103,10 @@ TEST(UsersCsvImportTest, RecordsThatCannotBeReadAreSkippedByTheirLine) {
         EXPECT_NE(English(report.SkippedLines[0].Reason).find(c.Reason), std::string::npos)
             << c.Record << ": " << English(report.SkippedLines[0].Reason);
         ASSERT_EQ(rows.size(), 3u) << c.Record;
-        EXPECT_EQ(rows[0].PhoneNumber, "Anna\r\n\r\nKiss");
-        EXPECT_EQ(rows[1].Name, "") << c.Record;
-        EXPECT_EQ(rows[1].PhoneNumber, "") << c.Record;
-        EXPECT_EQ(rows[2].Name, "Bea") << c.Record;
+        EXPECT_EQ(rows[0].User.PhoneNumber, "Anna\r\n\r\nKiss");
+        EXPECT_EQ(rows[1].User.Name, "") << c.Record;
+        EXPECT_EQ(rows[1].User.PhoneNumber, "") << c.Record;
+        EXPECT_EQ(rows[2].User.Name, "Bea") << c.Record;
     }
 }
 
@@ -112,8 +117,8 @@ TEST(UsersCsvImportTest, QuoteLeftOpenIsReportedWhereItsRecordBegins) {
     EXPECT_EQ(report.SkippedLines[0].Line, 3u);
     EXPECT_NE(English(report.SkippedLines[0].Reason).find("not closed"), std::string::npos);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].Name, "Anna");
-    EXPECT_EQ(rows[1].Name, "");
+    EXPECT_EQ(rows[0].User.Name, "Anna");
+    EXPECT_EQ(rows[1].User.Name, "");
 }
 
 // A spreadsheet that separates by ";" does not quote a "," in a field: a record with its seven fields by
@@ -124,27 +129,27 @@ TEST(UsersCsvImportTest, ACommaStaysInItsFieldWhenTheRecordIsSeparatedBySemicolo
         std::string Line;
         std::string Name;
         std::string Recorder;
-        std::optional<int> GateOpt;
+        TGate Gate;
     };
     const std::vector<TCase> cases = {
-        {"1;0620;Anna;A;;X;Iroda, 2. emelet", "Anna", "Iroda, 2. emelet", 0},
-        {"1;0620;Kiss, Anna;B;;;Iroda,2", "Kiss, Anna", "Iroda,2", 1},
-        {"1;0620;Kiss, Anna;a+b;X;", "Kiss, Anna", "", 2},
-        {"1;0620;Iroda, 2. emelet", "Iroda, 2. emelet", "", std::nullopt},
-        {"1,0620,Anna,A,,X,Kati", "Anna", "Kati", 0},
-        {"1,0620,\"Kiss, Anna\",A,,X,\"Iroda, 2. emelet\"", "Kiss, Anna", "Iroda, 2. emelet", 0},
-        {"1\t0620\tAnna\tB\t\tX\tKati", "Anna", "Kati", 1},
-        {"1;0620;Anna,A,X,,Kati", "Anna", "Kati", 0},
+        {"1;0620;Anna;A;;X;Iroda, 2. emelet", "Anna", "Iroda, 2. emelet", gA},
+        {"1;0620;Kiss, Anna;B;;;Iroda,2", "Kiss, Anna", "Iroda,2", gB},
+        {"1;0620;Kiss, Anna;a+b;X;", "Kiss, Anna", "", gAB},
+        {"1;0620;Iroda, 2. emelet", "Iroda, 2. emelet", "", gNone},
+        {"1,0620,Anna,A,,X,Kati", "Anna", "Kati", gA},
+        {"1,0620,\"Kiss, Anna\",A,,X,\"Iroda, 2. emelet\"", "Kiss, Anna", "Iroda, 2. emelet", gA},
+        {"1\t0620\tAnna\tB\t\tX\tKati", "Anna", "Kati", gB},
+        {"1;0620;Anna,A,X,,Kati", "Anna", "Kati", gA},
     };
     for (const TCase& c : cases) {
         std::vector<TImportRow> rows;
         const TFileReport report = ReadCsvUsers("h\r\n" + c.Line + "\r\n", rows);
         EXPECT_EQ(report.SkippedCount, 0u) << c.Line;
         ASSERT_EQ(rows.size(), 1u) << c.Line;
-        EXPECT_EQ(rows[0].PhoneNumber, "0620") << c.Line;
-        EXPECT_EQ(rows[0].Name, c.Name) << c.Line;
-        EXPECT_EQ(rows[0].Recorder, c.Recorder) << c.Line;
-        EXPECT_EQ(rows[0].GateOpt, c.GateOpt) << c.Line;
+        EXPECT_EQ(rows[0].User.PhoneNumber, "0620") << c.Line;
+        EXPECT_EQ(rows[0].User.Name, c.Name) << c.Line;
+        EXPECT_EQ(rows[0].User.Recorder, c.Recorder) << c.Line;
+        EXPECT_EQ(rows[0].User.Gate, c.Gate) << c.Line;
     }
 }
 
@@ -157,10 +162,10 @@ TEST(UsersCsvImportTest, FieldsQuotedAsTheExportQuotesThemReadBack) {
         const auto rows = Read("h\r\n1;" + CsvField(text) + ";" + CsvField(text) + ";A+B;X;;" +
                                CsvField(text) + "\r\n2;1;next\r\n");
         ASSERT_EQ(rows.size(), 2u) << text;
-        EXPECT_EQ(rows[0].PhoneNumber, text);
-        EXPECT_EQ(rows[0].Name, text);
-        EXPECT_EQ(rows[0].Recorder, text);
-        EXPECT_EQ(rows[1].Name, "next") << text;
+        EXPECT_EQ(rows[0].User.PhoneNumber, text);
+        EXPECT_EQ(rows[0].User.Name, text);
+        EXPECT_EQ(rows[0].User.Recorder, text);
+        EXPECT_EQ(rows[1].User.Name, "next") << text;
     }
 }
 
@@ -198,7 +203,7 @@ TEST(UsersCsvImportTest, TheByteOrderMarkSelectsTheEncoding) {
     for (const TCase& c : cases) {
         const auto rows = Read(c.Bytes);
         ASSERT_EQ(rows.size(), 1u) << c.Name;
-        EXPECT_EQ(rows[0].Name, c.Name);
+        EXPECT_EQ(rows[0].User.Name, c.Name);
     }
 }
 
@@ -210,7 +215,7 @@ TEST(UsersCsvImportTest, LinesBeyondTheRowsAreSkipped) {
     std::vector<TImportRow> rows;
     const TFileReport report = ReadCsvUsers(text, rows);
     ASSERT_EQ(rows.size(), 1024u);
-    EXPECT_EQ(rows.back().Name, "u1023");
+    EXPECT_EQ(rows.back().User.Name, "u1023");
     EXPECT_EQ(report.SkippedCount, 6u);
     EXPECT_EQ(report.SkippedLines.front().Line, 1026u);
 }

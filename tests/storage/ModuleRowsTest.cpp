@@ -46,13 +46,12 @@ TEST(UsersFromRowsTest, RowsBecomeModuleUsersWithoutTheProgramsOwnRow) {
     EXPECT_EQ(admin.Recorder, "BR Remoter");
     EXPECT_TRUE(admin.Master);
     EXPECT_TRUE(admin.AllTime);
-    EXPECT_TRUE(admin.Out1);
-    EXPECT_FALSE(admin.Out2);
+    EXPECT_EQ(admin.Gate, gA);
     EXPECT_EQ(admin.Operation, oNone);
     EXPECT_TRUE(admin.ExistsInModule);
     EXPECT_TRUE(users[1].Master);
     EXPECT_FALSE(users[1].AllTime);
-    EXPECT_EQ(std::make_pair(users[1].Out1, users[1].Out2), std::make_pair(false, true));
+    EXPECT_EQ(users[1].Gate, gB);
     EXPECT_FALSE(users[2].Master);
     EXPECT_FALSE(users[2].AllTime);
 }
@@ -65,10 +64,10 @@ TEST(UsersFromRowsTest, ShortRowsGrantNothingTheyDoNotSay) {
     EXPECT_EQ(users[0].Recorder, "");
     EXPECT_FALSE(users[0].Master);
     EXPECT_FALSE(users[0].AllTime);
-    EXPECT_FALSE(users[0].Out1);
+    EXPECT_EQ(users[0].Gate, gNone);
     EXPECT_TRUE(users[1].Master);
     EXPECT_TRUE(users[1].AllTime);
-    EXPECT_FALSE(users[1].Out2);
+    EXPECT_EQ(users[1].Gate, gNone);
 }
 
 TEST(StorageScheduleTest, HoursComeFromTheFirstRowsMondayInterval) {

@@ -75,43 +75,43 @@ TEST_F(PhoneDataTest, EveryRecordBecomesTheRowOfItsIndex) {
     const auto rows = Load(std::string(100, 'x'));
 
     ASSERT_EQ(rows.size(), PhoneDataRecords);
-    EXPECT_EQ(rows[0].PhoneNumber, "+36301234567");
-    EXPECT_EQ(rows[0].Name, "Anna");
-    EXPECT_EQ(rows[0].Recorder, "Kati");
-    EXPECT_TRUE(rows[0].Master);
-    EXPECT_TRUE(rows[0].AllTime);
-    EXPECT_EQ(rows[0].GateOpt, 2);
-    EXPECT_EQ(rows[5].Name, "Kovács");
+    EXPECT_EQ(rows[0].User.PhoneNumber, "+36301234567");
+    EXPECT_EQ(rows[0].User.Name, "Anna");
+    EXPECT_EQ(rows[0].User.Recorder, "Kati");
+    EXPECT_TRUE(rows[0].User.Master);
+    EXPECT_TRUE(rows[0].User.AllTime);
+    EXPECT_EQ(rows[0].User.Gate, gAB);
+    EXPECT_EQ(rows[5].User.Name, "Kovács");
     EXPECT_EQ(rows[5].Line, 6u) << "the record's number, from 1";
-    EXPECT_FALSE(rows[5].Master);
-    EXPECT_FALSE(rows[5].AllTime);
-    EXPECT_EQ(rows[5].GateOpt, 1);
-    EXPECT_EQ(rows[5].Recorder, "<Remoter>");
-    EXPECT_EQ(rows[1023].Name, "");
-    EXPECT_EQ(rows[1023].Recorder, "<Remoter>");
-    EXPECT_EQ(rows[1023].GateOpt, 0);
-    EXPECT_EQ(rows[1].PhoneNumber, "");
-    EXPECT_EQ(rows[1].GateOpt, 0);
-    EXPECT_FALSE(rows[1].Master);
+    EXPECT_FALSE(rows[5].User.Master);
+    EXPECT_FALSE(rows[5].User.AllTime);
+    EXPECT_EQ(rows[5].User.Gate, gB);
+    EXPECT_EQ(rows[5].User.Recorder, "<Remoter>");
+    EXPECT_EQ(rows[1023].User.Name, "");
+    EXPECT_EQ(rows[1023].User.Recorder, "<Remoter>");
+    EXPECT_EQ(rows[1023].User.Gate, gA);
+    EXPECT_EQ(rows[1].User.PhoneNumber, "");
+    EXPECT_EQ(rows[1].User.Gate, gA);
+    EXPECT_FALSE(rows[1].User.Master);
 }
 
 // The older program wrote the system's ANSI code page, Windows-1250 on the Hungarian systems it ran on.
 TEST_F(PhoneDataTest, TextsAreWindows1250) {
     Put(0, Record(0x00, 0x02, std::string("0620\0Gy\xF5z\xF5 \xDBr\xE1\0T\xFB\x8A\0", 20)));
     const auto rows = Load();
-    EXPECT_EQ(rows[0].Name, "Győző Űrá") << "not Latin-1's \"Gyõzõ Ûrá\"";
-    EXPECT_EQ(rows[0].Recorder, "TűŠ");
+    EXPECT_EQ(rows[0].User.Name, "Győző Űrá") << "not Latin-1's \"Gyõzõ Ûrá\"";
+    EXPECT_EQ(rows[0].User.Recorder, "TűŠ");
 }
 
 TEST_F(PhoneDataTest, OnlyTheRecorderMayRunToTheRecordsEnd) {
     Put(2, Record(0x00, 0x02, std::string(40, '1') + '\0' + '\0' + std::string(30, 'N')));
     Put(3, Record(0x01, 0x02, std::string("0620\0Anna\0", 10) + std::string(60, 'R')));
     const auto rows = Load();
-    EXPECT_EQ(rows[2].PhoneNumber, std::string(40, '1'));
-    EXPECT_EQ(rows[2].Name, "");
-    EXPECT_EQ(rows[2].Recorder, std::string(20, 'N'));
-    EXPECT_EQ(rows[3].Name, "Anna");
-    EXPECT_EQ(rows[3].Recorder, std::string(PhoneDataRecordSize - 12, 'R'));
+    EXPECT_EQ(rows[2].User.PhoneNumber, std::string(40, '1'));
+    EXPECT_EQ(rows[2].User.Name, "");
+    EXPECT_EQ(rows[2].User.Recorder, std::string(20, 'N'));
+    EXPECT_EQ(rows[3].User.Name, "Anna");
+    EXPECT_EQ(rows[3].User.Recorder, std::string(PhoneDataRecordSize - 12, 'R'));
 }
 
 // A record that does not decode to phone data refuses the whole file, naming the record: such a file
@@ -165,14 +165,14 @@ TEST_F(PhoneDataTest, FileOfAnotherKeyOrOfNoPhoneDataIsRefused) {
 }
 
 TEST_F(PhoneDataTest, GateBytesMapOntoTheGateList) {
-    const std::vector<std::pair<unsigned char, int>> cases = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1},
-                                                              {5, 1}, {6, 2}, {7, 2}, {8, 0}, {255, 0}};
+    const std::vector<std::pair<unsigned char, TGate>> cases = {
+        {0, gA}, {1, gA}, {2, gA}, {3, gA}, {4, gB}, {5, gB}, {6, gAB}, {7, gAB}, {8, gA}, {255, gA}};
     for (const auto& [byte, gate] : cases) {
         TMemBlock block{};
         block[1] = byte;
         const TImportRow row = MemBlock_To_PhoneNumbers(block);
-        EXPECT_EQ(row.GateOpt, gate) << int(byte);
-        EXPECT_EQ(row.AllTime, (byte & 1) != 0) << int(byte);
+        EXPECT_EQ(row.User.Gate, gate) << int(byte);
+        EXPECT_EQ(row.User.AllTime, (byte & 1) != 0) << int(byte);
     }
 }
 

@@ -13,10 +13,10 @@ constexpr const char* Bom = "\xEF\xBB\xBF";
 class UsersFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Add({"b", "+3611", "Remoter", true, false, true, true});
-        Add({"A", "0620", "", false, true, true, false});
-        Add({"c", "", "<Remoter>", false, false, false, false});
-        Add({"gone", "1", "x", false, false, false, false}, true);
+        Add({"b", "+3611", "Remoter", true, false, gAB});
+        Add({"A", "0620", "", false, true, gA});
+        Add({"c", "", "<Remoter>", false, false, gNone});
+        Add({"gone", "1", "x", false, false, gNone}, true);
         m_Users.Delete("gone");
     }
     void Add(TUserData _User, bool _InModule = false) {
@@ -59,8 +59,8 @@ TEST_F(UsersFileTest, UsersFileLoadsBackEveryUserAsAnAdd) {
         ASSERT_TRUE(loaded.Get(name, user));
         EXPECT_EQ(user.PhoneNumber, original.PhoneNumber);
         EXPECT_EQ(user.Recorder, original.Recorder);
-        EXPECT_EQ(std::make_tuple(user.Master, user.AllTime, user.Out1, user.Out2),
-                  std::make_tuple(original.Master, original.AllTime, original.Out1, original.Out2));
+        EXPECT_EQ(std::make_tuple(user.Master, user.AllTime, user.Gate),
+                  std::make_tuple(original.Master, original.AllTime, original.Gate));
         EXPECT_EQ(user.Operation, oAdd);
         EXPECT_FALSE(user.ExistsInModule);
     }
@@ -75,8 +75,7 @@ TEST_F(UsersFileTest, LineIsReadFieldByField) {
     EXPECT_EQ(anna.Recorder, "Remoter");
     EXPECT_FALSE(anna.Master);
     EXPECT_TRUE(anna.AllTime);
-    EXPECT_TRUE(anna.Out1);
-    EXPECT_FALSE(anna.Out2);
+    EXPECT_EQ(anna.Gate, gA);
     EXPECT_EQ(anna.Operation, oAdd);
 }
 
@@ -97,8 +96,7 @@ TEST_F(UsersFileTest, LinesItCannotUseAreSkippedAndReported) {
     EXPECT_EQ(users.Valids(), (std::vector<std::string>{"Anna", "Extra", "Nums"}));
     TUserData user;
     ASSERT_TRUE(users.Get("Nums", user));
-    EXPECT_EQ(std::make_tuple(user.Master, user.AllTime, user.Out1, user.Out2),
-              std::make_tuple(true, false, true, false));
+    EXPECT_EQ(std::make_tuple(user.Master, user.AllTime, user.Gate), std::make_tuple(true, false, gA));
     ASSERT_TRUE(users.Get("Anna", user));
     EXPECT_EQ(user.PhoneNumber, "2");
 }
@@ -180,12 +178,13 @@ TEST_F(UsersFileTest, CsvExportReadsBackThroughTheCsvImport) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         TUserData user;
         ASSERT_TRUE(m_Users.Get(names[i], user));
-        EXPECT_EQ(rows[i].Name, user.Name);
-        EXPECT_EQ(rows[i].PhoneNumber, user.PhoneNumber);
-        EXPECT_EQ(rows[i].Recorder, user.Recorder);
-        EXPECT_EQ(rows[i].Master, user.Master);
-        EXPECT_EQ(rows[i].AllTime, user.AllTime);
-        EXPECT_EQ(rows[i].GateOpt, user.Out1 && user.Out2 ? 2 : user.Out1 ? 0 : 1);
+        EXPECT_EQ(rows[i].User.Name, user.Name);
+        EXPECT_EQ(rows[i].User.PhoneNumber, user.PhoneNumber);
+        EXPECT_EQ(rows[i].User.Recorder, user.Recorder);
+        EXPECT_EQ(rows[i].User.Master, user.Master);
+        EXPECT_EQ(rows[i].User.AllTime, user.AllTime);
+        EXPECT_EQ(rows[i].User.Gate, user.Gate == gNone ? gB : user.Gate)
+            << "neither output is exported as B";
     }
 }
 

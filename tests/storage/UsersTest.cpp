@@ -7,7 +7,7 @@
 namespace {
 
 TUserData User(const std::string& _Name, TOperation _Operation = oAdd, bool _ExistsInModule = false) {
-    return {_Name, "+3611", "Remoter", false, true, true, false, _Operation, _ExistsInModule};
+    return {_Name, "+3611", "Remoter", false, true, gA, _Operation, _ExistsInModule};
 }
 
 TUserData Stored(const TUsers& _Users, const std::string& _Name) {
@@ -64,9 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TChangeCase{"AllTimeMakesAModify", User("Anna", oNone, true), false,
                                   [](TUserData& _U) { _U.AllTime = false; }, oAdd, oModify},
                       TChangeCase{"OutputAMakesAModify", User("Anna", oNone, true), false,
-                                  [](TUserData& _U) { _U.Out1 = false; }, oAdd, oModify},
+                                  [](TUserData& _U) { _U.Gate = gNone; }, oAdd, oModify},
                       TChangeCase{"OutputBMakesAModify", User("Anna", oNone, true), false,
-                                  [](TUserData& _U) { _U.Out2 = true; }, oAdd, oModify},
+                                  [](TUserData& _U) { _U.Gate = gAB; }, oAdd, oModify},
                       TChangeCase{"UnchangedModuleUserNeedsNothing", User("Anna", oNone, true), false,
                                   NoChange, oAdd, oNone},
                       // A change not yet received by the module (a failed upload, or a save in between) is

@@ -74,7 +74,7 @@ void TLinkFixture::StartRelayLink(TModuleSimOptions _Module, TRelaySimOptions _R
     ASSERT_TRUE(WaitFor([this] { return m_Manager->DataSlot() && m_Manager->Connector(); }));
     m_Manager->SetConnectionMode(cmTCP);
     ASSERT_TRUE(WaitFor([this] {
-        return !m_Manager->Refoctoring() && m_Manager->Connector() &&
+        return !m_Manager->Refactoring() && m_Manager->Connector() &&
                m_Manager->Connector()->ClassName() == "TTCPConnector";
     }));
 }

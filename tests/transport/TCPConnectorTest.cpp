@@ -187,7 +187,7 @@ protected:
         StartLink();
         m_Manager->SetConnectionMode(cmTCP);
         if (!WaitFor([&] {
-                return !m_Manager->Refoctoring() && m_Manager->Connector()->ClassName() == "TTCPConnector";
+                return !m_Manager->Refactoring() && m_Manager->Connector()->ClassName() == "TTCPConnector";
             })) {
             return false;
         }

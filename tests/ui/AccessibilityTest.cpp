@@ -268,7 +268,7 @@ TEST_F(AccessibilityTest, EachControlsAccessibleActionDoesWhatAClickDoes) {
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
             const auto connector = Connection().Connector();
-            return !Connection().Refoctoring() && connector && connector->ClassName() == "THIDConnector";
+            return !Connection().Refactoring() && connector && connector->ClassName() == "THIDConnector";
         },
         Wait));
     const qsizetype scenesEnded = m_ScenesEnded.size();

@@ -388,7 +388,7 @@ protected:
         ASSERT_TRUE(Serve([this] { return m_Manager->DataSlot() != nullptr; }));
         m_Manager->SetConnectionMode(cmTCP);
         ASSERT_TRUE(Serve([this] {
-            return !m_Manager->Refoctoring() && m_Manager->Connector() &&
+            return !m_Manager->Refactoring() && m_Manager->Connector() &&
                    m_Manager->Connector()->ClassName() == "TTCPConnector";
         }));
         m_Facade.Start();

@@ -32,7 +32,7 @@ TUserData ModuleUser(const std::string& _Name, const std::string& _Phone) {
     user.Name = _Name;
     user.PhoneNumber = _Phone;
     user.Recorder = "Szerelo";
-    user.Out1 = true;
+    user.Gate = gA;
     return user;
 }
 
@@ -116,7 +116,7 @@ protected:
 
     int RowOf(const std::string& _Name) {
         for (int i = 0; i < TUserListModel::RowCapacity; ++i) {
-            if (Rows().Row(i).User == _Name) {
+            if (Rows().Row(i).User.Name == _Name) {
                 return i;
             }
         }
@@ -162,7 +162,7 @@ TEST_F(UserPageTest, ARenameTakesTheOldNameOutAtTheFirstKeystrokeAndTheUploadRen
     EXPECT_FALSE(UserKnown("Anna")) << "the old name is still in the store after the first keystroke";
     QTest::keyClicks(box, "y");
     QTest::keyClick(box, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows().Row(row).User == "Annaxy"; }, Wait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows().Row(row).User.Name == "Annaxy"; }, Wait));
 
     const QString confirmation = Upload();
     EXPECT_TRUE(confirmation.contains("Annaxy")) << confirmation.toStdString();
@@ -182,10 +182,10 @@ TEST_F(UserPageTest, EmptyingANameDeletesTheUserAtOnceAndOnTheModuleAtTheUpload)
     QTest::keyClick(box, Qt::Key_Delete);
     EXPECT_FALSE(UserKnown("Bela"));
     QTest::keyClick(box, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows().Row(row).User.empty(); }, Wait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows().Row(row).User.Name.empty(); }, Wait));
     EXPECT_TRUE(Upload().contains("Bela"));
     EXPECT_EQ(ModuleNames(), (std::set<std::string>{"Anna"}));
-    EXPECT_EQ(Rows().Row(row).Tel, "06302223333") << "the row keeps its number";
+    EXPECT_EQ(Rows().Row(row).User.PhoneNumber, "06302223333") << "the row keeps its number";
 }
 
 TEST_F(UserPageTest, ARowWithoutANameStaysButIsNeitherUploadedNorSavedAndAnEmptyRecorderIsTheProgram) {
@@ -198,7 +198,7 @@ TEST_F(UserPageTest, ARowWithoutANameStaysButIsNeitherUploadedNorSavedAndAnEmpty
     EXPECT_EQ(ModuleNames(), (std::set<std::string>{"Anna", "Cili"}));
     EXPECT_EQ(ModuleValue("Cili", "mphnr"), "BR Remoter");
     EXPECT_EQ(Rows().index(6, TUserListModel::colRecorder).data().toString(), "BR Remoter");
-    EXPECT_EQ(Rows().Row(5).Tel, "06309998888");
+    EXPECT_EQ(Rows().Row(5).User.PhoneNumber, "06309998888");
 
     const auto file = m_Folder.Path() / "users.BRBU";
     FileDialog::SetNextFileName(QString::fromStdString(file.string()));
@@ -218,7 +218,7 @@ TEST_F(UserPageTest, TheThirdLineOfACsvFillsTheSecondRowAndTheUploadReplacesTheM
     LoadFile(file);
     const QModelIndex second = Rows().index(1, TUserListModel::colIndex);
     EXPECT_EQ(second.data().toString(), "2.");
-    EXPECT_EQ(Rows().Row(1).User, "Elek");
+    EXPECT_EQ(Rows().Row(1).User.Name, "Elek");
     EXPECT_EQ(Rows().index(1, TUserListModel::colMaster).data(Qt::CheckStateRole), Qt::Checked);
     EXPECT_EQ(Rows().index(1, TUserListModel::colAllTime).data(Qt::CheckStateRole), Qt::Unchecked);
     EXPECT_EQ(Rows().index(1, TUserListModel::colGate).data().toString(), "A+B");
@@ -254,7 +254,7 @@ TEST_F(UserPageTest, AnUnreadableOrUnknownFileChangesNothing) {
         SetNextMessageAnswer(mrOk);
         LoadFile(file);
         EXPECT_FALSE(NextMessageAnswerPending()) << file << " gave no error";
-        EXPECT_EQ(Rows().Row(0).User, "Anna") << file;
+        EXPECT_EQ(Rows().Row(0).User.Name, "Anna") << file;
         EXPECT_FALSE(Business().UsersImported()) << file;
     }
 }
@@ -289,7 +289,7 @@ TEST_F(UserPageTest, AFileTheReaderRefusesOrALineItSkipsIsToldInHungarian) {
         for (const std::string& expected : c.Texts) {
             EXPECT_TRUE(text.contains(QString::fromStdString(expected))) << text.toStdString();
         }
-        EXPECT_EQ(Rows().Row(0).User, "Anna") << c.File;
+        EXPECT_EQ(Rows().Row(0).User.Name, "Anna") << c.File;
         EXPECT_FALSE(Business().UsersImported()) << c.File;
     }
 }
@@ -305,9 +305,9 @@ TEST_F(UserPageTest, ACsvSavedIsLoadedBackWithTheSameUsersFromTheFirstRow) {
     LoadFile(file);
     ASSERT_EQ(before.size(), 3u);
     for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(Rows().Row(static_cast<int>(i)).User, before[i].Name);
-        EXPECT_EQ(Rows().Row(static_cast<int>(i)).Tel, before[i].PhoneNumber);
-        EXPECT_EQ(Rows().Row(static_cast<int>(i)).Parent, before[i].Recorder);
+        EXPECT_EQ(Rows().Row(static_cast<int>(i)).User.Name, before[i].Name);
+        EXPECT_EQ(Rows().Row(static_cast<int>(i)).User.PhoneNumber, before[i].PhoneNumber);
+        EXPECT_EQ(Rows().Row(static_cast<int>(i)).User.Recorder, before[i].Recorder);
     }
     EXPECT_TRUE(Rows().Row(3).Empty());
 }
@@ -345,7 +345,7 @@ TEST_F(UserPageTest, ANameTypedAndCancelledOrAValueTypedAgainIsNoChange) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Page().VPA_TelefonPanel->indexWidget(Cell(anna, TUserListModel::colName)) == nullptr; },
         Wait));
-    ASSERT_EQ(Rows().Row(anna).User, "Anna") << "Escape leaves the row as it was";
+    ASSERT_EQ(Rows().Row(anna).User.Name, "Anna") << "Escape leaves the row as it was";
     SetText(RowOf("Bela"), TUserListModel::colPhone, "06302223333");
     m_Module->ClearJournal();
 
@@ -373,16 +373,16 @@ TEST_F(UserPageTest, AFileWithBadLinesLoadsOnlyWhenAskedAndTheConfirmationNamesT
     const QString question = LastMessageText();
     EXPECT_TRUE(question.contains("3. sor") && question.contains("4. sor")) << question.toStdString();
     EXPECT_TRUE(question.contains("a név hosszabb 24 karakternél")) << question.toStdString();
-    EXPECT_EQ(Rows().Row(0).User, "Anna") << "answered No: nothing is loaded";
+    EXPECT_EQ(Rows().Row(0).User.Name, "Anna") << "answered No: nothing is loaded";
     EXPECT_FALSE(Business().UsersImported());
 
     SetNextMessageAnswer(mrYes);
     LoadFile(file);
-    EXPECT_EQ(Rows().Row(0).User, "Dora");
+    EXPECT_EQ(Rows().Row(0).User.Name, "Dora");
     EXPECT_TRUE(Rows().Row(1).Empty());
     EXPECT_TRUE(Rows().Row(2).Empty());
-    EXPECT_EQ(Rows().Row(3).User, "Elek");
-    EXPECT_EQ(Rows().Row(3).Parent, "BR Remoter") << "the older program's mark is the program";
+    EXPECT_EQ(Rows().Row(3).User.Name, "Elek");
+    EXPECT_EQ(Rows().Row(3).User.Recorder, "BR Remoter") << "the older program's mark is the program";
     const QString confirmation = Upload();
     EXPECT_TRUE(confirmation.contains("(2): 3, 4")) << confirmation.toStdString();
     EXPECT_EQ(ModuleNames(), (std::set<std::string>{"Dora", "Elek"}));
@@ -394,9 +394,9 @@ TEST_F(UserPageTest, AnOlderPhoneDataFileLoadsAsTheProgramsUsersWithItsAccentsAn
     WriteWholeFile(file, PhoneDataFile({{0x01, 0x07, "+36301234567", "Gy\xF5z\xF5 \xDBr", "<Remoter>v3.2"},
                                         {0x00, 0x02, "06201112222", "Nagy Bela", "<Remoter>"}}));
     LoadFile(file);
-    EXPECT_EQ(Rows().Row(0).User, "Győző Űr");
-    EXPECT_EQ(Rows().Row(0).Parent, "BR Remoter");
-    EXPECT_EQ(Rows().Row(1).Parent, "BR Remoter");
+    EXPECT_EQ(Rows().Row(0).User.Name, "Győző Űr");
+    EXPECT_EQ(Rows().Row(0).User.Recorder, "BR Remoter");
+    EXPECT_EQ(Rows().Row(1).User.Recorder, "BR Remoter");
     Upload();
     EXPECT_EQ(ModuleNames(), (std::set<std::string>{"Győző Űr", "Nagy Bela"}));
     EXPECT_EQ(ModuleValue("Győző Űr", "mphnr"), "BR Remoter");
@@ -410,8 +410,8 @@ TEST_F(UserPageTest, AnOlderPhoneDataFileLoadsAsTheProgramsUsersWithItsAccentsAn
 TEST(UserListModelTest, RowsPastTheCapacityAreNeverShown) {
     TUserListModel rows;
     TTelefonRekord user;
-    user.Tel = "0630";
-    user.User = "X";
+    user.User.PhoneNumber = "0630";
+    user.User.Name = "X";
     rows.SetRows(std::vector<TTelefonRekord>(1100, user));
     EXPECT_EQ(rows.rowCount(), TUserListModel::RowCapacity);
     rows.SetRows({});
@@ -450,6 +450,34 @@ TEST_F(UserPageTest, TheGateCanBeChosenOnlyInModeOne) {
     EXPECT_TRUE(Rows().flags(gate) & Qt::ItemIsEditable);
     EXPECT_TRUE(Rows().setData(gate, 2, Qt::EditRole));
     EXPECT_EQ(gate.data().toString(), "A+B");
+}
+
+// The gate column shows the outputs the module holds (a user of neither output as "B"); a row typed anew
+// opens gate A, and a gate chosen in the list is what the module receives.
+TEST_F(UserPageTest, TheGateColumnShowsTheModulesOutputsAndTheChosenGateIsSent) {
+    const auto user = [](const char* _Name, TGate _Gate) {
+        TUserData module = ModuleUser(_Name, "06301112222");
+        module.Gate = _Gate;
+        return module;
+    };
+    Connect({user("Anna", gA), user("Bela", gB), user("Cili", gAB), user("Dora", gNone)});
+    const std::pair<const char*, const char*> shown[] = {
+        {"Anna", "A"}, {"Bela", "B"}, {"Cili", "A+B"}, {"Dora", "B"}};
+    for (const auto& [name, gate] : shown) {
+        EXPECT_EQ(Rows().index(RowOf(name), TUserListModel::colGate).data().toString(), gate) << name;
+    }
+    Main().sbtModulSettings->click();
+    Main().PanModulSettings->SelectMode(1);
+    Main().sbtPhone->click();
+    ASSERT_TRUE(Rows().setData(Rows().index(RowOf("Anna"), TUserListModel::colGate), 1, Qt::EditRole));
+    SetText(5, TUserListModel::colPhone, "06309998888");
+    SetText(5, TUserListModel::colName, "Elek");
+    Upload();
+    const std::pair<const char*, const char*> sent[] = {
+        {"Anna", "01"}, {"Bela", "01"}, {"Cili", "11"}, {"Elek", "10"}};
+    for (const auto& [name, outputs] : sent) {
+        EXPECT_EQ(ModuleValue(name, "out1") + ModuleValue(name, "out2"), outputs) << name;
+    }
 }
 
 TEST_F(UserPageTest, TheFilterAndTheSortingKeepTheRowNumbers) {

@@ -46,7 +46,7 @@ TUserData ModuleUser(const std::string& _Name, const std::string& _Phone) {
     user.Name = _Name;
     user.PhoneNumber = _Phone;
     user.Recorder = "Szerelo";
-    user.Out1 = true;
+    user.Gate = gA;
     return user;
 }
 

@@ -1,6 +1,7 @@
-// The business manager's checks of settings that come from files: a settings file over the module's
-// values, and a Tovik data file's values, each refused whole when a value breaks its rule.
-#include "business/BusinessManager.h"
+// The data store's files: the settings and users files, and the checks of settings that come from files
+// (a settings file over the module's values, a Tovik data file's values), each refused whole when a value
+// breaks its rule.
+#include "business/ModuleDataStore.h"
 #include "business/SettingRules.h"
 #include "common/Logger.h"
 #include "storage/TovikImport.h"
@@ -69,9 +70,25 @@ std::vector<TSettingRefusal> FileRefusals(const TSettingsFileContent& _Content) 
 
 } // namespace
 
-TFileReport TBusinessManager::LoadSettingsFile(const std::string& _FileName, bool _KeepMissing,
+TFileReport TModuleDataStore::Save(TDataType _DataType, const std::string& _FileName) const {
+    std::scoped_lock lock(m_Mutex);
+    if (_DataType == dtProperties) {
+        return m_Properties->Save(_FileName, m_ShemaBegin, m_ShemaEnd);
+    }
+    if (_DataType == dtUsers) {
+        return m_Users->Save(_FileName);
+    }
+    return {};
+}
+
+TFileReport TModuleDataStore::LoadUsers(const std::string& _FileName) {
+    std::scoped_lock lock(m_Mutex);
+    return m_Users->Load(_FileName);
+}
+
+TFileReport TModuleDataStore::LoadSettingsFile(const std::string& _FileName, bool _KeepMissing,
                                                std::vector<std::string>& _MissingKeys, bool _LoadBadLines) {
-    std::scoped_lock lock(m_DataMutex);
+    std::scoped_lock lock(m_Mutex);
     TSettingsFileContent content;
     const TFileReport report = m_Properties->Read(_FileName, content);
     _MissingKeys.clear();
@@ -100,7 +117,7 @@ TFileReport TBusinessManager::LoadSettingsFile(const std::string& _FileName, boo
     return report;
 }
 
-TFileReport TBusinessManager::ApplyTovikFile(const std::string& _FileName,
+TFileReport TModuleDataStore::ApplyTovikFile(const std::string& _FileName,
                                              std::vector<TTextMessage>& _Notes) {
     TTovikSettings tovik;
     TFileReport report = LoadTovikData(_FileName, tovik);
