@@ -237,7 +237,7 @@ TEST(FormCon, NewSceneReplacesThePlayingOne) {
     reference.ShowDisconnected("Kapcsolat lezárva.");
     replaced.ShowDialing();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reference.isVisible(); }, SceneTimeoutMs));
-    QTest::qWait(50);
+    QTest::qWait(50); // the dropped scene would have hidden it with the reference: a margin past that
     EXPECT_TRUE(replaced.isVisible());
     EXPECT_TRUE(replaced.IsPlaying());
     EXPECT_EQ(CountColour(Picture(replaced), CrossFill), 0);
