@@ -63,17 +63,18 @@ void Append(TScene& _Scene, TScene _More) {
 
 TFormCon::TFormCon(QWidget* _Parent)
     : QDialog(_Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      m_Image2(new TDrawingSurface(ClientWidth, ClientHeight, this)), m_Image1(Pictures::ConnectionScene()),
-      m_imUSB(Pictures::USB()), m_imModem(Pictures::Modem()), m_imStop(Pictures::Stop()), m_Timer1(this) {
+      m_Surface(new TDrawingSurface(ClientWidth, ClientHeight, this)),
+      m_Background(Pictures::ConnectionScene()), m_imUSB(Pictures::USB()), m_imModem(Pictures::Modem()),
+      m_imStop(Pictures::Stop()), m_DashTimer(this) {
     setObjectName("TFormCon");
     setWindowTitle("Kapcsolat állapota");
     setFixedSize(ClientWidth, ClientHeight);
-    m_Image2->setObjectName("Image2");
-    m_Image2->move(0, 0);
-    connect(m_Image2, &TDrawingSurface::Pressed, this, &TFormCon::Image2MouseDown);
-    m_Timer1.setObjectName("Timer1");
-    m_Timer1.setInterval(DashTickMs);
-    connect(&m_Timer1, &QTimer::timeout, this, &TFormCon::Timer1Timer);
+    m_Surface->setObjectName("Image2");
+    m_Surface->move(0, 0);
+    connect(m_Surface, &TDrawingSurface::Pressed, this, &TFormCon::Image2MouseDown);
+    m_DashTimer.setObjectName("Timer1");
+    m_DashTimer.setInterval(DashTickMs);
+    connect(&m_DashTimer, &QTimer::timeout, this, &TFormCon::DashTimerTick);
     PaintBackground();
 }
 
@@ -85,7 +86,7 @@ void TFormCon::ShowDialing() {
     modal = true;
     modem = true;
     {
-        QPainter painter(&m_Image2->Canvas());
+        QPainter painter(&m_Surface->Canvas());
         painter.drawPixmap((ClientWidth - m_imModem.deviceIndependentSize().toSize().width()) / 2,
                            ClientHeight / 2 - 60, m_imModem);
     }
@@ -93,11 +94,11 @@ void TFormCon::ShowDialing() {
     for (int index = 0; index < DashCount; ++index) {
         Vonal(index, DashColour);
     }
-    m_Image2->Flush();
+    m_Surface->Flush();
 }
 
 void TFormCon::StartDashTimer() {
-    m_Timer1.start();
+    m_DashTimer.start();
 }
 
 void TFormCon::Text(const QString& _Text) {
@@ -140,7 +141,7 @@ bool TFormCon::IsPlaying() const {
 
 void TFormCon::SetSpeed(int _Factor) {
     m_Player.SetSpeed(_Factor);
-    m_Timer1.setInterval(std::max(DashTickMs / std::max(_Factor, 1), 1));
+    m_DashTimer.setInterval(std::max(DashTickMs / std::max(_Factor, 1), 1));
 }
 
 void TFormCon::reject() {
@@ -180,7 +181,7 @@ void TFormCon::PlaySuccess(const QString& _Scene, const QPixmap* _Picture) {
     TScene scene = Connected(_Picture);
     scene.push_back({[this, _Scene] {
                          modal = false;
-                         m_Timer1.stop();
+                         m_DashTimer.stop();
                          hide();
                          emit SceneEnded(_Scene);
                      },
@@ -205,7 +206,7 @@ void TFormCon::PlayFailure(const QString& _Scene, const QPixmap* _Picture, const
 TScene TFormCon::Connected(const QPixmap* _Picture) {
     TScene scene;
     scene.push_back({[this] {
-                         m_Timer1.stop();
+                         m_DashTimer.stop();
                          PaintBackground();
                      },
                      0});
@@ -230,7 +231,7 @@ TScene TFormCon::Disconnected(const QPixmap* _Picture, const QString& _Message) 
     scene.push_back({[this, _Picture] {
                          modem = false;
                          PaintBackground();
-                         m_Timer1.stop();
+                         m_DashTimer.stop();
                          DrawArrow(ArrowHalfLength, FailureArrowColour, _Picture);
                      },
                      0});
@@ -244,7 +245,7 @@ TScene TFormCon::Disconnected(const QPixmap* _Picture, const QString& _Message) 
 }
 
 void TFormCon::Vonal(int _Index, const QColor& _Color) {
-    QPainter painter(&m_Image2->Canvas());
+    QPainter painter(&m_Surface->Canvas());
     painter.fillRect(QRect(155 + 40 * _Index, DashY - 2, 15, 5), _Color);
 }
 
@@ -277,18 +278,18 @@ void TFormCon::KettosNyil(QPainter& _Painter, int _X, int _Y, int _HalfLength) {
 
 TScene TFormCon::slowtext(int _X, int _Y, const QString& _Text, bool _Clear) {
     const QFont font = TextFont();
-    const QFontMetrics metrics(font, &m_Image2->Canvas());
+    const QFontMetrics metrics(font, &m_Surface->Canvas());
     const int width = metrics.horizontalAdvance(_Text);
     const int height = metrics.height();
     const int x = _X == -1 ? (ClientWidth - width) / 2 : _X;
     const int y = _Y == -1 ? (ClientHeight - height) / 2 : _Y;
     TScene scene;
     // The picture is named by the text drawn on it, so that a screen reader tells what it says.
-    scene.push_back({[this, _Text] { m_Image2->setAccessibleName(_Text); }, 0});
+    scene.push_back({[this, _Text] { m_Surface->setAccessibleName(_Text); }, 0});
     if (_Clear) {
         scene.push_back({[this, y, height] {
                              {
-                                 QPainter painter(&m_Image2->Canvas());
+                                 QPainter painter(&m_Surface->Canvas());
                                  painter.fillRect(QRect(0, y, ClientWidth, height), Qt::white);
                              }
                              if (modem) {
@@ -302,7 +303,7 @@ TScene TFormCon::slowtext(int _X, int _Y, const QString& _Text, bool _Clear) {
     do {
         const int covered = x + int(fraction * width);
         scene.push_back({[this, font, _Text, x, y, width, height, covered] {
-                             QPainter painter(&m_Image2->Canvas());
+                             QPainter painter(&m_Surface->Canvas());
                              painter.setRenderHint(QPainter::TextAntialiasing);
                              painter.setFont(font);
                              painter.setPen(Qt::black);
@@ -312,7 +313,7 @@ TScene TFormCon::slowtext(int _X, int _Y, const QString& _Text, bool _Clear) {
                              painter.fillRect(QRect(QPoint(covered, y), QPoint(x + width, y + height - 1)),
                                               Qt::white);
                              painter.end();
-                             m_Image2->Flush();
+                             m_Surface->Flush();
                          },
                          StepMs});
         fraction += increment;
@@ -329,13 +330,13 @@ TScene TFormCon::slowline(QPoint _From, QPoint _To, const QColor& _Outline, cons
         const QPoint centre(int(std::lround((1 - along) * _From.x() + along * _To.x())),
                             int(std::lround((1 - along) * _From.y() + along * _To.y())));
         scene.push_back({[this, centre, _Outline, _Fill, _Radius] {
-                             QPainter painter(&m_Image2->Canvas());
+                             QPainter painter(&m_Surface->Canvas());
                              painter.setRenderHint(QPainter::Antialiasing);
                              painter.setPen(QPen(_Outline, 1));
                              painter.setBrush(_Fill);
                              painter.drawEllipse(centre, _Radius, _Radius);
                              painter.end();
-                             m_Image2->Flush();
+                             m_Surface->Flush();
                          },
                          StepMs});
         along += 10 * _Speed;
@@ -347,14 +348,14 @@ TScene TFormCon::slowline(QPoint _From, QPoint _To, const QColor& _Outline, cons
 }
 
 void TFormCon::PaintBackground() {
-    QPainter painter(&m_Image2->Canvas());
-    painter.drawPixmap(0, 0, m_Image1);
+    QPainter painter(&m_Surface->Canvas());
+    painter.drawPixmap(0, 0, m_Background);
     painter.end();
-    m_Image2->Flush();
+    m_Surface->Flush();
 }
 
 void TFormCon::DrawArrow(int _HalfLength, const QColor& _Color, const QPixmap* _Picture) {
-    QPainter painter(&m_Image2->Canvas());
+    QPainter painter(&m_Surface->Canvas());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(_Color, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     KettosNyil(painter, ArrowCentre.x(), ArrowCentre.y(), _HalfLength);
@@ -363,24 +364,24 @@ void TFormCon::DrawArrow(int _HalfLength, const QColor& _Color, const QPixmap* _
         painter.drawPixmap(ArrowCentre - QPoint(size.width() / 2, size.height() / 2), *_Picture);
     }
     painter.end();
-    m_Image2->Flush();
+    m_Surface->Flush();
 }
 
 void TFormCon::DrawStopPicture() {
-    QPainter painter(&m_Image2->Canvas());
+    QPainter painter(&m_Surface->Canvas());
     const QSize size = m_imStop.deviceIndependentSize().toSize();
     painter.drawPixmap(ClientWidth - size.width() - 2, ClientHeight - size.height(), m_imStop);
     painter.end();
-    m_Image2->Flush();
+    m_Surface->Flush();
 }
 
-void TFormCon::Timer1Timer() {
+void TFormCon::DashTimerTick() {
     for (int index = 0; index < DashCount; ++index) {
         Vonal(index, DashColour);
     }
     Vonal(act > 6 ? 12 - act : act, RunningDashColour);
     act = act == 11 ? 0 : act + 1;
-    m_Image2->Flush();
+    m_Surface->Flush();
 }
 
 void TFormCon::Image2MouseDown(QPoint _Position, Qt::MouseButton _Button) {
@@ -397,7 +398,7 @@ void TFormCon::EndDialing() {
         return;
     }
     m_Player.Stop();
-    m_Timer1.stop();
+    m_DashTimer.stop();
     modal = false;
     modem = false;
     hide();

@@ -81,17 +81,17 @@ private:
     void PaintBackground();
     void DrawArrow(int _HalfLength, const QColor& _Color, const QPixmap* _Picture);
     void DrawStopPicture();
-    void Timer1Timer();
+    void DashTimerTick();
     void Image2MouseDown(QPoint _Position, Qt::MouseButton _Button);
     // Leaves the dialling scene as the stop picture asks.
     void StopDialing();
 
-    TDrawingSurface* m_Image2;
-    QPixmap m_Image1; // the background scene
+    TDrawingSurface* m_Surface;
+    QPixmap m_Background; // the background scene
     QPixmap m_imUSB;
     QPixmap m_imModem;
     QPixmap m_imStop;
-    QTimer m_Timer1;
+    QTimer m_DashTimer;
     TScenePlayer m_Player;
 
     std::uint8_t act = 0;

@@ -49,14 +49,14 @@ TFormProgress::TFormProgress(QWidget* _Parent)
     bold.setBold(true);
     panText->setFont(bold);
 
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName("SpeedButton1");
-    SpeedButton1->setGeometry(376, 8, 41, 58);
-    SpeedButton1->setToolTip("STOP");
-    SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setIcon(Pictures::Stop());
-    SpeedButton1->setIconSize(QSize(36, 36));
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFormProgress::StopClicked);
+    StopButton = new QToolButton(this);
+    StopButton->setObjectName("SpeedButton1");
+    StopButton->setGeometry(376, 8, 41, 58);
+    StopButton->setToolTip("STOP");
+    StopButton->setAutoRaise(true);
+    StopButton->setIcon(Pictures::Stop());
+    StopButton->setIconSize(QSize(36, 36));
+    connect(StopButton, &QToolButton::clicked, this, &TFormProgress::StopClicked);
 }
 
 void TFormProgress::Restart(const QString& _Text, const QColor& _Colour) {

@@ -50,7 +50,7 @@ protected:
 private:
     QProgressBar* Progress;
     QLabel* panText;
-    QToolButton* SpeedButton1;
+    QToolButton* StopButton;
     QString FProgressText;
     bool m_FailureShown = false;
 };

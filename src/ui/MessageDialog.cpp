@@ -53,9 +53,9 @@ QWidget* Owner() {
 
 } // namespace
 
-void ShowMyMessageDlg(const QString& _Msg, QMessageBox::Icon _DlgTypt, QMessageBox::StandardButtons _Buuttons,
-                      const QStringList& _Captions, const QString& _Caption,
-                      const std::function<void(int)>& _Answered) {
+void ShowMyMessageDlg(const QString& _Msg, QMessageBox::Icon _DialogType,
+                      QMessageBox::StandardButtons _Buttons, const QStringList& _Captions,
+                      const QString& _Caption, const std::function<void(int)>& _Answered) {
     s_LastText = _Msg;
     if (s_NextAnswer) {
         const int answer = *std::exchange(s_NextAnswer, std::nullopt);
@@ -65,13 +65,13 @@ void ShowMyMessageDlg(const QString& _Msg, QMessageBox::Icon _DlgTypt, QMessageB
         return;
     }
     QWidget* owner = Owner();
-    auto* box = new QMessageBox(_DlgTypt, _Caption, _Msg, QMessageBox::NoButton, owner);
+    auto* box = new QMessageBox(_DialogType, _Caption, _Msg, QMessageBox::NoButton, owner);
     box->setObjectName("MessageDlg");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     qsizetype caption = 0;
     for (const TButtonResult& entry : ButtonOrder) {
-        if (!_Buuttons.testFlag(entry.Button)) {
+        if (!_Buttons.testFlag(entry.Button)) {
             continue;
         }
         QPushButton* button = box->addButton(entry.Button);

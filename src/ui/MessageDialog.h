@@ -22,9 +22,9 @@ enum TModalResult {
 // Cancel, Abort, Retry, Ignore) gets the i-th caption while there is one, so that the buttons speak the
 // program's language. The box is application-modal but shown without a nested event loop: _Answered gets the
 // modal result of the button pressed (mrCancel when the box is closed otherwise).
-void ShowMyMessageDlg(const QString& _Msg, QMessageBox::Icon _DlgTypt, QMessageBox::StandardButtons _Buuttons,
-                      const QStringList& _Captions, const QString& _Caption,
-                      const std::function<void(int)>& _Answered = {});
+void ShowMyMessageDlg(const QString& _Msg, QMessageBox::Icon _DialogType,
+                      QMessageBox::StandardButtons _Buttons, const QStringList& _Captions,
+                      const QString& _Caption, const std::function<void(int)>& _Answered = {});
 
 // A window whose property of this name is true (the progress dialog, which goes soon after a result
 // comes) never owns a message box: its owner does, so the box stays on top and active when it goes.

@@ -79,7 +79,7 @@ TSettingsPage::TSettingsPage(TFormMain& _Main, TBusinessFacade& _Business)
     layout->setContentsMargins(8, 6, 8, 6);
     layout->addLayout(columns, 1);
     layout->addWidget(CreateButtons());
-    UpDown1 = new TSpinButton(this);
+    SpinButton = new TSpinButton(this);
     ConnectBoxes();
     acgOpen1->Write("07");
     acgOpen2->Write("19");
@@ -225,12 +225,12 @@ void TSettingsPage::ConnectBoxes() {
         connect(box, &TNumericBox::Left, this, [this, box] { NumericExit(box); });
         connect(box, &QLineEdit::textChanged, this, [this, box] {
             if (box == UpDownControl && box->Value()) {
-                UpDown1->SetPosition(*box->Value());
+                SpinButton->SetPosition(*box->Value());
             }
             CheckBox(box);
         });
     }
-    connect(UpDown1, &TSpinButton::Clicked, this, &TSettingsPage::UpDown1Click);
+    connect(SpinButton, &TSpinButton::Clicked, this, &TSettingsPage::SpinButtonClick);
     for (TNumberGrid* grid : {acgOpen1, acgOpen2}) {
         connect(grid, &TNumberGrid::DigitTyped, this, [this, grid] { PeriodDigitTyped(grid); });
     }
@@ -721,36 +721,36 @@ void TSettingsPage::ShowError(const QString& _Text) {
 }
 
 void TSettingsPage::NumericEnter(TNumericBox* _Box) {
-    UpDown1->setParent(_Box->parentWidget());
-    const int spinWidth = UpDown1->width();
+    SpinButton->setParent(_Box->parentWidget());
+    const int spinWidth = SpinButton->width();
     const QRect box = _Box->geometry();
     const int needed = _Box->fontMetrics().horizontalAdvance("888") + spinWidth;
     if (_Box->contentsRect().width() < needed) {
-        UpDown1->setGeometry(box.right() + 1, box.top(), spinWidth, box.height());
+        SpinButton->setGeometry(box.right() + 1, box.top(), spinWidth, box.height());
     } else {
         const int height = _Box->contentsRect().height();
-        UpDown1->setGeometry(box.left() + box.width() - spinWidth - 2,
-                             box.top() + (box.height() - height) / 2, spinWidth, height);
+        SpinButton->setGeometry(box.left() + box.width() - spinWidth - 2,
+                                box.top() + (box.height() - height) / 2, spinWidth, height);
     }
-    UpDown1->SetPosition(_Box->Value().value_or(TNumericBox::Minimum));
+    SpinButton->SetPosition(_Box->Value().value_or(TNumericBox::Minimum));
     UpDownControl = _Box;
-    UpDown1->show();
-    UpDown1->raise();
+    SpinButton->show();
+    SpinButton->raise();
 }
 
 void TSettingsPage::NumericExit(TNumericBox* _Box) {
     // The spin button's own click takes no focus, so leaving means another control took it.
-    _Box->Validate(_Box == UpDownControl ? UpDown1->Position() : TNumericBox::Minimum);
-    UpDown1->hide();
+    _Box->Validate(_Box == UpDownControl ? SpinButton->Position() : TNumericBox::Minimum);
+    SpinButton->hide();
     UpDownControl = nullptr;
 }
 
-void TSettingsPage::UpDown1Click(bool) {
+void TSettingsPage::SpinButtonClick(bool) {
     if (m_OnUpDowChange || !UpDownControl) {
         return;
     }
     m_OnUpDowChange = true;
-    UpDownControl->setText(QString::number(UpDown1->Position()));
+    UpDownControl->setText(QString::number(SpinButton->Position()));
     m_OnUpDowChange = false;
 }
 

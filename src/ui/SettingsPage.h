@@ -95,7 +95,7 @@ public:
     QPushButton* sbtMsUpload;
     QPushButton* sbtNetSettings;
     QPushButton* sbtChangePW;
-    TSpinButton* UpDown1;
+    TSpinButton* SpinButton;
 
 public slots:
     // A settings download ended well: its values onto the page.
@@ -127,7 +127,7 @@ private:
 
     void NumericEnter(TNumericBox* _Box);
     void NumericExit(TNumericBox* _Box);
-    void UpDown1Click(bool _Up);
+    void SpinButtonClick(bool _Up);
     void PeriodDigitTyped(TNumberGrid* _Grid);
     void sbtMsUploadClick();
     void sbtMsSaveClick();

@@ -86,7 +86,7 @@ TStateForm::TStateForm(TBusinessFacade& _Business, const TConnectionControl& _Co
     CreateButtons();
     LanguageChanged();
     // Down the right-hand column as it reads: the SIM identifier's copy button above the clock's.
-    SetTabOrder({MemoState, btCopySim, Image1, btClearMsg, btnOpenLogDirectory, btnGetStatus, btClose});
+    SetTabOrder({MemoState, btCopySim, ClockButton, btClearMsg, btnOpenLogDirectory, btnGetStatus, btClose});
     connect(TLanguageController::Of(this), &TLanguageController::LanguageChanged, this,
             &TStateForm::LanguageChanged);
 
@@ -162,15 +162,16 @@ void TStateForm::CreateValuePanels() {
     const QPixmap clock = Pictures::Clock();
     const QSize clockSize = clock.deviceIndependentSize().toSize();
     // The clock picture sets the module's clock: a double click, Space, Enter or a screen reader's press.
-    Image1 = new TDoubleClickButton(panClock);
-    Image1->setObjectName("Image1");
-    Image1->setToolTip("A modul órájának beállítása");
-    Image1->setIcon(clock);
-    Image1->setIconSize(clockSize);
-    Image1->setGeometry(panClock->width() - clockSize.width() - 6, (PanelHeight - clockSize.height()) / 2 - 2,
-                        clockSize.width() + 4, clockSize.height() + 4);
-    ShowFocusFrame(Image1);
-    connect(Image1, &QToolButton::clicked, this, &TStateForm::Image1DblClick);
+    ClockButton = new TDoubleClickButton(panClock);
+    ClockButton->setObjectName("Image1");
+    ClockButton->setToolTip("A modul órájának beállítása");
+    ClockButton->setIcon(clock);
+    ClockButton->setIconSize(clockSize);
+    ClockButton->setGeometry(panClock->width() - clockSize.width() - 6,
+                             (PanelHeight - clockSize.height()) / 2 - 2, clockSize.width() + 4,
+                             clockSize.height() + 4);
+    ShowFocusFrame(ClockButton);
+    connect(ClockButton, &QToolButton::clicked, this, &TStateForm::ClockButtonClick);
     // The identifier is copied by a double click on it or by this button.
     btCopySim = new QToolButton(pnlSimIdentifier);
     btCopySim->setObjectName("btCopySim");
@@ -317,7 +318,7 @@ bool TStateForm::eventFilter(QObject* _Watched, QEvent* _Event) {
 }
 
 void TStateForm::FollowModule(bool _ModuleReady) {
-    Image1->setEnabled(_ModuleReady);
+    ClockButton->setEnabled(_ModuleReady);
 }
 
 void TStateForm::btnGetStatusClick() {
@@ -353,7 +354,7 @@ void TStateForm::pnlSimIdentifierDblClick() {
     QGuiApplication::clipboard()->setText(pnlSimIdentifier->text());
 }
 
-void TStateForm::Image1DblClick() {
+void TStateForm::ClockButtonClick() {
     // The clock is set as an operation of its own: one that is running is never replaced by it.
     if (!m_Business.ModuleReady() || m_Business.OperationStatus() == osInProgress) {
         return;

@@ -61,7 +61,7 @@ private:
     void btnGetStatusClick();
     void btnOpenLogDirectoryClick();
     void pnlSimIdentifierDblClick();
-    void Image1DblClick();
+    void ClockButtonClick();
 
     TBusinessFacade& m_Business;
     const TConnectionControl& m_Connection;
@@ -75,7 +75,7 @@ private:
     QLabel* panModuleVersion = nullptr;
     QLabel* pnlSimIdentifier = nullptr;
     QLabel* panClock = nullptr;
-    TDoubleClickButton* Image1 = nullptr;
+    TDoubleClickButton* ClockButton = nullptr;
     QToolButton* btCopySim = nullptr;
     QLabel* pnlGSMpower = nullptr;
     QPushButton* btClearMsg = nullptr;
