@@ -1,25 +1,11 @@
 #include "business/PendingBackup.h"
 
 #include "common/PrivateFiles.h"
+#include "common/RandomSuffix.h"
 
 #include <filesystem>
-#include <random>
 #include <system_error>
 #include <utility>
-
-namespace {
-
-std::string RandomSuffix() {
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::random_device source;
-    std::string suffix;
-    for (unsigned value = source(), i = 0; i < 8; ++i, value >>= 4) {
-        suffix += Digits[value & 0xF];
-    }
-    return suffix;
-}
-
-} // namespace
 
 TPendingBackup::TPendingBackup(std::string _Folder) : m_Folder(std::move(_Folder)) {}
 

@@ -1,28 +1,18 @@
 #include "storage/TemporaryFile.h"
 
 #include "common/PrivateFiles.h"
+#include "common/RandomSuffix.h"
 #include "storage/StorageText.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <system_error>
 #include <unistd.h>
 
 namespace {
 
 constexpr int CreateAttempts = 16;
-
-std::string RandomSuffix() {
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::random_device source;
-    std::string suffix;
-    for (unsigned value = source(), i = 0; i < 8; ++i, value >>= 4) {
-        suffix += Digits[value & 0xF];
-    }
-    return suffix;
-}
 
 std::string ErrnoText() {
     return std::strerror(errno);

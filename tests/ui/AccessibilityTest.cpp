@@ -439,14 +439,8 @@ TEST_F(AccessibilityTest, EscapeOrClosingTheProgressDialogStopsTheOperationAsIts
         {"close", [](TFormProgress& _Dialog) { _Dialog.close(); }},
     };
     for (const auto& [way, stop] : ways) {
-        WriteConfiguration("[USB]\nAuto=True\n");
-        TLinkSimOptions link;
-        link.Latency = std::chrono::milliseconds(50); // the download outlasts the connection scene
-        StartModule(DemoLike(), link);
-        StartProgram();
-        TFormProgress& progress = m_Windows->FormProgress();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return progress.isVisible() && Main().CurrentOperation() == otReadProperties; }, Wait));
+        TFormProgress& progress = StartProgramInASlowSettingsDownload();
+        ASSERT_FALSE(HasFailure()) << way;
         stop(progress);
         EXPECT_TRUE(Main().StopPending()) << way;
         ASSERT_TRUE(QTest::qWaitFor([&] { return Main().CurrentOperation() == otNone; }, Wait)) << way;

@@ -5,6 +5,7 @@
 #include "transport/SimulatedHIDBackend.h"
 #include "ui/FormCon.h"
 #include "ui/FormMain.h"
+#include "ui/FormProgress.h"
 #include "ui/MessageDialog.h"
 
 #include <QTest>
@@ -62,6 +63,18 @@ void TMainWindowFixture::StartModule(TModuleSimOptions _Module, TLinkSimOptions 
 void TMainWindowFixture::StartRelay() {
     m_Relay = std::make_unique<TRelayServerSimulator>(0);
     m_Relay->AddModule("89360000000000000001", *m_Module);
+}
+
+TFormProgress& TMainWindowFixture::StartProgramInASlowSettingsDownload() {
+    WriteConfiguration("[USB]\nAuto=True\n");
+    TLinkSimOptions link;
+    link.Latency = std::chrono::milliseconds(50); // the download outlasts the connection scene
+    StartModule(DemoLike(), link);
+    StartProgram();
+    TFormProgress& progress = m_Windows->FormProgress();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return progress.isVisible() && Main().CurrentOperation() == otReadProperties; }, 20000));
+    return progress;
 }
 
 void TMainWindowFixture::StartProgram(const QString& _BrandingFile) {

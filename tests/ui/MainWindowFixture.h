@@ -20,6 +20,8 @@
 // played to their end by name. The main window's status timer, the connection dialog's scenes and the
 // progress dialog's stay after an operation run FastSpeed times as fast as a user sees them, unless a
 // test sets m_Speed to 1 before StartProgram because their pace is what it tests.
+class TFormProgress;
+
 class TMainWindowFixture : public ::testing::Test {
 protected:
     ~TMainWindowFixture() override;
@@ -32,6 +34,9 @@ protected:
     // The start-up sequence and the windows; _BrandingFile: empty for none.
     void StartProgram(const QString& _BrandingFile = "/nonexistent/BrenloBaseRemoter.dat");
     void StopProgram();
+    // Starts the program with the automatic USB connection on a module whose settings download outlasts the
+    // connection scene; returns the progress dialog once it shows that download.
+    TFormProgress& StartProgramInASlowSettingsDownload();
     static TModuleSimOptions DemoLike();
 
     TFormMain& Main() { return m_Windows->FormMain(); }

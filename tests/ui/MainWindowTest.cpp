@@ -218,15 +218,8 @@ TEST_F(MainWindowTest, ARefusedModuleIsNamedInAnInformationBox) {
 }
 
 TEST_F(MainWindowTest, TheProgressDialogsStopCancelsTheDownloadAndThePageIsNotUpdated) {
-    WriteConfiguration(AutomaticUSB);
-    TLinkSimOptions link;
-    link.Latency = std::chrono::milliseconds(50); // the download outlasts the connection scene
-
-    StartModule(DemoLike(), link);
-    StartProgram();
-    TFormProgress& progress = m_Windows->FormProgress();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return progress.isVisible() && Main().CurrentOperation() == otReadProperties; }, Wait));
+    TFormProgress& progress = StartProgramInASlowSettingsDownload();
+    ASSERT_FALSE(HasFailure());
     EXPECT_FALSE(Main().PanModemSettings->isEnabled() && Main().sbtLog->isEnabled())
         << "the window takes no input while the progress dialog is up";
     emit progress.StopClicked();
@@ -240,14 +233,8 @@ TEST_F(MainWindowTest, TheProgressDialogsStopCancelsTheDownloadAndThePageIsNotUp
 // The window is busy for longer than the progress dialog's stay right after the tick that stopped the
 // download: the next tick closes the dialog and still finds the download stopped, not done.
 TEST_F(MainWindowTest, AStoppedDownloadStaysStoppedWhenTheWindowWasBusyRightAfterTheStop) {
-    WriteConfiguration(AutomaticUSB);
-    TLinkSimOptions link;
-    link.Latency = std::chrono::milliseconds(50); // the download outlasts the connection scene
-    StartModule(DemoLike(), link);
-    StartProgram();
-    TFormProgress& progress = m_Windows->FormProgress();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return progress.isVisible() && Main().CurrentOperation() == otReadProperties; }, Wait));
+    TFormProgress& progress = StartProgramInASlowSettingsDownload();
+    ASSERT_FALSE(HasFailure());
     bool busy = false;
     QObject::connect(&Main(), &TFormMain::StatusTaken, [&] {
         if (!busy && Main().StopPending() && Business().OperationStatus() != osInProgress) {
