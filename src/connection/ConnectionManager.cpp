@@ -158,7 +158,6 @@ void TConnectionManager::SetConnectionMode(TConnectionMode _ConnectionMode) {
 
 void TConnectionManager::ReplaceConnector(TConnectionMode _ConnectionMode) {
     const char* sender = "SetConnectionMode (ConnectionManager)";
-    m_ModeChangePending = false;
     try {
         // A slot that still holds the old connector keeps it alive; its writes to the closed link fail.
         if (const auto old = Connector()) {
@@ -182,7 +181,8 @@ void TConnectionManager::ReplaceConnector(TConnectionMode _ConnectionMode) {
     } catch (const std::exception& error) {
         AppLog(ltError, sender, error.what());
     }
-    m_Refactoring = false;
+    // A mode chosen meanwhile keeps the slots away until the next pass has replaced this connector too.
+    m_Refactoring = m_ModeChangePending.load();
     WakeSlots();
     AppLog(ltInfo, sender, std::string("New connection mode is ") + ModeName(_ConnectionMode));
     LogRemoterEvent(std::string("ReConnectionMode: ") + ModeName(_ConnectionMode), false);
@@ -273,7 +273,8 @@ void TConnectionManager::Pass() {
     // Set again below while a reopening still waits for its period; a stale one would never let the
     // thread sleep.
     m_ReopenDue.reset();
-    if (m_ModeChangePending) {
+    // Taken before the mode is read: a change that lands after this is replaced by the next pass.
+    if (m_ModeChangePending.exchange(false)) {
         ReplaceConnector(m_ConnectionMode);
     }
     const auto connector = Connector();

@@ -4,6 +4,8 @@
 #include "support/PollMainThread.h"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <ostream>
 
 namespace {
@@ -123,6 +125,43 @@ TEST(ConnectionManagerStartTest, AModeAskedForBeforeTheThreadRunsIsKept) {
             std::chrono::seconds(10)));
         EXPECT_EQ(manager.ConnectionMode(), cmTCP);
         EXPECT_EQ(manager.Connector()->ClassName(), "TTCPConnector");
+        manager.DoBeforeDestroy();
+    }
+    g_MainThread = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// A mode chosen while the manager's thread is still making the connector of the mode chosen before it
+// is not lost: the manager ends on the connector of the last mode chosen.
+TEST(ConnectionManagerStartTest, AModeChosenWhileTheConnectorIsBeingMadeIsNotLost) {
+    TQueueDispatcher mainThread;
+    g_MainThread = &mainThread;
+    {
+        std::promise<void> making, release;
+        auto released = release.get_future().share();
+        std::atomic<bool> holdTcp{true};
+        TConnectionManager manager([&](TConnectionMode _Mode) {
+            if (_Mode == cmTCP && holdTcp.exchange(false)) {
+                making.set_value();
+                released.wait();
+            }
+            return CreateConnector(_Mode);
+        });
+        manager.Start();
+        ASSERT_TRUE(PollMainThread(
+            mainThread, [&] { return manager.Connector() != nullptr; }, std::chrono::seconds(10)));
+        manager.SetConnectionMode(cmTCP);
+        making.get_future().wait();
+        manager.SetConnectionMode(cmUSB);
+        release.set_value();
+        EXPECT_TRUE(PollMainThread(
+            mainThread,
+            [&] { return !manager.Refactoring() && manager.Connector()->ClassName() == "THIDConnector"; },
+            std::chrono::seconds(10)))
+            << "the manager ended on " << manager.Connector()->ClassName() << " in USB mode";
         manager.DoBeforeDestroy();
     }
     g_MainThread = nullptr;
