@@ -338,6 +338,7 @@ void TFormMain::SetSpeed(int _Factor) {
     m_tmrStatus.setInterval(std::max(StatusInterval / factor, 1));
     // At least two passes of the status timer, so that a finished operation's full bar is seen.
     m_ProgressLinger = std::max(ProgressLinger / factor, 2 * m_tmrStatus.interval());
+    m_FailureLinger = std::max(FailureLinger / factor, 2 * m_tmrStatus.interval());
     if (m_FormCon) {
         m_FormCon->SetSpeed(factor);
     }

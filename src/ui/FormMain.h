@@ -55,6 +55,7 @@ public:
     TConnectionControl& Connection() const { return m_Connection; }
     static constexpr int StatusInterval = 100; // ms
     static constexpr int ProgressLinger = 700; // ms the progress dialog stays after an operation
+    static constexpr int FailureLinger = 3000; // ms a failed operation's red dialog stays, unless closed
 
     // Creating the window checks the configuration file and may start the automatic USB connection.
     // _BrandingFile: the branding bitmaps' file (TBranding).
@@ -204,6 +205,7 @@ private:
     bool m_DownloadUnderScene = false;
     TOperationType m_CurrentOperation = otNone;
     int m_ProgressLinger = ProgressLinger;
+    int m_FailureLinger = FailureLinger;
     bool m_InitPhase = false;
     bool m_OnClose = false;
     bool m_doSTOP = false;

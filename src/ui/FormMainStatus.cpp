@@ -218,16 +218,25 @@ void TFormMain::FollowEndedOperation() {
             ShowResultAfterProgress(); // after the window came to the front, so that it stays on top
         }
     } else if (status == osFailed) {
-        m_CurrentOperation = otNone;
+        const TOperationType operation = std::exchange(m_CurrentOperation, otNone);
         const TConnectionControl* manager = &m_Connection;
         if (!manager->Connected()) {
             // The link went: the connection dialog tells it, the status line keeps the failure.
             m_FormProgress->hide();
             return;
         }
+        if (!m_FormProgress->isVisible() || m_FormProgress->FailureShown()) {
+            return; // told on an earlier pass: its closing time runs
+        }
+        // The failure stays readable for a while, then the window is free again; the stop button, Escape
+        // and the close box take the dialog away at once.
         m_FormProgress->SetProgressColor(ProgressRed);
-        m_FormProgress->SetFailureText(MainTexts::Reported(business.LastOutcome().FailureKey));
-        m_FormProgress->CloseAt = QDateTime();
+        const std::string key = business.LastOutcome().FailureKey;
+        m_FormProgress->SetFailureText(
+            !key.empty() ? MainTexts::Reported(key)
+                         : QString::fromStdString(RenderMessage(TTextMessage{
+                               "TXT_OPERATION_FAILED", {OperationText(operation).toStdString()}})));
+        m_FormProgress->CloseAt = QDateTime::currentDateTime().addMSecs(m_FailureLinger);
         BringToFront();
     }
 }

@@ -56,7 +56,7 @@ TFormProgress::TFormProgress(QWidget* _Parent)
     StopButton->setAutoRaise(true);
     StopButton->setIcon(Pictures::Stop());
     StopButton->setIconSize(QSize(36, 36));
-    connect(StopButton, &QToolButton::clicked, this, &TFormProgress::StopClicked);
+    connect(StopButton, &QToolButton::clicked, this, &TFormProgress::reject);
 }
 
 void TFormProgress::Restart(const QString& _Text, const QColor& _Colour) {

@@ -31,12 +31,15 @@ public:
     // A failure's text under the red bar, in place of the operation's text; an empty text brings that
     // back, and so does showing the dialog again.
     void SetFailureText(const QString& _Text);
+    // Whether a failure's text is shown: the operation is over, and stopping it only closes the dialog.
+    bool FailureShown() const { return m_FailureShown; }
 
     // When the main window hides the dialog; null when it stays.
     QDateTime CloseAt;
 
 signals:
-    // The stop button was clicked, or Escape or the window's close button asked for the same.
+    // The stop button was clicked, or Escape or the window's close button asked for the same, while the
+    // operation runs; under a failure's text they close the dialog instead.
     void StopClicked();
 
 public slots:

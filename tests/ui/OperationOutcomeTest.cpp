@@ -3,6 +3,7 @@
 // only, a dropped link leaves no failure on top of its scene, and the status line tells the outcome of
 // the last operation, the password change's too.
 #include "business/BusinessManager.h"
+#include "connection/ConnectionManager.h"
 #include "ui/ConnectionIcon.h"
 #include "ui/FormMain.h"
 #include "ui/FormPW.h"
@@ -14,6 +15,7 @@
 #include "ui/SettingsPage.h"
 #include "ui/StateForm.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,8 +23,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -228,6 +235,95 @@ TEST_F(OperationOutcomeTest, APasswordChangeRunsInALabelledDialogAndSaysItIsDone
     ASSERT_TRUE(QTest::qWaitFor([this] { return Idle() && !NextMessageAnswerPending(); }, Wait));
     EXPECT_EQ(LastMessageText().toStdString(), "Password changed.");
     SelectLanguage(1038);
+}
+
+// An operation the module refuses ends in a red dialog that goes by itself after a while, whatever the
+// operation was: the window takes input again and the next operation runs.
+TEST_F(OperationOutcomeTest, AFailedOperationOfEachKindLeavesTheWindowUsable) {
+    struct TFailureCase {
+        const char* Name;
+        TOperationType Operation;
+        std::function<void(TBusinessManager&)> Start;
+    };
+    const auto today =
+        std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+    const std::vector<TFailureCase> cases{
+        {"settings download", otReadProperties, [](TBusinessManager& _B) { _B.Read(dtProperties); }},
+        {"settings upload", otWriteProperties,
+         [](TBusinessManager& _B) {
+             ASSERT_TRUE(_B.SetProperty("GATE:CMOD.Y", "77"));
+             _B.Write(dtProperties);
+         }},
+        {"user list download", otReadUsers, [](TBusinessManager& _B) { _B.Read(dtUsers); }},
+        {"user list upload", otWriteUsers,
+         [](TBusinessManager& _B) {
+             ASSERT_TRUE(_B.AddOrModifyUser("", "Kiss Anna", "+36301234567", false, true, "1", ""));
+             _B.Write(dtUsers);
+         }},
+        {"event download", otReadEvents,
+         [today](TBusinessManager& _B) {
+             _B.Read(dtEvents, std::chrono::sys_days(today) - std::chrono::days(3), today);
+         }},
+        {"password change", otChangePassword,
+         [](TBusinessManager& _B) { _B.ChangeCurrentPassword("REMOTER", "1234", "5678"); }},
+    };
+    Start();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return SettingsDownloads() == 1 && Idle(); }, Wait));
+    std::set<std::uint64_t> refused;
+    for (std::uint64_t request = 1; request <= 200; ++request) {
+        refused.insert(request);
+    }
+    for (const TFailureCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        m_Module->SetFaultsFromNow({}, refused, {});
+        m_Samples.clear();
+        Main().BeginOperation(c.Operation, [&] { c.Start(Business()); });
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Business().OperationStatus() != osInProgress; }, Wait));
+        m_Module->SetFaultsFromNow({}, {}, {});
+        ASSERT_EQ(Business().OperationStatus(), osFailed);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Idle(); }, Wait))
+            << "dialog shown: " << m_Windows->FormProgress().isVisible();
+        EXPECT_TRUE(Connection().Connected());
+        EXPECT_TRUE(std::any_of(m_Samples.begin(), m_Samples.end(),
+                                [](const TSample& _Sample) { return _Sample.Visible && _Sample.Red; }))
+            << "the failure was never shown; visible samples "
+            << std::count_if(m_Samples.begin(), m_Samples.end(), [](const TSample& _S) { return _S.Visible; })
+            << " of " << m_Samples.size() << ", failure " << Business().LastOutcome().FailureKey;
+        EXPECT_FALSE(StatusLine().isEmpty());
+    }
+    Main().sbtMsDownLoad->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return SettingsDownloads() == 2 && Idle(); }, Wait));
+    EXPECT_EQ(StatusLine().toStdString(), "Modulbeállítások letöltése: kész.");
+}
+
+// The stop button on a failure's dialog closes it at once, clicked or pressed through accessibility.
+TEST_F(OperationOutcomeTest, TheStopButtonClosesAFailedOperationsDialog) {
+    m_Speed = 1; // the failure's dialog stays its full time unless closed
+    Start();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return SettingsDownloads() == 1 && Idle(); }, Wait));
+    auto* stop = m_Windows->FormProgress().findChild<QToolButton*>("SpeedButton1");
+    ASSERT_NE(stop, nullptr);
+    const std::vector<std::pair<const char*, std::function<void()>>> presses{
+        {"mouse", [stop] { QTest::mouseClick(stop, Qt::LeftButton); }},
+        {"accessibility",
+         [stop] {
+             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(stop);
+             ASSERT_NE(accessible, nullptr);
+             accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+         }},
+    };
+    for (const auto& [name, press] : presses) {
+        SCOPED_TRACE(name);
+        m_Module->SetFaultsFromNow({}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {});
+        Main().sbtMsDownLoad->click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_Windows->FormProgress().FailureShown(); }, Wait));
+        m_Module->SetFaultsFromNow({}, {}, {});
+        press();
+        EXPECT_FALSE(m_Windows->FormProgress().isVisible());
+        ASSERT_TRUE(StatusTaken());
+        EXPECT_TRUE(Idle());
+        EXPECT_FALSE(Main().StopPending());
+    }
 }
 
 // Without a file manager the button still tells where the log folder is, in a text that can be copied.
