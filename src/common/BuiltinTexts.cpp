@@ -359,6 +359,9 @@ constexpr TBuiltinText TextContainerTexts[] = {
      "A(z) %1 beállítási fájl nem olvasható. A program %2 néven megőrizte, és alapbeállításokkal indul."},
     {"TXT_CONFIG_DAMAGED_KEPT",
      "A(z) %1 beállítási fájl nem olvasható. A program nem ír bele, és alapbeállításokkal indul."},
+    // winfail
+    {"TXT_LOG_DAYS_NOT_A_NUMBER", "A napok száma egész szám legyen."},
+    {"TXT_LOG_DAYS_TOO_MANY", "Legfeljebb %1 nap eseményei kérhetők le."},
 };
 
 // Names are ASCII; std::tolower would depend on the process locale.

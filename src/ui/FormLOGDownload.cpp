@@ -1,5 +1,7 @@
 #include "ui/FormLOGDownload.h"
 
+#include "business/EventDays.h"
+#include "common/TextMessage.h"
 #include "ui/LanguageController.h"
 #include "ui/MainTexts.h"
 #include "ui/NamedWidget.h"
@@ -57,6 +59,9 @@ TFormLOGDownload::TFormLOGDownload(QWidget* _Parent)
     edDays = Named<QLineEdit>("edDays", "1");
     edDays->setFixedWidth(edDays->fontMetrics().horizontalAdvance("88888") + 12);
     lbDays = Named<QLabel>("lbDays", "nap eseményei.");
+    lbDaysFault = Named<QLabel>("lbDaysFault", "");
+    lbDaysFault->setWordWrap(true);
+    lbDaysFault->hide();
     rbDates = Named<QRadioButton>("rbDates", "Események");
     dtp1 = DatePicker("dtp1");
     lbAnd = Named<QLabel>("lbAnd", "és");
@@ -73,11 +78,12 @@ TFormLOGDownload::TFormLOGDownload(QWidget* _Parent)
     choices->addWidget(rbLastDays, 2, 0);
     choices->addWidget(edDays, 2, 1);
     choices->addWidget(lbDays, 2, 2, 1, 4);
-    choices->addWidget(rbDates, 3, 0);
-    choices->addWidget(dtp1, 3, 1, 1, 2);
-    choices->addWidget(lbAnd, 3, 3);
-    choices->addWidget(dtp2, 3, 4);
-    choices->addWidget(lbBetween, 3, 5);
+    choices->addWidget(lbDaysFault, 3, 0, 1, 6);
+    choices->addWidget(rbDates, 4, 0);
+    choices->addWidget(dtp1, 4, 1, 1, 2);
+    choices->addWidget(lbAnd, 4, 3);
+    choices->addWidget(dtp2, 4, 4);
+    choices->addWidget(lbBetween, 4, 5);
     choices->setColumnStretch(6, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -119,6 +125,7 @@ void TFormLOGDownload::Retext() {
     edDays->setAccessibleName(MainTexts::Container("TXT_ACC_LOG_DAYS"));
     dtp1->setAccessibleName(MainTexts::Container("TXT_ACC_LOG_FIRST_DAY"));
     dtp2->setAccessibleName(MainTexts::Container("TXT_ACC_LOG_LAST_DAY"));
+    edDaysChange();
 }
 
 void TFormLOGDownload::showEvent(QShowEvent* _Event) {
@@ -143,7 +150,7 @@ TFormLOGDownload::Days(TDate _Today) const {
         if (!edDaysValid()) {
             return std::nullopt;
         }
-        return std::pair(DaysBefore(_Today, edDays->text().trimmed().toInt()), _Today);
+        return std::pair(DaysBefore(_Today, *ParseEventDays(edDays->text().toStdString())), _Today);
     }
     if (rbDates->isChecked()) {
         return std::pair(Day(dtp1->date()), Day(dtp2->date()));
@@ -152,20 +159,24 @@ TFormLOGDownload::Days(TDate _Today) const {
 }
 
 bool TFormLOGDownload::edDaysValid() const {
-    bool isNumber = false;
-    const int days = edDays->text().trimmed().toInt(&isNumber);
-    return isNumber && days >= 0;
+    return ParseEventDays(edDays->text().toStdString()).has_value();
 }
 
 void TFormLOGDownload::rbTodayClick() {
     edDays->setEnabled(rbLastDays->isChecked());
     dtp1->setEnabled(rbDates->isChecked());
     dtp2->setEnabled(rbDates->isChecked());
-    sbtDownload->setEnabled(!rbLastDays->isChecked() || edDaysValid());
+    edDaysChange();
 }
 
 void TFormLOGDownload::edDaysChange() {
     sbtDownload->setEnabled(!rbLastDays->isChecked() || edDaysValid());
+    // An empty box needs no words; a number it cannot take is told why.
+    const std::optional<TTextMessage> fault = EventDaysFault(edDays->text().toStdString());
+    const bool told = rbLastDays->isChecked() && fault && !edDays->text().trimmed().isEmpty();
+    lbDaysFault->setText(told ? QString::fromStdString(RenderMessage(*fault)) : QString());
+    lbDaysFault->setVisible(told);
+    edDays->setAccessibleDescription(lbDaysFault->text());
 }
 
 void TFormLOGDownload::dtp1Change() {

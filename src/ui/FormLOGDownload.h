@@ -27,7 +27,7 @@ public:
 
     // The first and the last day that the choice asks for; none while the days box is not valid.
     std::optional<std::pair<TDate, TDate>> Days(TDate _Today) const;
-    // The days box holds a whole number of days, 0 or more.
+    // The days box holds a whole number of days, 0 or more, that gives a real first day.
     bool edDaysValid() const;
 
     QRadioButton* rbToday;
@@ -35,6 +35,7 @@ public:
     QRadioButton* rbLastDays;
     QLineEdit* edDays;
     QLabel* lbDays;
+    QLabel* lbDaysFault; // why the days box is refused; hidden while it is valid
     QRadioButton* rbDates;
     QDateEdit* dtp1;
     QLabel* lbAnd;

@@ -141,6 +141,12 @@ TEST_F(EventLogPageTest, EachChoiceOfTheDialogAsksTheModuleForItsDays) {
              _Dialog.edDays->setText("3");
          },
          -3, 0},
+        {"last 36500 days",
+         [](TFormLOGDownload& _Dialog) {
+             _Dialog.rbLastDays->click();
+             _Dialog.edDays->setText("36500");
+         },
+         -36500, 0},
         {"between dates",
          [](TFormLOGDownload& _Dialog) {
              _Dialog.rbDates->click();
@@ -387,7 +393,8 @@ TEST(FormLOGDownload, TheDaysBoxEnablesTheDownloadOnlyWithAWholeNumberOfDaysWhil
     };
     for (const TCase& test :
          {TCase{"1", true}, TCase{"0", true}, TCase{"365", true}, TCase{"", false}, TCase{"abc", false},
-          TCase{"2x", false}, TCase{"1.5", false}, TCase{"-1", false}}) {
+          TCase{"2x", false}, TCase{"1.5", false}, TCase{"-1", false}, TCase{"36500", true},
+          TCase{"36501", false}, TCase{"99999999", false}, TCase{"99999999999999999999", false}}) {
         SCOPED_TRACE(test.Text);
         dialog.rbLastDays->click();
         dialog.edDays->setText(test.Text);
@@ -401,6 +408,33 @@ TEST(FormLOGDownload, TheDaysBoxEnablesTheDownloadOnlyWithAWholeNumberOfDaysWhil
         }
     }
     EXPECT_TRUE(dialog.dtp1->isEnabled() && dialog.dtp2->isEnabled());
+}
+
+// A box that cannot be taken says why under it, in the window's language; an empty box or another choice
+// needs no words.
+TEST(FormLOGDownload, TheDaysBoxSaysWhyItRefusesANumber) {
+    TFormLOGDownload dialog(nullptr);
+    dialog.rbLastDays->click();
+    struct TCase {
+        const char* Text;
+        const char* Reason; // empty: none shown
+    };
+    for (const TCase& test :
+         {TCase{"99999999", "Legfeljebb 36500 nap eseményei kérhetők le."},
+          TCase{"36501", "Legfeljebb 36500 nap eseményei kérhetők le."},
+          TCase{"-1", "A napok száma egész szám legyen."}, TCase{"abc", "A napok száma egész szám legyen."},
+          TCase{"", ""}, TCase{"36500", ""}}) {
+        SCOPED_TRACE(test.Text);
+        dialog.edDays->setText(test.Text);
+        EXPECT_EQ(dialog.lbDaysFault->text().toStdString(), test.Reason);
+        EXPECT_EQ(dialog.lbDaysFault->isVisibleTo(&dialog), *test.Reason != 0);
+        EXPECT_EQ(dialog.edDays->accessibleDescription().toStdString(), test.Reason);
+    }
+    dialog.edDays->setText("99999999");
+    dialog.rbToday->click();
+    EXPECT_FALSE(dialog.lbDaysFault->isVisibleTo(&dialog));
+    dialog.rbLastDays->click();
+    EXPECT_TRUE(dialog.lbDaysFault->isVisibleTo(&dialog));
 }
 
 TEST(FormLOGDownload, TheDatePickersFollowEachOther) {
