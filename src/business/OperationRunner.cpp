@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -77,19 +79,32 @@ void TOperationRunner::Done() {
     Finish(osSuccess, {});
 }
 
+bool TOperationRunner::NamesARefusal(const std::string& _FailureKey) {
+    static const std::set<std::string, std::less<>> Refusals{
+        "",           "ReadFailure",   "WritingFailure", "SelectFailure",
+        "AddFailure", "ModifyFailure", "DeleteFailure",  "ResetFailure"};
+    return Refusals.contains(_FailureKey);
+}
+
 void TOperationRunner::Fail() {
     Fail(m_Feed.MessageText());
 }
 
 void TOperationRunner::Fail(const std::string& _FailureKey) {
     const TOperationRecord operation = Operation();
+    // A refusal's key after the link went would blame the module: the failure names the link. A key that
+    // tells what became of the module's data (a backup, a password row) stays.
+    const TDataSlot* slot = DataSlot();
+    const bool linkLost =
+        NamesARefusal(_FailureKey) &&
+        ((slot && (slot->LinkLost() || slot->JobLostLink())) || (m_Connection && !m_Connection->Connected()));
     // A failed backup has written nothing; any other failure of a write leaves the module's data unknown.
     if (IsDataWrite(operation.Kind) && TStepState(m_State).Step != TStep::BackUp) {
         m_Store.ForgetModuleData(operation.DataType);
     }
     m_Feed.NoteStopStep();
     m_State = TStepState{};
-    Finish(osFailed, _FailureKey);
+    Finish(osFailed, linkLost ? TDataSlot::LinkLostKey : _FailureKey);
 }
 
 // A cancelled job calls no callback: the upload's count is taken from its progress, which stands at the

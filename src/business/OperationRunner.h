@@ -47,6 +47,8 @@ public:
     void Follow();
     void Done();
     void Fail();
+    // Fails the operation with _FailureKey, or with the lost link's key when a refusal's key (or none)
+    // follows a lost link.
     void Fail(const std::string& _FailureKey);
     // A job of the step type, try limit 2, whose failure fails the operation.
     TJob StepJob(TJobType _JobType);
@@ -59,6 +61,8 @@ public:
     TDataSlot* DataSlot() const;
 
 private:
+    // Whether the key says the module refused a request, which a lost link can also cause.
+    static bool NamesARefusal(const std::string& _FailureKey);
     void Finish(TOperationStatus _Status, std::string _FailureKey);
 
     TWorkerThread& m_Thread;

@@ -56,6 +56,8 @@ constexpr TBuiltinText ConstantTexts[] = {
     {"RssiValue2", "Okay"},
     {"RssiValue3", "Very Good"},
     {"RssiValue4", "Amazing"},
+    // winfail
+    {"LinkLost", "A kapcsolat a modullal megszakadt."},
 };
 
 // The keys from TXT_DIALING on are read by no code; they keep a place for the language files' entries.

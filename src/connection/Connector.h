@@ -62,6 +62,8 @@ public:
     bool IsConnected() const { return GetIsConnected(); }
     // Read-and-clear.
     bool ConnectionFailed() { return GetConnectionFailed(); }
+    // The same flag, left as it is: the link has failed and is not open again yet.
+    bool HasFailed() const { return m_ConnectionFailed; }
     void SetConnectionFailed(bool _Value);
     bool Blocked() const { return GetBlocked(); }
     TUserAccessLevel UserAccessLevel() const { return GetUserAccessLevel(); }

@@ -25,6 +25,9 @@ constexpr const char* RunSender = "Run (DataSlot)";
 
 std::atomic<int> s_TimeOutDivisor{1};
 
+// How long a request the link did not take waits for the connection manager to see the link go.
+constexpr std::chrono::milliseconds LinkLossNoticeTime{500};
+
 // How a kind of job ends: which failure key it posts and how its callback is called.
 enum TCallbackWay { cwMainThread, cwJobThread, cwNone };
 struct TJobKind {
@@ -335,12 +338,15 @@ bool TDataSlot::Paused(const TRunContext& _Context) const {
 bool TDataSlot::Run(TRunContext& _Context, const std::string& _Command, bool _HasTimeOut, int _RecursionMax,
                     std::string& _Answer, int& _ErrorCode) {
     TTry outcome = trEnded;
+    const bool linkUp = m_Manager.Connected() || LinkUp();
     for (int recursion = 1;; ++recursion) {
         outcome = RunOnce(_Context, _Command, _HasTimeOut, recursion, _Answer, _ErrorCode);
         if (!Repeats(_Context, outcome, recursion, _RecursionMax)) {
             break;
         }
     }
+    _Context.LinkFailed = outcome != trAnswered && m_LinkLost;
+    _Context.NotSent = outcome == trNotSent && linkUp; // a link that was up, and now?
     _Answer = WithoutLineFeeds(_Answer);
     LogTraffic(RunSender,
                [&] { return "Run -> " + LoggedLine(_Command) + " result -> " + WithoutSecrets(_Answer); });
@@ -491,8 +497,11 @@ void TDataSlot::Complete(TRunContext& _Context, bool _Succeeded) {
     const bool cancelled = Stopped(_Context);
     const bool failed = !_Succeeded || cancelled;
     const bool countsAsCancelled = cancelled && !(kind.PropertyKind && job.NoWaitJob);
+    // A request the link lost is no refusal of the module: the failure names the link.
+    const bool linkFailed = failed && !cancelled && LinkWentUnder(_Context);
+    m_JobLostLink = linkFailed;
     if (failed && !cancelled && kind.FailureKey && !job.SilentMode) {
-        ShowMessageDlg(mtError, kind.FailureKey);
+        ShowMessageDlg(mtError, linkFailed ? LinkLostKey : kind.FailureKey);
     }
     TCallbackProcedure callback;
     if (kind.CallbackWay != cwNone && !countsAsCancelled) {
@@ -511,6 +520,36 @@ void TDataSlot::Complete(TRunContext& _Context, bool _Succeeded) {
         callback(result);
     } else if (!CallOnMainThread([&] { callback(result); })) {
         AppLog(ltError, "Complete (DataSlot)", "The job's callback failed.");
+    }
+}
+
+bool TDataSlot::LinkUp() {
+    const std::shared_ptr<TChannel> channel = CurrentChannel();
+    return channel && channel->Connector() && channel->Connector()->IsConnected() &&
+           !channel->Connector()->HasFailed();
+}
+
+bool TDataSlot::LinkWentUnder(const TRunContext& _Context) {
+    if (m_LinkLost || _Context.LinkFailed) {
+        return true;
+    }
+    if (!_Context.NotSent) {
+        return false;
+    }
+    const auto gone = [this] { return m_LinkLost || !LinkUp(); };
+    const auto deadline = std::chrono::steady_clock::now() + LinkLossNoticeTime;
+    for (;;) {
+        const auto generation = m_Signal.Generation();
+        if (gone()) {
+            return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline || StopRequested()) {
+            return false;
+        }
+        // The connector's own view (a device that is gone) changes without a signal: it is looked at
+        // again now and then.
+        m_Signal.WaitUntil(generation, std::min(deadline, now + std::chrono::milliseconds(20)));
     }
 }
 

@@ -53,6 +53,10 @@ public:
     // request fails at once instead of waiting for answers that cannot come.
     void SetLinkLost(bool _Value);
     bool LinkLost() const { return m_LinkLost; }
+    // The failure key of a job that failed because the link went or did not take its request.
+    static constexpr const char* LinkLostKey = "LinkLost";
+    // Whether the last job that ended failed for that reason; cleared by the next job that ends.
+    bool JobLostLink() const { return m_JobLostLink; }
 
     // Waits until no queued job is held, at most _Timeout; true when none is.
     bool WaitUntilNoJob(std::chrono::milliseconds _Timeout);
@@ -70,6 +74,8 @@ private:
         bool Compensating = false; // undoing a half-done change: a cancel does not stop it
         bool Completed = false;    // the completion rule has run
         bool Cleared = false;      // a queued job is no longer held
+        bool LinkFailed = false;   // the last request failed because the link went
+        bool NotSent = false;      // the link did not take the last request
         bool Queued() const { return !Job.NoWaitJob; }
     };
     // How one try of a request ended.
@@ -80,6 +86,12 @@ private:
         trNotSent,    // the link did not take the request
         trEnded       // cancelled, given up, giving way to a direct job or the link is lost: no retry
     };
+
+    // Whether the link went under a request it did not take: a device that went away refuses the report
+    // before the connection manager has seen it go, so that is waited for a moment.
+    bool LinkWentUnder(const TRunContext& _Context);
+    // The channel's connector holds an open link.
+    bool LinkUp();
 
     void Sleep(std::uint64_t _Generation) override;
     void ConnectorChanged(const TConnector* _Connector) override;
@@ -158,6 +170,7 @@ private:
     std::atomic<bool> m_WaitingRequest{false};
     std::atomic<bool> m_WaitingOperationProgress{false};
     std::atomic<bool> m_LinkLost{false};
+    std::atomic<bool> m_JobLostLink{false};
     std::atomic<int> m_QueuedRequests{0}; // a queued job is inside a request
     std::atomic<TTime::rep> m_TimeOfLastWrite{0};
     TWakeSignal m_StateSignal; // the job state changed: a job ended, a direct job ended

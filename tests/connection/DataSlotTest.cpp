@@ -346,7 +346,8 @@ TEST_F(DataSlotUnplugTest, AnUnplugDuringASelectFailsTheJobAtOnce) {
     m_Module->SetFaultsFromNow({}, {}, {2}); // the module goes after the first page
     TJob job = Job(jtSelect, "", "USER");
     EXPECT_EQ(RunQueuedJob(job), crFailure);
-    EXPECT_EQ(m_Business.Messages(), std::vector<std::string>{"2:SelectFailure"});
+    EXPECT_EQ(m_Business.Messages(), std::vector<std::string>{"2:LinkLost"})
+        << "the link went, not the module";
     EXPECT_LE(Commands().size(), 3u) << "no request is repeated into the void";
     ASSERT_TRUE(WaitFor([&] { return m_Business.Uids().size() == 2; })) << "identified again once it is back";
 }
@@ -476,7 +477,8 @@ TEST_F(DataSlotRefusedWriteTest, ARequestTheDeviceRefusesFailsAtOnce) {
         << "ended before the time-out";
     EXPECT_EQ(ran, crFailure);
     EXPECT_TRUE(Commands().empty());
-    EXPECT_EQ(m_Business.Messages(), std::vector<std::string>{"2:ReadFailure"});
+    // The refused report reads as a device that is gone: the connector takes the link for lost.
+    EXPECT_EQ(m_Business.Messages(), std::vector<std::string>{"2:LinkLost"});
     m_Refusing->RefuseReports(0);
     EXPECT_NE(LogText().find("The link did not take the request"), std::string::npos);
 }
