@@ -296,6 +296,25 @@ TEST_F(OperationOutcomeTest, AFailedOperationOfEachKindLeavesTheWindowUsable) {
     EXPECT_EQ(StatusLine().toStdString(), "Modulbeállítások letöltése: kész.");
 }
 
+// A link that drops in the middle of an upload is told as a lost link, not as a user the module refused.
+TEST_F(OperationOutcomeTest, AnUploadCutByADroppedLinkSaysTheLinkWasLost) {
+    TLinkSimOptions link;
+    link.Latency = std::chrono::milliseconds(10);
+    Start(DemoLike(), link);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return SettingsDownloads() == 1 && Idle(); }, Wait));
+    for (const char* name : {"Kiss Anna", "Nagy Béla", "Szabó Csilla", "Tóth Dénes"}) {
+        ASSERT_TRUE(Business().AddOrModifyUser("", name, "+36301234567", false, true, "1", ""));
+    }
+    m_Module->SetFaultsFromNow({}, {}, {2});
+    Main().BeginOperation(otWriteUsers, [this] { Business().Write(dtUsers); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Business().OperationStatus() != osInProgress; }, Wait));
+    EXPECT_EQ(Business().LastOutcome().Status, osFailed);
+    EXPECT_EQ(Business().LastOutcome().FailureKey, "LinkLost");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return StatusLine().toStdString() == "A kapcsolat a modullal megszakadt."; }, Wait))
+        << StatusLine().toStdString();
+}
+
 // The stop button on a failure's dialog closes it at once, clicked or pressed through accessibility.
 TEST_F(OperationOutcomeTest, TheStopButtonClosesAFailedOperationsDialog) {
     m_Speed = 1; // the failure's dialog stays its full time unless closed
