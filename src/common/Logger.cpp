@@ -306,13 +306,18 @@ std::string TLogger::TimeStamp() const {
 
 void TLogger::Queue(std::string _Line) {
     std::scoped_lock lock(m_CriticalSection);
-    if (m_Buffer.size() > BufferLimit) {
+    if (m_Buffer.size() > BufferLimit || m_BufferBytes + _Line.size() > BufferByteLimit) {
         m_Buffer.clear();
         const std::tm local = LocalTime(m_Clock->Now());
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
         m_Buffer.push_back(std::string(stamp) + "TLog.Buffer.Clear...");
+        m_BufferBytes = m_Buffer.back().size();
+        if (_Line.size() > BufferByteLimit) {
+            return; // a line that alone exceeds the limit is left out
+        }
     }
+    m_BufferBytes += _Line.size();
     m_Buffer.push_back(std::move(_Line));
 }
 
@@ -332,6 +337,7 @@ void TLogger::Flush() {
     {
         std::scoped_lock lock(m_CriticalSection);
         lines.swap(m_Buffer);
+        m_BufferBytes = 0;
     }
     if (lines.empty()) {
         return;
@@ -354,6 +360,10 @@ void TLogger::Flush() {
     lines.insert(lines.end(), std::make_move_iterator(m_Buffer.begin()),
                  std::make_move_iterator(m_Buffer.end()));
     m_Buffer.swap(lines);
+    m_BufferBytes = 0;
+    for (const std::string& line : m_Buffer) {
+        m_BufferBytes += line.size();
+    }
 }
 
 bool TLogger::Open() {

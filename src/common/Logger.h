@@ -23,6 +23,9 @@
 class TLogger : private TWorkerThread {
 public:
     static constexpr std::size_t BufferLimit = 0x80000;
+    // The most bytes the queued lines may hold together: a flood of long lines between two flushes costs
+    // no more memory than this.
+    static constexpr std::size_t BufferByteLimit = 16 * 1024 * 1024;
     static constexpr std::uintmax_t DaySizeLimit = 50 * 1024 * 1024;
     static constexpr int RetentionDays = 30;
 
@@ -79,8 +82,9 @@ private:
     const std::uintmax_t m_DaySizeLimit;
     const std::string m_ApplicationVersion;
 
-    std::mutex m_CriticalSection; // guards m_Buffer
+    std::mutex m_CriticalSection; // guards m_Buffer and m_BufferBytes
     std::vector<std::string> m_Buffer;
+    std::size_t m_BufferBytes = 0;
 
     std::atomic<bool> m_LogInfo{true}, m_LogWarning{true}, m_LogError{true}, m_LogDebug{true},
         m_LogEvent{true}, m_LogStatus{false};

@@ -90,6 +90,7 @@ void THIDConnector::OpenDevice() {
     m_HIDdeviceInfo = devices.front();
     if (m_HIDControl.OpendHID(m_HIDdeviceInfo)) {
         m_ConnectionFailed = false;
+        m_AnsweredSinceOpen = false;
         m_IsConnected = true;
         ConnectionOpened();
         m_LastOpenProblem.clear();
@@ -199,12 +200,21 @@ void THIDConnector::ReadDataFromUnderLayer() {
         if (report[0] == 0x00 && report[1] == 0x01) {
             ParseReport(report);
         }
+        m_AnsweredSinceOpen = true;
+        m_QuickRescanTaken = false;
         SetFailed(false);
         return;
     }
     if (errorCode != 0) {
         AppLog(ltError, "ReadDataFromUnderLayer (HID.Connector)", "ErrorCode = " + std::to_string(errorCode));
-        SetFailed(errorCode == THIDControl::ErrorDeviceNotConnected);
+        const bool lost = errorCode == THIDControl::ErrorDeviceNotConnected;
+        SetFailed(lost);
+        // A link that ends before the module has said a word is most often one that another program
+        // holds: the next opening, at once and not a scan period later, finds out and says so.
+        if (lost && !m_AnsweredSinceOpen && !m_QuickRescanTaken.exchange(true)) {
+            m_NextScanTime = 0;
+            return;
+        }
         WaitForStop(ReadErrorPause);
     }
 }

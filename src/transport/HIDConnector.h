@@ -51,4 +51,7 @@ private:
     std::atomic<bool> m_IsConnected{false};
     std::uint8_t m_WriteCounter = 1;                               // guarded by m_CriticalSection
     std::atomic<std::chrono::steady_clock::rep> m_NextScanTime{0}; // earliest next scan, steady clock
+    std::atomic<bool> m_AnsweredSinceOpen{false}; // a report has come on the link of the moment
+    // A link lost before its first report was looked at again at once; cleared by the next report.
+    std::atomic<bool> m_QuickRescanTaken{false};
 };

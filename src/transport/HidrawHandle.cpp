@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +32,14 @@ std::unique_ptr<THidrawHandle> THidrawHandle::Open(const std::string& _Path, std
     if (descriptor < 0) {
         _Problem = errno == EBUSY ? "The module is in use by another program (" + _Path + " is busy)"
                                   : "Cannot open " + _Path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    // The node lets any number of programs in, each reading the module's answers to the others: a lock
+    // keeps a second one of these out while the first holds the module.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        _Problem = errno == EWOULDBLOCK ? "The module is in use by another program (" + _Path + " is busy)"
+                                        : "Cannot lock " + _Path + ": " + std::strerror(errno);
+        ::close(descriptor);
         return nullptr;
     }
     try {

@@ -502,9 +502,9 @@ std::size_t TTCPClient::Send(const std::string& _Line) {
     {
         // Whatever is queued now cannot be the answer to this line.
         std::scoped_lock lock(m_CMReadCriticalSection);
-        if (!m_CMReadBuffer.empty()) {
-            dropped = m_CMReadBuffer.front();
-            m_CMReadBuffer.clear();
+        if (!m_CMReadBuffer.Empty()) {
+            dropped = m_CMReadBuffer.Front();
+            m_CMReadBuffer.Clear();
         }
     }
     if (dropped) {
@@ -550,12 +550,11 @@ bool TTCPClient::ReadFromCM(std::string& _Data, std::chrono::milliseconds _Timeo
     {
         std::unique_lock lock(m_CMReadCriticalSection);
         m_CMReadArrived.wait_for(lock, _Timeout, [this] {
-            return !m_CMReadBuffer.empty() || StopRequested() || !m_Opened || !IsConnected() ||
+            return !m_CMReadBuffer.Empty() || StopRequested() || !m_Opened || !IsConnected() ||
                    (m_Connector && m_Connector->DoTerminate());
         });
-        if (!m_CMReadBuffer.empty()) {
-            _Data = std::move(m_CMReadBuffer.front());
-            m_CMReadBuffer.pop_front();
+        if (!m_CMReadBuffer.Empty()) {
+            _Data = m_CMReadBuffer.PopFront();
             taken = true;
         }
     }
@@ -572,11 +571,10 @@ bool TTCPClient::ReadFromCMLoggedIn(std::string& _Data) {
     _Data.clear();
     {
         std::scoped_lock lock(m_CMReadCriticalSection);
-        if (!m_IsAuthenticated || m_CMReadBuffer.empty()) {
+        if (!m_IsAuthenticated || m_CMReadBuffer.Empty()) {
             return false;
         }
-        _Data = std::move(m_CMReadBuffer.front());
-        m_CMReadBuffer.pop_front();
+        _Data = m_CMReadBuffer.PopFront();
     }
     if (AppLogOn(ltDebug)) {
         AppLog(ltDebug, "ReadFromCM (TCPClient)", "Data = " + WithoutSecrets(_Data) + " Result = true");
@@ -588,11 +586,10 @@ bool TTCPClient::ReadFromST(std::string& _Data) {
     _Data.clear();
     {
         std::scoped_lock lock(m_STReadCriticalSection);
-        if (m_STReadBuffer.empty()) {
+        if (m_STReadBuffer.Empty()) {
             return false;
         }
-        _Data = std::move(m_STReadBuffer.front());
-        m_STReadBuffer.pop_front();
+        _Data = m_STReadBuffer.PopFront();
     }
     if (AppLogOn(ltDebug)) {
         AppLog(ltDebug, "ReadFromST (TCPClient)", "Data = " + _Data + " Result = true");
@@ -685,10 +682,7 @@ void TTCPClient::BytesRead(std::uint64_t _Generation, const std::error_code& _Er
 }
 
 void TTCPClient::Receive(std::string_view _Bytes) {
-    if (AppLogOn(ltDebug)) {
-        AppLog(ltDebug, "Receive (TCPClient)",
-               "utf <<- \r\n" + WithoutSecrets(ValidUtf8(m_ReceivedSecrets.Redacted(_Bytes))) + "\r\n<<-");
-    }
+    LogReceived(_Bytes);
     ResetPingAt("Receive");
     for (const TRelayText& text : m_Receiver.Receive(_Bytes)) {
         if (m_FullAuthentication && text.FailureLine) {
@@ -704,21 +698,98 @@ void TTCPClient::Receive(std::string_view _Bytes) {
     }
 }
 
+namespace {
+
+// Text as a relay peer sends it: UTF-8 without control bytes other than the line ends, tabs and the
+// frame marks.
+bool IsText(std::string_view _Bytes) {
+    for (const char byte : _Bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value < 0x20 && value != '\r' && value != '\n' && value != '\t' && byte != RelayFrameStart &&
+            byte != RelayFrameEnd) {
+            return false;
+        }
+    }
+    // A read may begin or end inside a character that the reads before and after complete.
+    std::size_t begin = 0;
+    while (begin < _Bytes.size() && begin < 3 && (static_cast<unsigned char>(_Bytes[begin]) & 0xC0) == 0x80) {
+        ++begin;
+    }
+    std::size_t end = _Bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= end - begin; ++back) {
+        const auto value = static_cast<unsigned char>(_Bytes[end - back]);
+        if ((value & 0xC0) == 0xC0) {
+            const std::size_t length = value >= 0xF0 ? 4 : value >= 0xE0 ? 3 : 2;
+            if (length > back) {
+                end -= back;
+            }
+            break;
+        }
+        if ((value & 0xC0) != 0x80) {
+            break;
+        }
+    }
+    const std::string_view whole = _Bytes.substr(begin, end - begin);
+    return ValidUtf8(whole) == whole;
+}
+
+void LogDroppedTexts(std::size_t _Dropped, const char* _Stream) {
+    if (_Dropped > 0) {
+        AppLog(ltWarning, "Receive (TCPClient)",
+               std::string(_Stream) + " texts arrive faster than they are taken: " +
+                   std::to_string(_Dropped) + " of the oldest dropped.");
+    }
+}
+
+} // namespace
+
+void TTCPClient::LogReceived(std::string_view _Bytes) {
+    if (!AppLogOn(ltDebug)) {
+        return;
+    }
+    // Fed every read, so that a secret field cut by a read is recognised in the next.
+    const std::string redacted = m_ReceivedSecrets.Redacted(_Bytes);
+    if (!IsText(_Bytes)) {
+        m_UnreadableBytes += _Bytes.size();
+        // One line when such bytes begin, then one for each further megabyte of them.
+        if (!m_UnreadableLogged || m_UnreadableBytes >= UnreadableLogStep) {
+            LogUnreadableBytes();
+            m_UnreadableLogged = true;
+        }
+        return;
+    }
+    if (m_UnreadableBytes > 0) {
+        LogUnreadableBytes();
+    }
+    m_UnreadableLogged = false;
+    AppLog(ltDebug, "Receive (TCPClient)", "utf <<- \r\n" + WithoutSecrets(ValidUtf8(redacted)) + "\r\n<<-");
+}
+
+void TTCPClient::LogUnreadableBytes() {
+    AppLog(ltDebug, "Receive (TCPClient)",
+           "<<- " + std::to_string(m_UnreadableBytes) + " bytes received that are no text (not logged).");
+    m_UnreadableBytes = 0;
+}
+
 void TTCPClient::Queue(const TRelayText& _Text) {
     if (_Text.Queue == rqCommand) {
+        std::size_t dropped = 0;
         {
             std::scoped_lock lock(m_CMReadCriticalSection);
-            m_CMReadBuffer.push_back(_Text.Text);
+            dropped = m_CMReadBuffer.Push(_Text.Text);
         }
+        LogDroppedTexts(dropped, "Command stream");
         m_CMReadArrived.notify_all();
         if (AppLogOn(ltDebug)) {
             AppLog(ltDebug, "Receive (TCPClient)", "CM data = " + WithoutSecrets(_Text.Text));
         }
     } else if (_Text.Queue == rqStatus) {
+        std::size_t dropped = 0;
         {
             std::scoped_lock lock(m_STReadCriticalSection);
-            m_STReadBuffer.push_back(_Text.Text);
+            dropped = m_STReadBuffer.Push(_Text.Text);
         }
+        LogDroppedTexts(dropped, "Status stream");
         if (AppLogOn(ltDebug)) {
             AppLog(ltDebug, "Receive (TCPClient)", "ST data = " + _Text.Text);
         }

@@ -6,6 +6,7 @@
 #include "common/WorkerThread.h"
 #include "connection/Connector.h"
 #include "transport/RelayReceiver.h"
+#include "transport/RelayTextQueue.h"
 
 #include <array>
 #include <asio/executor_work_guard.hpp>
@@ -40,6 +41,8 @@ public:
     // The relay's answer to a device identifier it does not know, and the cause of the failure it sets.
     static constexpr const char* UnknownDeviceStatus = "SRSTATUS=2";
     static constexpr int UnknownDeviceCause = 3;
+    // Received bytes that are no text are not logged; a line says how many arrived, one per this many.
+    static constexpr std::size_t UnreadableLogStep = 1024 * 1024;
 
     // _Connector: the owner whose stop request cuts the waits short (may be none). _LinkChanged (may be
     // none) is notified whenever a text is queued or the log-in state changes. _LoggedIn (may be empty)
@@ -135,6 +138,9 @@ private:
     void StartReading(std::uint64_t _Generation);
     void BytesRead(std::uint64_t _Generation, const std::error_code& _Error, std::size_t _Count);
     void Receive(std::string_view _Bytes);
+    // Logs a read as text, or, when it is no text, only how many such bytes have arrived.
+    void LogReceived(std::string_view _Bytes);
+    void LogUnreadableBytes();
     void Queue(const TRelayText& _Text);
 
     const TConnector* const m_Connector;
@@ -171,10 +177,10 @@ private:
     TSocketState m_LastSocketState = ssClosed;
 
     std::mutex m_CMReadCriticalSection; // guards m_CMReadBuffer
-    std::deque<std::string> m_CMReadBuffer;
+    TRelayTextQueue m_CMReadBuffer;
     std::condition_variable m_CMReadArrived; // a text was queued, or a wait for one is to end
     std::mutex m_STReadCriticalSection;      // guards m_STReadBuffer
-    std::deque<std::string> m_STReadBuffer;
+    TRelayTextQueue m_STReadBuffer;
     std::mutex m_SendMutex; // one frame goes to the socket completely before the next
 
     // The socket's thread owns these.
@@ -185,7 +191,9 @@ private:
     std::uint64_t m_SocketGeneration = 0; // advanced by every attempt and close; older handlers stand down
     std::array<char, 1024> m_ReadBuffer{};
     TRelayReceiver m_Receiver;
-    TSecretStream m_ReceivedSecrets; // the received bytes as logged: a read may end inside a secret field
+    TSecretStream m_ReceivedSecrets;   // the received bytes as logged: a read may end inside a secret field
+    std::size_t m_UnreadableBytes = 0; // received bytes that are no text, not yet counted in the log
+    bool m_UnreadableLogged = false;   // the log has said so since the last read that was text
 
     TWakeSignal m_Ended;                        // the connection loop has ended
     TDateTime m_NextPassDue = TDateTime::max(); // the loop's thread only

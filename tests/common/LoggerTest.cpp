@@ -161,6 +161,23 @@ TEST_F(LoggerTest, AFullBufferIsEmptiedAndMarked) {
     EXPECT_EQ(lines[1], "13:05:07:089 | last");
 }
 
+TEST_F(LoggerTest, LongLinesFillTheBufferByTheirBytes) {
+    const std::string longLine(64 * 1024, 'x');
+    {
+        auto logger = MakeLogger();
+        for (std::size_t bytes = 0; bytes <= TLogger::BufferByteLimit; bytes += longLine.size()) {
+            logger->LogSimple(longLine);
+        }
+        logger->LogSimple("last");
+    }
+    const auto lines = Lines(LogFile("20240131"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(lines.size(), TLogger::BufferByteLimit / longLine.size());
+    EXPECT_TRUE(std::regex_match(lines.front(), std::regex(R"(.*TLog\.Buffer\.Clear\.\.\.)")))
+        << lines.front();
+    EXPECT_EQ(lines.back(), "13:05:07:089 | last");
+}
+
 TEST_F(LoggerTest, KeepsEveryLineOfConcurrentWritersInTheirOrder) {
     constexpr int Writers = 6;
     constexpr int LinesEach = 4000;

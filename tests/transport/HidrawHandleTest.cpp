@@ -80,6 +80,16 @@ TEST_F(HIDHidrawHandleTest, AWriteGoesToTheNodeAsGiven) {
     EXPECT_EQ(written, report);
 }
 
+TEST_F(HIDHidrawHandleTest, ASecondOpeningWhileTheFirstHoldsTheNodeIsToldItIsInUse) {
+    std::string problem;
+    EXPECT_EQ(THidrawHandle::Open(m_Path, problem), nullptr);
+    EXPECT_EQ(problem, "The module is in use by another program (" + m_Path + " is busy)");
+    m_Handle.reset();
+    problem.clear();
+    EXPECT_NE(THidrawHandle::Open(m_Path, problem), nullptr)
+        << "free again once the first has closed: " << problem;
+}
+
 TEST(HIDHidrawHandleOpenTest, AMissingNodeIsNotOpenedAndSaysWhy) {
     std::string problem;
     EXPECT_EQ(THidrawHandle::Open("/dev/hidraw-that-is-not-there", problem), nullptr);

@@ -5,6 +5,7 @@
 #include "support/ManualClock.h"
 #include "support/ScriptedRelayServer.h"
 #include "transport/HIDTestLog.h"
+#include "transport/RelayFrame.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -187,6 +188,43 @@ TEST_F(TCPClientTest, CompletesAFrameWhoseEndArrivesWithALaterRead) {
     std::string text;
     ASSERT_TRUE(m_Client->ReadFromCM(text, 5s));
     EXPECT_EQ(text, "A=1\r\nOK\r\n");
+}
+
+// Text is logged as it arrives, even when a read ends inside a character; bytes that are no text are only
+// counted.
+TEST_F(TCPClientTest, LogsReceivedTextAndOnlyCountsBytesThatAreNoText) {
+    Open(m_Server.Port());
+    ASSERT_TRUE(LoggedIn());
+    const std::string frame = BuildRelayFrame("CMcaf\xC3\xA9\r\nOK\r\n");
+    const std::size_t split = frame.find('\xA9');
+    m_Server.SendRaw(frame.substr(0, split));
+    LetPassesRun();
+    m_Server.SendRaw(frame.substr(split));
+    std::string text;
+    ASSERT_TRUE(m_Client->ReadFromCM(text, 5s));
+    EXPECT_EQ(text, "caf\xC3\xA9\r\nOK\r\n");
+    m_Server.SendRaw(std::string(2000, '\x01') + "\xFF\xFE");
+    LetPassesRun();
+    m_Server.Send("CMA=1\r\nOK\r\n");
+    ASSERT_TRUE(m_Client->ReadFromCM(text, 5s));
+    m_Client.reset();
+    std::size_t counted = 0;
+    std::string logged;
+    for (const THIDLogEntry& entry : m_Log->Entries()) {
+        if (entry.Sender != "Receive (TCPClient)") {
+            continue;
+        }
+        EXPECT_EQ(entry.Text.find('\x01'), std::string::npos) << "bytes that are no text reach the log";
+        if (entry.Text.starts_with("<<- ") &&
+            entry.Text.ends_with(" bytes received that are no text (not logged).")) {
+            counted += std::stoul(entry.Text.substr(4));
+        } else if (entry.Text.starts_with("utf <<- ")) {
+            logged += entry.Text;
+        }
+    }
+    EXPECT_EQ(counted, 2002u);
+    EXPECT_NE(logged.find("CMcaf"), std::string::npos);
+    EXPECT_NE(logged.find("CMA=1"), std::string::npos);
 }
 
 TEST_F(TCPClientTest, ClosesTheStreamsBeforeClosingAndForgetsTheServer) {
