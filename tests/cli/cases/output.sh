@@ -49,7 +49,7 @@ json_failure() { # description, exit, key, message pattern, arguments...
   shift 4
   "$bin/remoter-cli" --json "$@" > "$work/json" 2> "$work/err" < /dev/null
   local got=$?
-  if [[ $got -eq $code ]] &&
+  if [[ $got -eq $code ]] && [[ $(jq -s length "$work/json" 2> /dev/null) == 1 ]] &&
     jq -e --arg key "$key" --argjson code "$code" --arg pattern "$pattern" \
       '.schema == 1 and .error.key == $key and .error.exitCode == $code and (.error.message | test($pattern))' \
       "$work/json" > /dev/null 2>&1 && grep -qE "$pattern" "$work/err"; then
@@ -61,6 +61,8 @@ json_failure() { # description, exit, key, message pattern, arguments...
 }
 json_failure "no module: the failure as JSON, exit 3" 3 noConnection "no module found" \
   --usb-socket "$work/none.sock" --connect-timeout 1 info
+json_failure "list with no module: only the failure, exit 3" 3 noConnection "no module on USB" \
+  --usb-socket "$work/none.sock" list
 json_failure "a usage error as JSON, exit 2" 2 usage "unknown command 'teleport'" teleport
 json_failure "a refused write as JSON, exit 1" 1 failed "no such user: Nobody" \
   --usb-socket "$work/module.sock" users delete Nobody
