@@ -145,6 +145,25 @@ cli module --quiet --dry-run users set "$work/edited.BRBU" > "$work/dry"
 check "the users diff: exactly one of each, by name, no protocol text" \
   diff <(printf 'add:    Uj Ember\nchange: %s\ndelete: %s\n' "$first" "$second") "$work/dry"
 
+# The access point's password: masked in the readable and dry-run output, in clear with --show-secrets,
+# and in the settings' JSON, which a script may need to carry it over.
+cli module --quiet settings put GPRS:APN1.PW=Titok42 || fail "the APN password was not written"
+secret_shown() { # yes or no, arguments...: whether the output of remoter-cli ARGUMENTS holds the password
+  local want=$1
+  shift
+  cli module --quiet "$@" > "$work/secret" 2>&1 || { sed 's/^/    /' "$work/secret"; return 1; }
+  if grep -q 'Titok4' "$work/secret"; then [[ $want == yes ]]; else [[ $want == no ]] && grep -q '\*\*\*\*' "$work/secret"; fi ||
+    { sed 's/^/    /' "$work/secret"; return 1; }
+}
+check "settings get: the APN password masked" secret_shown no settings get
+check "settings get --show-secrets: in clear" secret_shown yes --show-secrets settings get
+check "settings get --json: in clear" secret_shown yes --json settings get
+check "a dry run: masked, old and new" secret_shown no --dry-run settings put GPRS:APN1.PW=Titok43
+check "a dry run as JSON: masked" secret_shown no --json --dry-run settings put GPRS:APN1.PW=Titok43
+check "a raw dry run: masked" secret_shown no --raw --dry-run settings put GPRS:APN1.PW=Titok43
+check "a dry run --show-secrets: in clear" secret_shown yes --show-secrets --dry-run settings put GPRS:APN1.PW=Titok43
+cli module --quiet settings put GPRS:APN1.PW= || fail "the APN password was not cleared"
+
 # Every successful write says what it did, in one line on standard output.
 said() { # the line, arguments...
   local line=$1
