@@ -13,7 +13,8 @@ public:
     TJsonFailure(const TJsonFailure&) = delete;
     TJsonFailure& operator=(const TJsonFailure&) = delete;
 
-    // {"schema": 1, "error": {"key", "message", "exitCode"}}, one line.
+    // {"schema": 1, "error": {"key", "message", "exitCode"}}, with the "lines" of a bad file that names
+    // them.
     std::string Json(int _ExitCode) const;
     // The key of a failure by its exit code.
     static std::string Key(int _ExitCode);
