@@ -126,7 +126,8 @@ int SettingsGet(const TCliOptions& _Options, TCliSession& _Session) {
         return exit;
     }
     if (!_Options.Output.empty()) {
-        return FileResult(business.Save(dtProperties, _Options.Output), _Options.Output);
+        return Saved(_Options, FileResult(business.Save(dtProperties, _Options.Output), _Options.Output),
+                     "the module's settings");
     }
     const TSettingsSnapshot settings = business.SettingsSnapshot();
     if (!_Options.Raw) {

@@ -110,7 +110,8 @@ int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
         return exit;
     }
     if (!_Options.Output.empty()) {
-        return SaveUsers(_Session, _Options.Output);
+        return Saved(_Options, SaveUsers(_Session, _Options.Output),
+                     Counted(_Session.Business().UsersSnapshot().size(), "user"));
     }
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     std::string text;

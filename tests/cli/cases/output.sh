@@ -178,6 +178,19 @@ check "users modify: the user changed" said "changed user Teszt Elek" users modi
 check "users delete: the user deleted" said "deleted user Teszt Elek" users delete "Teszt Elek"
 check "users set: how many users" said "replaced the module's users by the 4 users of $work/users.BRBU" \
   users set "$work/users.BRBU"
-check "--quiet: nothing" said "" --quiet settings put GATE:CMOD.Y=30 SHEMA.END=19
+check "--quiet quiets standard error only: the line stays" \
+  said "wrote 1 setting and the access period" --quiet settings put GATE:CMOD.Y=30 SHEMA.END=19
+# -o: the file saved, in one line, and with --json its result object.
+check "users get -o: the file saved" said "saved 4 users to $work/saved.BRBU" --quiet users get -o "$work/saved.BRBU"
+check "settings get -o: the file saved" said "saved the module's settings to $work/saved.BRBS" \
+  settings get -o "$work/saved.BRBS"
+saved_json() { # arguments...: the -o FILE command's JSON names the file it saved
+  cli module --quiet --json "$@" > "$work/said" 2> /dev/null &&
+    jq -e --arg file "${@: -1}" '.schema == 1 and .file == $file and (.done | test("^saved .* to "))' \
+      "$work/said" > /dev/null || { sed 's/^/    /' "$work/said"; return 1; }
+}
+check "users get -o --json: the result object" saved_json users get -o "$work/saved.CSV"
+check "settings get -o --json: the result object" saved_json settings get -o "$work/saved2.BRBS"
+check "events -o --json: the result object" saved_json events --days 2 -o "$work/saved.csv"
 
 summary
