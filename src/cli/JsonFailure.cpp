@@ -52,12 +52,12 @@ std::string TJsonFailure::Key(int _ExitCode) {
     }
 }
 
-std::string TJsonFailure::Json(int _ExitCode) const {
+std::string TJsonFailure::Json(int _ExitCode, bool _OneLine) const {
     nlohmann::ordered_json json = {
         {"schema", 1},
         {"error", {{"key", Key(_ExitCode)}, {"message", m_LastMessage}, {"exitCode", _ExitCode}}}};
     if (nlohmann::ordered_json lines = TBadFileLines::Json(); !lines.empty()) {
         json["error"]["lines"] = std::move(lines);
     }
-    return json.dump(2) + "\n";
+    return json.dump(_OneLine ? -1 : 2) + "\n";
 }

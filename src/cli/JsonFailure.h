@@ -15,7 +15,8 @@ public:
 
     // {"schema": 1, "error": {"key", "message", "exitCode"}}, with the "lines" of a bad file that names
     // them.
-    std::string Json(int _ExitCode) const;
+    // On one line when _OneLine (a run whose output is JSON Lines), else indented.
+    std::string Json(int _ExitCode, bool _OneLine = false) const;
     // The key of a failure by its exit code.
     static std::string Key(int _ExitCode);
 

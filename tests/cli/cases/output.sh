@@ -43,6 +43,21 @@ jq_true "a dry run as JSON: old and new typed" \
   --dry-run settings put GATE:CMOD.Y=44
 jq_true "a write as JSON says what it did" '.schema == 1 and .done == "wrote 1 setting"' settings put GATE:CMOD.Y=31
 
+# status --watch --json: JSON Lines, each line a whole document; the status in the typed form of status
+# --json, the stop by Ctrl-C on one line too.
+watch_json_lines() {
+  timeout -s INT 4 "$bin/remoter-cli" --usb-socket "$work/module.sock" --quiet --json status --watch \
+    > "$work/watch" 2> /dev/null
+  local lines status
+  lines=$(wc -l < "$work/watch")
+  status=$(jq -c 'select(has("inputs"))' "$work/watch" 2> /dev/null | wc -l)
+  [[ $lines -ge 2 && $(jq -s length "$work/watch" 2> /dev/null) == "$lines" && $status -ge 1 ]] &&
+    jq -s -e --arg iso "$iso" 'all(.[] | select(has("inputs")); .schema == 1 and (.signal | type) == "number" and
+      all(.inputs[]; (.closed | type) == "boolean") and (.clock | test($iso)))' "$work/watch" > /dev/null &&
+    [[ $(tail -1 "$work/watch" | jq -r .error.key) == interrupted ]] || { sed 's/^/    /' "$work/watch"; return 1; }
+}
+check "status --watch --json: one typed document a line" watch_json_lines
+
 # Failures as JSON on standard output, with the message that standard error has too.
 json_failure() { # description, exit, key, message pattern, arguments...
   local what=$1 code=$2 key=$3 pattern=$4
