@@ -79,7 +79,10 @@ void AddGlobalOptions(CLI::App& _App, TCliWords& _Words, bool _Listed) {
         ->group(output);
     _App.add_flag("--raw", _Words.Raw, "the module's own key=value forms and protocol text, for scripts")
         ->group(output);
-    _App.add_flag("-q,--quiet", _Words.Quiet, "no progress and no informational lines on standard error")
+    _App.add_flag("--show-secrets", _Words.ShowSecrets,
+                  "passwords in clear in the readable and dry-run output (masked by default)")
+        ->group(output);
+    _App.add_flag("-q,--quiet", _Words.Quiet, "standard error only: no progress and no informational lines")
         ->group(output);
     _App.add_flag("-v,--verbose", _Words.Verbose, "the connection's steps on standard error")->group(output);
 }

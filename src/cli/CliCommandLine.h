@@ -23,6 +23,7 @@ struct TCliWords {
     std::string PasswordFile;
     bool Json = false;
     bool Raw = false;
+    bool ShowSecrets = false;
     bool Quiet = false;
     bool Verbose = false;
     std::string Output;

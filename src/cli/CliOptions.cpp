@@ -182,6 +182,7 @@ TCliOptions JudgeGlobal(const TCliWords& _Words) {
     options.PasswordFile = _Words.PasswordFile;
     options.Json = _Words.Json;
     options.Raw = _Words.Raw;
+    options.ShowSecrets = _Words.ShowSecrets;
     options.Quiet = _Words.Quiet;
     options.Verbose = _Words.Verbose;
     if (options.Quiet && options.Verbose) {

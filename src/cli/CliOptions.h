@@ -41,9 +41,10 @@ struct TCliOptions {
     bool NoBackup = false;
     std::string Language; // an id or a name of the language manager; English when empty
     bool Json = false;
-    bool Raw = false;     // the module's key=value forms instead of words
-    bool Quiet = false;   // no progress, no informational lines
-    bool Verbose = false; // the connection's steps on standard error
+    bool Raw = false;         // the module's key=value forms instead of words
+    bool Quiet = false;       // no progress, no informational lines
+    bool Verbose = false;     // the connection's steps on standard error
+    bool ShowSecrets = false; // passwords in clear in the readable and dry-run output
     std::string PasswordFile;
     std::string Output; // -o FILE
     bool DryRun = false;

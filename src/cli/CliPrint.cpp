@@ -22,12 +22,16 @@ void Print(const TCliOptions& _Options, const nlohmann::ordered_json& _Json, con
 }
 
 int Done(const TCliOptions& _Options, const std::string& _What) {
-    if (_Options.Json) {
-        Print(_Options, {{"done", _What}}, {});
-    } else if (!_Options.Quiet) {
-        std::cout << _What << '\n';
-    }
+    Print(_Options, {{"done", _What}}, _What + "\n");
     return ceDone;
+}
+
+int Saved(const TCliOptions& _Options, int _Exit, const std::string& _What) {
+    if (_Exit == ceDone) {
+        Print(_Options, {{"done", "saved " + _What + " to " + _Options.Output}, {"file", _Options.Output}},
+              "saved " + _What + " to " + _Options.Output + "\n");
+    }
+    return _Exit;
 }
 
 void PrintItems(const std::string& _Title, const std::string& _Items, char _Separator) {

@@ -12,8 +12,12 @@ struct TFileReport;
 // and holds _Json (a list goes under _ListName).
 void Print(const TCliOptions& _Options, const nlohmann::ordered_json& _Json, const std::string& _Text,
            const std::string& _ListName = {});
-// The one line a successful write ends with ({"done": ...} with --json, nothing with --quiet).
+// The one line a successful write ends with ({"done": ...} with --json). Standard output carries the
+// result with --quiet too: --quiet quiets standard error only.
 int Done(const TCliOptions& _Options, const std::string& _What);
+// After saving _What to the -o file with the exit code _Exit: when it is ceDone, the line "saved WHAT to
+// FILE" ({"done": ..., "file": FILE} with --json); _Exit.
+int Saved(const TCliOptions& _Options, int _Exit, const std::string& _What);
 // What a write would send, for --dry-run: _Title, then each item of _Items on a line of its own.
 void PrintItems(const std::string& _Title, const std::string& _Items, char _Separator = '\r');
 // "1 user", "2 users".

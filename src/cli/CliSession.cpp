@@ -108,6 +108,12 @@ std::optional<std::string> TCliSession::GivenPassword(const std::function<std::s
 TCliExit TCliSession::Connect() {
     TConnectionControl& manager = m_Connection;
     const TBusinessFacade& business = m_Business;
+    if (m_Options.Connection == ccTCP && m_Options.PasswordFile.empty() &&
+        std::getenv("REMOTER_PASSWORD") == nullptr && !isatty(STDIN_FILENO)) {
+        std::cerr << "remoter-cli: no password given, and no terminal to ask for one on: give it with "
+                     "--password-file FILE or in REMOTER_PASSWORD\n";
+        return ceUsage;
+    }
     // Over USB the module asks for no password; the one given is the current one for a password change.
     const std::optional<std::string> password = GivenPassword([this] {
         if (m_Options.Connection != ccTCP) {

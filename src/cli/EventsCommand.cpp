@@ -26,7 +26,7 @@ int EventsCommand(const TCliOptions& _Options, TCliSession& _Session) {
     }
     const auto events = business.GetEvents();
     if (!_Options.Output.empty()) {
-        return SaveEventsFile(_Options.Output, events);
+        return Saved(_Options, SaveEventsFile(_Options.Output, events), Counted(events.size(), "event"));
     }
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     std::string text;

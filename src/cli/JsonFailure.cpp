@@ -1,6 +1,9 @@
 #include "cli/JsonFailure.h"
 
+#include "cli/BadFileLines.h"
+
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace {
 
@@ -49,9 +52,12 @@ std::string TJsonFailure::Key(int _ExitCode) {
     }
 }
 
-std::string TJsonFailure::Json(int _ExitCode) const {
-    const nlohmann::ordered_json json = {
+std::string TJsonFailure::Json(int _ExitCode, bool _OneLine) const {
+    nlohmann::ordered_json json = {
         {"schema", 1},
         {"error", {{"key", Key(_ExitCode)}, {"message", m_LastMessage}, {"exitCode", _ExitCode}}}};
-    return json.dump(2) + "\n";
+    if (nlohmann::ordered_json lines = TBadFileLines::Json(); !lines.empty()) {
+        json["error"]["lines"] = std::move(lines);
+    }
+    return json.dump(_OneLine ? -1 : 2) + "\n";
 }

@@ -13,8 +13,10 @@ public:
     TJsonFailure(const TJsonFailure&) = delete;
     TJsonFailure& operator=(const TJsonFailure&) = delete;
 
-    // {"schema": 1, "error": {"key", "message", "exitCode"}}, one line.
-    std::string Json(int _ExitCode) const;
+    // {"schema": 1, "error": {"key", "message", "exitCode"}}, with the "lines" of a bad file that names
+    // them.
+    // On one line when _OneLine (a run whose output is JSON Lines), else indented.
+    std::string Json(int _ExitCode, bool _OneLine = false) const;
     // The key of a failure by its exit code.
     static std::string Key(int _ExitCode);
 

@@ -3,13 +3,16 @@
 #include "business/BusinessFacade.h"
 #include "business/UserUploadCheck.h"
 #include "business/UsersFileLoad.h"
+#include "cli/BadFileLines.h"
 #include "cli/CliSession.h"
 
 #include <iostream>
+#include <string>
 #include <utility>
 
 int CheckLoad(const TCliOptions& _Options, const TFileReport& _Report, const std::string& _FileName) {
     for (const TSkippedLine& line : _Report.SkippedLines) {
+        TBadFileLines::AddLine(line.Line, RenderMessage(line.Reason));
         std::cerr << "remoter-cli: " << _FileName << ": line " << line.Line
                   << " skipped: " << RenderMessage(line.Reason) << '\n';
     }
@@ -27,6 +30,14 @@ int CheckLoad(const TCliOptions& _Options, const TFileReport& _Report, const std
 
 int CheckUsersLoad(const TCliOptions& _Options, const TUsersFileLoad& _Load, const std::string& _FileName) {
     for (const TBadLine& line : _Load.BadLines) {
+        if (!line.Place.Args.empty()) {
+            const std::size_t number = std::stoul(line.Place.Args[0]);
+            if (line.Place.Key == "TXT_USERS_RECORD") {
+                TBadFileLines::AddRecord(number, RenderMessage(line.Reason));
+            } else {
+                TBadFileLines::AddLine(number, RenderMessage(line.Reason));
+            }
+        }
         std::cerr << "remoter-cli: " << _FileName << ": " << RenderMessage(line.Place)
                   << " skipped: " << RenderMessage(line.Reason) << '\n';
     }

@@ -25,7 +25,7 @@ bool MayOpen(const std::string& _Path) {
 int ListModules(const TCliOptions& _Options) {
     const THIDDeviceList devices =
         CurrentHIDBackend()->Scan(THIDConnector::ModuleVID, THIDConnector::ModulePID);
-    if (_Options.Json) {
+    if (_Options.Json && !devices.empty()) { // with none, the failure is the run's one document
         nlohmann::ordered_json json = nlohmann::ordered_json::array();
         for (const THIDDeviceInfo& device : devices) {
             const bool may = MayOpen(device.SymLink);

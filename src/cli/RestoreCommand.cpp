@@ -188,6 +188,6 @@ int RestoreModule(const TCliOptions& _Options, TCliSession& _Session) {
                              std::to_string(plan.UserChanges.Changed.size()) + " changed, " +
                              std::to_string(plan.UserChanges.Deleted.size()) + " deleted";
     json["done"] = done;
-    Print(_Options, json, _Options.Quiet ? std::string() : done + "\n");
+    Print(_Options, json, done + "\n");
     return ceDone;
 }

@@ -3,6 +3,7 @@
 #include "business/BusinessFacade.h"
 #include "business/ModuleFiles.h"
 #include "business/SettingKeys.h"
+#include "business/SettingModel.h"
 #include "business/SettingRules.h"
 #include "cli/CliPrint.h"
 #include "cli/CliSession.h"
@@ -42,18 +43,40 @@ std::string SettingsWritten(const std::vector<TSettingsView::TChange>& _Changes)
            (settings > 0 && hours > 0 ? " and " : "") + (hours > 0 ? "the access period" : "");
 }
 
+// Protocol text of KEY=VALUE items, with the value of each secret key masked unless --show-secrets.
+std::string MaskedItems(const TCliOptions& _Options, const std::string& _Items, char _Separator = '\r') {
+    if (_Options.ShowSecrets) {
+        return _Items;
+    }
+    std::string masked;
+    std::size_t start = 0;
+    while (start < _Items.size()) {
+        const std::size_t end = std::min(_Items.find(_Separator, start), _Items.size());
+        std::string item = _Items.substr(start, end - start);
+        const std::size_t equals = item.find('=');
+        const TSettingInfo* info =
+            equals == std::string::npos ? nullptr : TSettingModel::Find(item.substr(0, equals));
+        if (info != nullptr && info->Kind == skSecret && equals + 1 < item.size()) {
+            item = item.substr(0, equals + 1) + "********";
+        }
+        masked += item + (end < _Items.size() ? std::string(1, _Separator) : std::string());
+        start = end + 1;
+    }
+    return masked;
+}
+
 // _Module: the settings as the module holds them, read before the changes.
 int WriteSettings(const TCliOptions& _Options, TCliSession& _Session, const TSettingsView& _Module) {
     TBusinessFacade& business = _Session.Business();
-    const auto changes =
-        TSettingsView(business.SettingsSnapshot()).Changes(_Module, business.SettingsWritePlan());
+    const auto changes = TSettingsView(business.SettingsSnapshot(), _Options.ShowSecrets)
+                             .Changes(_Module, business.SettingsWritePlan());
     if (_Options.DryRun && !_Options.Raw) {
         return PrintSettingsDiff(_Options, changes);
     }
     if (_Options.DryRun) {
-        PrintItems("property assignments", business.PropertyTodo(false));
-        PrintItems("schedule", business.ScheduleTodo());
-        PrintItems("network property assignments", business.PropertyTodo(true));
+        PrintItems("property assignments", MaskedItems(_Options, business.PropertyTodo(false)));
+        PrintItems("schedule", MaskedItems(_Options, business.ScheduleTodo()));
+        PrintItems("network property assignments", MaskedItems(_Options, business.PropertyTodo(true)));
         return ceDone;
     }
     if (changes.empty()) {
@@ -103,11 +126,12 @@ int SettingsGet(const TCliOptions& _Options, TCliSession& _Session) {
         return exit;
     }
     if (!_Options.Output.empty()) {
-        return FileResult(business.Save(dtProperties, _Options.Output), _Options.Output);
+        return Saved(_Options, FileResult(business.Save(dtProperties, _Options.Output), _Options.Output),
+                     "the module's settings");
     }
     const TSettingsSnapshot settings = business.SettingsSnapshot();
     if (!_Options.Raw) {
-        const TSettingsView view(settings);
+        const TSettingsView view(settings, _Options.ShowSecrets);
         Print(_Options, view.Json(), view.Text());
         return ceDone;
     }
@@ -133,7 +157,7 @@ int SettingsSet(const TCliOptions& _Options, TCliSession& _Session) {
     if (const int exit = ReadSettings(_Session)) {
         return exit;
     }
-    const TSettingsView module(business.SettingsSnapshot());
+    const TSettingsView module(business.SettingsSnapshot(), _Options.ShowSecrets);
     if (SettingsFileKind(file) == sfkTovik) {
         std::vector<TTextMessage> notes;
         const TFileReport report = business.ApplyTovikFile(file, notes);
@@ -164,7 +188,7 @@ int SettingsPut(const TCliOptions& _Options, TCliSession& _Session) {
     if (const int exit = ReadSettings(_Session)) {
         return exit;
     }
-    const TSettingsView module(business.SettingsSnapshot());
+    const TSettingsView module(business.SettingsSnapshot(), _Options.ShowSecrets);
     for (const auto& [key, value] : assignments) {
         if (!business.SetProperty(key, value)) {
             std::cerr << "remoter-cli: settings put: a value cannot hold a line break: " << key << '\n';

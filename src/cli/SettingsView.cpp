@@ -33,6 +33,9 @@ std::string ModeName(long _Code) {
     return "mode " + mode + (description.empty() ? "" : ": " + description);
 }
 
+// What stands for a secret that is set; an empty one shows as empty.
+const std::string Masked = "********";
+
 std::string Quoted(const std::string& _Text) {
     return _Text.empty() ? "(none)" : "\"" + _Text + "\"";
 }
@@ -45,7 +48,8 @@ std::string SecondsOfMilliseconds(long _Milliseconds) {
 
 } // namespace
 
-TSettingsView::TSettingsView(TSettingsSnapshot _Settings) : m_Settings(std::move(_Settings)) {}
+TSettingsView::TSettingsView(TSettingsSnapshot _Settings, bool _ShowSecrets)
+    : m_Settings(std::move(_Settings)), m_ShowSecrets(_ShowSecrets) {}
 
 std::string TSettingsView::Value(const std::string& _Key) const {
     return m_Settings.Value(_Key);
@@ -77,8 +81,9 @@ std::string TSettingsView::Words(const std::string& _Key) const {
     case skNumber:
     case skPort:
         return number ? value : Quoted(value);
-    case skText:
     case skSecret:
+        return m_ShowSecrets || value.empty() ? Quoted(value) : Masked;
+    case skText:
         break;
     }
     return Quoted(value);
@@ -183,7 +188,11 @@ std::vector<TSettingsView::TChange> TSettingsView::Changes(const TSettingsView& 
     std::vector<TChange> changes;
     for (const TSettingChange& change : _Plan) {
         const std::string& key = change.Key;
-        changes.push_back({key, Label(key), _Module.Words(key), Words(key), _Module.Typed(key), Typed(key)});
+        const auto typed = [&](const TSettingsView& _View) -> nlohmann::ordered_json {
+            const bool masked = KindOf(key) == skSecret && !_View.m_ShowSecrets && !_View.Value(key).empty();
+            return masked ? nlohmann::ordered_json(Masked) : _View.Typed(key);
+        };
+        changes.push_back({key, Label(key), _Module.Words(key), Words(key), typed(_Module), typed(*this)});
     }
     return changes;
 }

@@ -8,10 +8,11 @@
 #include <vector>
 
 // The module's settings by what they mean: each key under a name and a label, its value in words and
-// units for people and typed for JSON, and what a write would change.
+// units for people and typed for JSON, and what a write would change. A secret's value is masked in the
+// words and in the changes unless _ShowSecrets; the typed form of Json holds it.
 class TSettingsView {
 public:
-    explicit TSettingsView(TSettingsSnapshot _Settings);
+    TSettingsView(TSettingsSnapshot _Settings, bool _ShowSecrets);
 
     std::string Text() const;
     nlohmann::ordered_json Json() const;
@@ -37,4 +38,5 @@ private:
     std::string Label(const std::string& _Key) const;
 
     TSettingsSnapshot m_Settings;
+    bool m_ShowSecrets;
 };

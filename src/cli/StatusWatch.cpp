@@ -63,7 +63,19 @@ void TStatusWatch::Record(const std::string& _Record) {
     }
     const auto [key, value] = *TModuleStatus::Split(_Record);
     if (m_Options.Json) {
-        std::cout << nlohmann::ordered_json{{"status", {{key, value}}}}.dump() << std::endl;
+        // The first series is whole at its clock, which comes last; each change after it is a line.
+        if (!m_Status.Has("DTS")) {
+            return;
+        }
+        nlohmann::ordered_json json = {{"schema", 1}};
+        if (m_Options.Raw) {
+            for (const auto& [recordKey, recordValue] : m_Status.Records()) {
+                json[recordKey] = recordValue;
+            }
+        } else {
+            json.update(TStatusView(m_Status).Json());
+        }
+        std::cout << json.dump() << std::endl;
     } else if (!m_Screen) {
         std::cout << key << '=' << value << std::endl;
     }
@@ -75,7 +87,7 @@ void TStatusWatch::LogLine(const std::string& _Line) {
         m_Log.pop_front();
     }
     if (m_Options.Json) {
-        std::cout << nlohmann::ordered_json{{"log", _Line}}.dump() << std::endl;
+        std::cout << nlohmann::ordered_json{{"schema", 1}, {"log", _Line}}.dump() << std::endl;
     } else if (!m_Screen) {
         std::cout << "log: " << _Line << std::endl;
     }

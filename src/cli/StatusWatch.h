@@ -12,7 +12,9 @@ class TCliSession;
 
 // status --watch: the module's status records, each the latest of its key, with the module's log lines
 // below, shown as they arrive until Ctrl-C. On a terminal the screen is redrawn; otherwise every changed
-// record and every log line goes out as it comes (one JSON object a line with --json).
+// record and every log line goes out as it comes. With --json each line is one JSON document: the whole
+// status in the typed form of status --json (the records with --raw) once the first series is complete and
+// after each change, and {"log": ...} for a log line.
 class TStatusWatch {
 public:
     TStatusWatch(const TCliOptions& _Options, TCliSession& _Session);

@@ -71,6 +71,13 @@ int RefuseEntry(const TCliOptions& _Options, const TUserFault& _Fault) {
     return ceBadFile;
 }
 
+// An operation on the module's users that is not allowed whatever the arguments: the refused exit code.
+int RefuseOperation(const TCliOptions& _Options, const TUserFault& _Fault) {
+    std::cerr << "remoter-cli: users " << _Options.Command[1]
+              << ": refused: " << (_Fault ? RenderMessage(*_Fault) : "") << '\n';
+    return ceFailed;
+}
+
 // The name under which the module's users hold NAME, after reading them; empty, with the message, when
 // none does.
 std::optional<std::string> ExistingUser(const TCliOptions& _Options, TCliSession& _Session) {
@@ -103,7 +110,8 @@ int UsersGet(const TCliOptions& _Options, TCliSession& _Session) {
         return exit;
     }
     if (!_Options.Output.empty()) {
-        return SaveUsers(_Session, _Options.Output);
+        return Saved(_Options, SaveUsers(_Session, _Options.Output),
+                     Counted(_Session.Business().UsersSnapshot().size(), "user"));
     }
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     std::string text;
@@ -180,7 +188,7 @@ int UsersModify(const TCliOptions& _Options, TCliSession& _Session) {
 
 int UsersDelete(const TCliOptions& _Options, TCliSession& _Session) {
     if (const TUserFault fault = UserDeleteFault(_Options.Arguments[0])) {
-        return RefuseEntry(_Options, fault);
+        return RefuseOperation(_Options, fault);
     }
     if (const int exit = ReadUsers(_Session)) {
         return exit;

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     // A signal's cancellation ends as the shell reports a process the signal ended.
     const int code = TInterruptWatcher::Signal() != 0 ? 128 + TInterruptWatcher::Signal() : exit;
     if (failure && code != ceDone) {
-        std::cout << failure->Json(code);
+        std::cout << failure->Json(code, options.Watch);
     }
     return code;
 }

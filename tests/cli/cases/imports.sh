@@ -85,6 +85,7 @@ csv_with() { # the record on line 4, after a record spread over lines 2 and 3
   printf 'h;p;n;g;m;a;r\r\n1;0620;"Anna\r\nKiss";A;;;\r\n%s\r\n4;0640;Cili;B;;;\r\n' "$1"
 }
 csv_with '2;0630;Bea;C;X;;' > "$work/gate.CSV"
+printf 'h;p;n;g;m;a;r\r\n1;0620;Anna;Q;;;\r\n3;0630;Bea;A;;;\r\n2;0630;Cili;C;X;;\r\n' > "$work/gate2.CSV"
 csv_with '2;0630;Bea;A;igen;;' > "$work/master.CSV"
 csv_with '2;0630;Bea;A;;x;' > "$work/alltime.CSV"
 csv_with '2;0630' > "$work/fields.CSV"
@@ -96,6 +97,20 @@ bad_input "a CSV with a bad Master field" module 4 'line 4 skipped: the Master f
   users set "$work/master.CSV"
 bad_input "a CSV with a bad 24h field" module 4 'line 4 skipped: the 24h field' users set "$work/alltime.CSV"
 bad_input "a CSV line with too few fields" module 4 'line 4 skipped: it has 2 field' users set "$work/fields.CSV"
+# The JSON failure lists each line with its number and reason, as standard error names them.
+json_lines() { # the jq value of .error.lines, arguments...
+  local want=$1
+  shift
+  cli module --quiet --json "$@" > "$work/json" 2> /dev/null
+  jq -e --argjson want "$want" '.error.exitCode == 4 and .error.lines == $want' "$work/json" > /dev/null ||
+    { sed 's/^/    /' "$work/json"; return 1; }
+}
+check "a bad CSV as JSON: each line's number and reason, a record by its first line" json_lines \
+  '[{"line": 2, "reason": "the name holds CR"}, {"line": 4, "reason": "the gate is none of A, B, A+B"}]' \
+  users set "$work/gate.CSV"
+check "a bad CSV as JSON, several lines: each, in order" json_lines \
+  '[{"line": 2, "reason": "the gate is none of A, B, A+B"}, {"line": 4, "reason": "the gate is none of A, B, A+B"}]' \
+  users set "$work/gate2.CSV"
 bad_input "a CSV name cut at its comma" module 4 'line 4 skipped: it has 8 fields and the text after the seventh' \
   users set "$work/cut.CSV"
 bad_input "a CSV quote never closed" module 4 'line 4 skipped: a quoted field is not closed' \

@@ -37,6 +37,16 @@ printf '1234\r\n' > "$work/windows-password.txt"
 check "a password file's CR LF is not part of the password" \
   logs_in "$main_port" 9999 --password-file "$work/windows-password.txt"
 
+no_password_no_terminal() {
+  env -u REMOTER_PASSWORD "$bin/remoter-cli" --tcp "127.0.0.1:$main_port" --sim "$sim_id" info \
+    < /dev/null > "$work/out" 2>&1
+  local got=$?
+  [[ $got -eq 2 ]] &&
+    grep -qE '^remoter-cli: no password given, .*--password-file FILE or in REMOTER_PASSWORD$' "$work/out" ||
+    { echo "    exit $got"; sed 's/^/    /' "$work/out"; return 1; }
+}
+check "over the relay with no password and no terminal: exit 2, how to give one" no_password_no_terminal
+
 # Connections the module cannot change.
 bad_input "the relay's refusal of an unknown SIM: exit 3 at once, as such" main 3 \
   "the relay server does not know the SIM identifier 89360000000000000099" \

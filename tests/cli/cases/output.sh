@@ -43,13 +43,28 @@ jq_true "a dry run as JSON: old and new typed" \
   --dry-run settings put GATE:CMOD.Y=44
 jq_true "a write as JSON says what it did" '.schema == 1 and .done == "wrote 1 setting"' settings put GATE:CMOD.Y=31
 
+# status --watch --json: JSON Lines, each line a whole document; the status in the typed form of status
+# --json, the stop by Ctrl-C on one line too.
+watch_json_lines() {
+  timeout -s INT 4 "$bin/remoter-cli" --usb-socket "$work/module.sock" --quiet --json status --watch \
+    > "$work/watch" 2> /dev/null
+  local lines status
+  lines=$(wc -l < "$work/watch")
+  status=$(jq -c 'select(has("inputs"))' "$work/watch" 2> /dev/null | wc -l)
+  [[ $lines -ge 2 && $(jq -s length "$work/watch" 2> /dev/null) == "$lines" && $status -ge 1 ]] &&
+    jq -s -e --arg iso "$iso" 'all(.[] | select(has("inputs")); .schema == 1 and (.signal | type) == "number" and
+      all(.inputs[]; (.closed | type) == "boolean") and (.clock | test($iso)))' "$work/watch" > /dev/null &&
+    [[ $(tail -1 "$work/watch" | jq -r .error.key) == interrupted ]] || { sed 's/^/    /' "$work/watch"; return 1; }
+}
+check "status --watch --json: one typed document a line" watch_json_lines
+
 # Failures as JSON on standard output, with the message that standard error has too.
 json_failure() { # description, exit, key, message pattern, arguments...
   local what=$1 code=$2 key=$3 pattern=$4
   shift 4
   "$bin/remoter-cli" --json "$@" > "$work/json" 2> "$work/err" < /dev/null
   local got=$?
-  if [[ $got -eq $code ]] &&
+  if [[ $got -eq $code ]] && [[ $(jq -s length "$work/json" 2> /dev/null) == 1 ]] &&
     jq -e --arg key "$key" --argjson code "$code" --arg pattern "$pattern" \
       '.schema == 1 and .error.key == $key and .error.exitCode == $code and (.error.message | test($pattern))' \
       "$work/json" > /dev/null 2>&1 && grep -qE "$pattern" "$work/err"; then
@@ -61,6 +76,8 @@ json_failure() { # description, exit, key, message pattern, arguments...
 }
 json_failure "no module: the failure as JSON, exit 3" 3 noConnection "no module found" \
   --usb-socket "$work/none.sock" --connect-timeout 1 info
+json_failure "list with no module: only the failure, exit 3" 3 noConnection "no module on USB" \
+  --usb-socket "$work/none.sock" list
 json_failure "a usage error as JSON, exit 2" 2 usage "unknown command 'teleport'" teleport
 json_failure "a refused write as JSON, exit 1" 1 failed "no such user: Nobody" \
   --usb-socket "$work/module.sock" users delete Nobody
@@ -143,6 +160,25 @@ cli module --quiet --dry-run users set "$work/edited.BRBU" > "$work/dry"
 check "the users diff: exactly one of each, by name, no protocol text" \
   diff <(printf 'add:    Uj Ember\nchange: %s\ndelete: %s\n' "$first" "$second") "$work/dry"
 
+# The access point's password: masked in the readable and dry-run output, in clear with --show-secrets,
+# and in the settings' JSON, which a script may need to carry it over.
+cli module --quiet settings put GPRS:APN1.PW=Titok42 || fail "the APN password was not written"
+secret_shown() { # yes or no, arguments...: whether the output of remoter-cli ARGUMENTS holds the password
+  local want=$1
+  shift
+  cli module --quiet "$@" > "$work/secret" 2>&1 || { sed 's/^/    /' "$work/secret"; return 1; }
+  if grep -q 'Titok4' "$work/secret"; then [[ $want == yes ]]; else [[ $want == no ]] && grep -q '\*\*\*\*' "$work/secret"; fi ||
+    { sed 's/^/    /' "$work/secret"; return 1; }
+}
+check "settings get: the APN password masked" secret_shown no settings get
+check "settings get --show-secrets: in clear" secret_shown yes --show-secrets settings get
+check "settings get --json: in clear" secret_shown yes --json settings get
+check "a dry run: masked, old and new" secret_shown no --dry-run settings put GPRS:APN1.PW=Titok43
+check "a dry run as JSON: masked" secret_shown no --json --dry-run settings put GPRS:APN1.PW=Titok43
+check "a raw dry run: masked" secret_shown no --raw --dry-run settings put GPRS:APN1.PW=Titok43
+check "a dry run --show-secrets: in clear" secret_shown yes --show-secrets --dry-run settings put GPRS:APN1.PW=Titok43
+cli module --quiet settings put GPRS:APN1.PW= || fail "the APN password was not cleared"
+
 # Every successful write says what it did, in one line on standard output.
 said() { # the line, arguments...
   local line=$1
@@ -157,6 +193,19 @@ check "users modify: the user changed" said "changed user Teszt Elek" users modi
 check "users delete: the user deleted" said "deleted user Teszt Elek" users delete "Teszt Elek"
 check "users set: how many users" said "replaced the module's users by the 4 users of $work/users.BRBU" \
   users set "$work/users.BRBU"
-check "--quiet: nothing" said "" --quiet settings put GATE:CMOD.Y=30 SHEMA.END=19
+check "--quiet quiets standard error only: the line stays" \
+  said "wrote 1 setting and the access period" --quiet settings put GATE:CMOD.Y=30 SHEMA.END=19
+# -o: the file saved, in one line, and with --json its result object.
+check "users get -o: the file saved" said "saved 4 users to $work/saved.BRBU" --quiet users get -o "$work/saved.BRBU"
+check "settings get -o: the file saved" said "saved the module's settings to $work/saved.BRBS" \
+  settings get -o "$work/saved.BRBS"
+saved_json() { # arguments...: the -o FILE command's JSON names the file it saved
+  cli module --quiet --json "$@" > "$work/said" 2> /dev/null &&
+    jq -e --arg file "${@: -1}" '.schema == 1 and .file == $file and (.done | test("^saved .* to "))' \
+      "$work/said" > /dev/null || { sed 's/^/    /' "$work/said"; return 1; }
+}
+check "users get -o --json: the result object" saved_json users get -o "$work/saved.CSV"
+check "settings get -o --json: the result object" saved_json settings get -o "$work/saved2.BRBS"
+check "events -o --json: the result object" saved_json events --days 2 -o "$work/saved.csv"
 
 summary

@@ -40,6 +40,14 @@ bad_input "settings put SHEMA.END=25: exit 2 naming the rule" module 2 \
 with_value SCH.END 25 "$work/hour.BRBS"
 bad_input "a .BRBS whose SCH.END is no hour: exit 4 naming the line" module 4 \
   "hour.BRBS: line 34 skipped: SCH.END is not an hour 00 to 24" settings set "$work/hour.BRBS"
+jq_check() { # jq filter, arguments...: the JSON remoter-cli ARGUMENTS prints passes the filter
+  local filter=$1
+  shift
+  cli module --quiet "$@" > "$work/json" 2> /dev/null
+  jq -e "$filter" "$work/json" > /dev/null || { sed 's/^/    /' "$work/json"; return 1; }
+}
+check "a .BRBS with a bad line as JSON: the line in the failure" jq_check \
+  '.error.lines == [{"line": 34, "reason": "SCH.END is not an hour 00 to 24"}]' --json settings set "$work/hour.BRBS"
 bad_input "a good and a bad value together: nothing written" module 2 \
   "GATE:CMOD.MOD: the control mode code" settings put GATE:CMOD.Y=44 GATE:CMOD.MOD=9
 bad_input "a key in lower case is checked under its own name" module 2 \

@@ -49,7 +49,8 @@ bad_input "users modify to the name REMOTER" big 4 "program's own row" users mod
 bad_input "users modify to a name that exists" big 4 'exists already' users modify "Nagy Anna" --name "Tóth Réka"
 bad_input "users modify with a bad phone number" big 4 'phone number' users modify "Nagy Anna" --phone +36x
 bad_input "users modify of no such user" big 1 'no such user: Nobody' users modify Nobody --master
-bad_input "users delete of REMOTER" big 4 "REMOTER is the program's own row" users delete REMOTER
+bad_input "users delete of REMOTER: refused, exit 1" big 1 \
+  "users delete: refused: REMOTER is the program's own row, which is not changed by hand" users delete REMOTER
 
 # What is to work.
 others() { cli "$1" --quiet --raw users get | grep -v "^$2"; }
