@@ -173,6 +173,14 @@ struct TFloodCase {
 
 class RelayFloodTest : public ::testing::TestWithParam<TFloodCase> {};
 
+// The sanitizers keep freed memory aside and shadow every byte, so there the resident size tells nothing
+// about what the client holds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool ResidentSizeTellsTheClientsMemory = false;
+#else
+constexpr bool ResidentSizeTellsTheClientsMemory = true;
+#endif
+
 // Whatever the peer sends, the client holds a few megabytes of it at most, and its log says what arrived
 // without growing with it. Run in a process of its own (as ctest runs every test), the peak resident size
 // measures the client.
@@ -192,7 +200,9 @@ TEST_P(RelayFloodTest, AnEndlessStreamCostsAFewMegabytesAtMost) {
         connector.Open(config);
         ASSERT_TRUE(Eventually([&] { return peer.Finished(); }, 120s)) << peer.Sent() << " bytes sent";
         const std::size_t growth = PeakResidentSize() - peakBefore;
-        EXPECT_LT(growth, 40 * MB) << "peak resident size grew by " << growth / MB << " MB";
+        if (ResidentSizeTellsTheClientsMemory) {
+            EXPECT_LT(growth, 40 * MB) << "peak resident size grew by " << growth / MB << " MB";
+        }
     }
     if (GetParam().Kind == fkRandomBytes) {
         std::size_t logSize = 0;
