@@ -16,12 +16,12 @@
 #include "transport/SimulatedHIDBackend.h"
 #include "ui/EventListModel.h"
 #include "ui/EventLogPage.h"
-#include "ui/FormLOGDownload.h"
 #include "ui/FormMain.h"
 #include "ui/QtDispatcher.h"
 #include "ui/UserListModel.h"
 #include "ui/UserPage.h"
 #include "ui/WindowSet.h"
+#include "window/WindowLists.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,7 +31,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,21 +38,10 @@
 namespace {
 
 constexpr int Runs = 5;
-constexpr int WaitMs = 120000;
 
 // What a user types into a filter box, one text per keystroke, and takes back again.
 const char* const Typed[] = {"k",  "ki",  "kis",  "kiss",  "kis", "ki",       "k",         "",           "+",
                              "+3", "+36", "+363", "+3630", "",    "\xC3\xA9", "\xC3\xA9v", "\xC3\xA9va", ""};
-
-double ResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0;
-}
 
 double MillisecondsOf(const std::function<void()>& _Step) {
     QElapsedTimer timer;
@@ -63,30 +51,17 @@ double MillisecondsOf(const std::function<void()>& _Step) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-bool WaitUntil(const std::function<bool()>& _Done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!_Done()) {
-        if (timer.elapsed() > WaitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 class TListsBench {
 public:
     TListsBench(TWindowSet& _Windows, TBusinessManager& _Business)
-        : m_Windows(_Windows), m_Business(_Business) {}
+        : m_Windows(_Windows), m_Lists(_Windows, _Business) {}
 
     int Run() {
-        if (!WaitUntil([this] { return Idle() && m_Business.CanWriteProperties(); })) {
-            std::fprintf(stderr, "the module did not connect\n");
+        if (!m_Lists.WaitForConnection()) {
             return 1;
         }
         const double before = ResidentMegabytes();
-        if (!DownloadUsers() || !DownloadEvents()) {
+        if (!m_Lists.DownloadUsers() || !m_Lists.DownloadEvents()) {
             return 1;
         }
         const double after = ResidentMegabytes();
@@ -102,39 +77,6 @@ public:
     }
 
 private:
-    bool Idle() const {
-        return m_Business.OperationStatus() != osInProgress &&
-               m_Windows.FormMain().CurrentOperation() == otNone &&
-               m_Windows.FormMain().sbtPhone->isEnabled();
-    }
-
-    bool DownloadUsers() {
-        TFormMain& main = m_Windows.FormMain();
-        main.sbtPhone->click();
-        main.PanPhone->sbtTelDownload->click();
-        const bool done =
-            WaitUntil([&] { return Idle() && !main.PanPhone->Rows().Row(998).User.Name.empty(); });
-        if (!done) {
-            std::fprintf(stderr, "the user list did not download\n");
-        }
-        return done;
-    }
-
-    bool DownloadEvents() {
-        TFormMain& main = m_Windows.FormMain();
-        main.sbtLog->click();
-        main.PanLOG->sbtLogDownload->click();
-        TFormLOGDownload& dialog = m_Windows.FormLOGDownload();
-        dialog.rbLastDays->click();
-        dialog.edDays->setText("30");
-        dialog.sbtDownload->click();
-        const bool done = WaitUntil([&] { return Idle() && main.PanLOG->Events().rowCount() >= 10000; });
-        if (!done) {
-            std::fprintf(stderr, "the event log did not download\n");
-        }
-        return done;
-    }
-
     void MeasureBuild() {
         TFormMain& main = m_Windows.FormMain();
         main.sbtPhone->click();
@@ -171,7 +113,7 @@ private:
     }
 
     TWindowSet& m_Windows;
-    TBusinessManager& m_Business;
+    const TWindowLists m_Lists;
 };
 
 // The offscreen platform's notes on what it cannot do (raise a window) say nothing about the lists.

@@ -18,12 +18,12 @@
 #include "transport/SimulatedHIDBackend.h"
 #include "ui/EventListModel.h"
 #include "ui/EventLogPage.h"
-#include "ui/FormLOGDownload.h"
 #include "ui/FormMain.h"
 #include "ui/QtDispatcher.h"
 #include "ui/UserListModel.h"
 #include "ui/UserPage.h"
 #include "ui/WindowSet.h"
+#include "window/WindowLists.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,7 +33,6 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,31 +40,8 @@
 
 namespace {
 
-constexpr int WaitMs = 120000;
 constexpr int TenMinutesMs = 600000;
 constexpr double TargetMegabytes = 1.0;
-
-double ResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0;
-}
-
-bool WaitUntil(const std::function<bool()>& _Done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!_Done()) {
-        if (timer.elapsed() > WaitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 struct TRunLength {
     int RunMs = 60000;
@@ -96,14 +72,13 @@ std::optional<TRunLength> ParseRunLength(const QStringList& _Arguments) {
 class TMemoryBench {
 public:
     TMemoryBench(TWindowSet& _Windows, TBusinessManager& _Business, TRunLength _Length)
-        : m_Windows(_Windows), m_Business(_Business), m_Length(_Length) {}
+        : m_Windows(_Windows), m_Lists(_Windows, _Business), m_Length(_Length) {}
 
     int Run() {
-        if (!WaitUntil([this] { return Idle() && m_Business.CanWriteProperties(); })) {
-            std::fprintf(stderr, "the module did not connect\n");
+        if (!m_Lists.WaitForConnection()) {
             return 1;
         }
-        if (!DownloadUsers() || !DownloadEvents()) {
+        if (!m_Lists.DownloadUsers() || !m_Lists.DownloadEvents()) {
             return 1;
         }
         TFormMain& main = m_Windows.FormMain();
@@ -142,41 +117,8 @@ public:
     }
 
 private:
-    bool Idle() const {
-        return m_Business.OperationStatus() != osInProgress &&
-               m_Windows.FormMain().CurrentOperation() == otNone &&
-               m_Windows.FormMain().sbtPhone->isEnabled();
-    }
-
-    bool DownloadUsers() {
-        TFormMain& main = m_Windows.FormMain();
-        main.sbtPhone->click();
-        main.PanPhone->sbtTelDownload->click();
-        const bool done =
-            WaitUntil([&] { return Idle() && !main.PanPhone->Rows().Row(998).User.Name.empty(); });
-        if (!done) {
-            std::fprintf(stderr, "the user list did not download\n");
-        }
-        return done;
-    }
-
-    bool DownloadEvents() {
-        TFormMain& main = m_Windows.FormMain();
-        main.sbtLog->click();
-        main.PanLOG->sbtLogDownload->click();
-        TFormLOGDownload& dialog = m_Windows.FormLOGDownload();
-        dialog.rbLastDays->click();
-        dialog.edDays->setText("30");
-        dialog.sbtDownload->click();
-        const bool done = WaitUntil([&] { return Idle() && main.PanLOG->Events().rowCount() >= 10000; });
-        if (!done) {
-            std::fprintf(stderr, "the event log did not download\n");
-        }
-        return done;
-    }
-
     TWindowSet& m_Windows;
-    TBusinessManager& m_Business;
+    const TWindowLists m_Lists;
     const TRunLength m_Length;
 };
 

@@ -19,6 +19,7 @@
 #include "ui/QtDispatcher.h"
 #include "ui/SettingsPage.h"
 #include "ui/WindowSet.h"
+#include "window/WindowLists.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,15 +36,7 @@ constexpr int WaitMs = 30000;
 constexpr double TargetSeconds = 0.5;
 
 bool WaitUntil(const std::function<bool()>& _Done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!_Done()) {
-        if (timer.elapsed() > WaitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return WaitForWindows(_Done, WaitMs, 5);
 }
 
 TModuleSimOptions ModuleOptions() {
